@@ -1,0 +1,27 @@
+// The module's copy of the host's callback table, and the one path every outgoing message takes.
+#pragma once
+
+#include <string>
+
+#include "core/boundary/applet_message.h"
+#include "include/velmora_host.h"
+
+namespace velmora {
+
+// Fields 1 to 4 of the host's table, in that order. Kept for the module's lifetime by the message
+// manager; the clients hold a pointer to it. Set once during `initialize`, read-only afterwards.
+struct KeptHostTable {
+    HostSendFn send = nullptr;
+    HostLogCallback log = nullptr;
+    void* reserved3 = nullptr;
+    void* reserved4 = nullptr;
+
+    static KeptHostTable fromHost(const HostInterface& host);
+
+    // Sends `message` as a version-3 raw record and returns a copy of the reply; "" when there is
+    // no send function or the host answers null. The host's release function, when it leaves one,
+    // runs exactly once, after the copy. No lock: the host accepts calls from both threads.
+    std::wstring sendMessage(AppletMessage& message) const;
+};
+
+}  // namespace velmora

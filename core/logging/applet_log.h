@@ -1,0 +1,31 @@
+// The applet's own log lines: module "VelmoraBL", straight to the host's log callback.
+#pragma once
+
+#include "utilities/logging/log_levels.h"
+
+namespace velmora {
+
+using kelvo::LogLevel;
+
+// The host's log function, set by `initialize`; while it is null nothing is logged. Written once on
+// the host thread before the worker thread exists, read without a lock afterwards.
+extern kelvo::HostLogCallback g_appletLog;
+
+inline constexpr const wchar_t* kAppletModuleTag = L"VelmoraBL";
+inline constexpr const wchar_t* kAppletComponentTag = L"Velmora_BL";
+
+// Logs with an explicit component tag.
+template <kelvo::LogArgument... Args>
+void appletLogAs(LogLevel level, const wchar_t* component, const wchar_t* format, Args... args) {
+    if (kelvo::HostLogCallback callback = g_appletLog) {
+        callback(static_cast<int>(level), kAppletModuleTag, component, L"", L"", format, args...);
+    }
+}
+
+// Logs with the applet's usual component tag, "Velmora_BL".
+template <kelvo::LogArgument... Args>
+void appletLog(LogLevel level, const wchar_t* format, Args... args) {
+    appletLogAs(level, kAppletComponentTag, format, args...);
+}
+
+}  // namespace velmora

@@ -1,0 +1,28 @@
+// The module's one message processor: a process-wide singleton over the message manager.
+#pragma once
+
+#include <cstdint>
+
+#include "core/messaging/process_message_manager.h"
+
+namespace velmora {
+
+class HomeAppBLMessageProcessor : public ProcessMessageManager {
+  public:
+    // The process-wide processor, created on the first call (also when two threads make it at
+    // once) and destroyed when the module is unloaded.
+    static HomeAppBLMessageProcessor& getInstance();
+
+    ~HomeAppBLMessageProcessor() override;
+
+    int initialize(const wchar_t* commandLineXml, const HostInterface* host) override;
+    int finalize(const wchar_t* text) override;
+
+  private:
+    HomeAppBLMessageProcessor() = default;
+
+    // Set once loading has started for the current sign-in. Host thread only.
+    std::uint8_t loadStarted = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,174 @@
+#include "core/messaging/process_message_manager.h"
+
+#include "core/logging/applet_log.h"
+#include "utilities/logging/log_routing.h"
+
+namespace velmora {
+namespace {
+
+constexpr const wchar_t* kTargetCore = L"Core";
+constexpr const wchar_t* kTargetContainer = L"Container";
+constexpr const wchar_t* kTargetApplet = L"Applet";
+
+}  // namespace
+
+ProcessMessageManager::PayloadHandlerTable& ProcessMessageManager::payloadHandlers() {
+    static PayloadHandlerTable table;
+    return table;
+}
+
+ProcessMessageManager::RecordHandlerTable& ProcessMessageManager::recordHandlers() {
+    static RecordHandlerTable table;
+    return table;
+}
+
+ProcessMessageManager::ProcessorRegistry& ProcessMessageManager::processorRegistry() {
+    static ProcessorRegistry registry;
+    return registry;
+}
+
+ProcessMessageManager* ProcessMessageManager::findProcessor(const std::wstring& targetInstanceId) {
+    const auto& registry = processorRegistry();
+    const auto found = registry.find(targetInstanceId);
+    return found != registry.end() ? found->second : nullptr;
+}
+
+ProcessMessageManager::~ProcessMessageManager() = default;
+
+int ProcessMessageManager::initialize(const wchar_t* /*commandLineXml*/,
+                                      const HostInterface* host) {
+    if (host != nullptr) {
+        hostTable = KeptHostTable::fromHost(*host);
+        kelvo::g_logCallback = host->log;
+        kelvo::g_defaultLogger = nullptr;
+    }
+    return 1;
+}
+
+int ProcessMessageManager::finalize(const wchar_t* /*text*/) {
+    auto& registry = processorRegistry();
+    for (auto& [instanceId, manager] : registry) {
+        delete manager;
+    }
+    registry.clear();
+    return 0;
+}
+
+bool ProcessMessageManager::dispatchMessage(const std::wstring& name, const std::wstring& payload,
+                                            MessageReply& reply, const AppletMessage& message) {
+    const auto& payloadTable = payloadHandlers();
+    if (const auto found = payloadTable.find(name); found != payloadTable.end()) {
+        const auto& entry = found->second;
+        ProcessMessageManager* target = entry.boundObject != nullptr ? entry.boundObject : this;
+        MessageReply fresh;
+        reply = (target->*entry.handler)(fresh, payload);
+        return true;
+    }
+    const auto& recordTable = recordHandlers();
+    if (const auto found = recordTable.find(name);
+        found != recordTable.end() && found->second.boundObject == nullptr) {
+        MessageReply fresh;
+        reply = (this->*found->second.handler)(fresh, message);
+        return true;
+    }
+    appletLogAs(LogLevel::Debug, L"ProcessMessageManager", L"WARN: %s message is not defined",
+                name.c_str());
+    return false;
+}
+
+const KeptHostTable* ProcessMessageManager::getHostInterface() const {
+    return &hostTable;
+}
+
+std::wstring& ProcessMessageManager::sendMessage(std::wstring& reply, AppletMessage& message) {
+    if (message.senderId.empty()) {
+        message.senderId = appletID;
+    }
+    if (message.senderVersion.empty()) {
+        message.senderVersion = appletVersion;
+    }
+    if (message.senderInstanceId.empty()) {
+        message.senderInstanceId = appletInstanceID;
+    }
+    reply = hostTable.sendMessage(message);
+    return reply;
+}
+
+std::wstring& ProcessMessageManager::sendTo(std::wstring& reply, const wchar_t* targetKind,
+                                            const std::wstring& targetId,
+                                            const std::wstring& targetVersion,
+                                            const std::wstring& name, const std::wstring& payload,
+                                            std::uint8_t flag0) {
+    AppletMessage message;
+    message.targetKind = targetKind;
+    message.targetId = targetId;
+    message.targetVersion = targetVersion;
+    message.name = name;
+    message.payload = payload;
+    message.flag0 = flag0;
+    // Through the virtual call, so an override of sendMessage sees every send.
+    return sendMessage(reply, message);
+}
+
+std::wstring& ProcessMessageManager::sendToCore(std::wstring& reply, const std::wstring& name,
+                                                const std::wstring& payload) {
+    return sendTo(reply, kTargetCore, {}, {}, name, payload, 0);
+}
+
+std::wstring& ProcessMessageManager::sendToCoreWithFlag(std::wstring& reply,
+                                                        const std::wstring& name,
+                                                        const std::wstring& payload) {
+    return sendTo(reply, kTargetCore, {}, {}, name, payload, 1);
+}
+
+std::wstring& ProcessMessageManager::sendToContainer(std::wstring& reply, const std::wstring& name,
+                                                     const std::wstring& payload) {
+    return sendTo(reply, kTargetContainer, {}, {}, name, payload, 0);
+}
+
+std::wstring& ProcessMessageManager::sendToContainerWithFlag(std::wstring& reply,
+                                                             const std::wstring& name,
+                                                             const std::wstring& payload) {
+    return sendTo(reply, kTargetContainer, {}, {}, name, payload, 1);
+}
+
+std::wstring& ProcessMessageManager::sendToApplet(std::wstring& reply, const std::wstring& targetId,
+                                                  const std::wstring& targetVersion,
+                                                  const std::wstring& name,
+                                                  const std::wstring& payload) {
+    return sendTo(reply, kTargetApplet, targetId, targetVersion, name, payload, 0);
+}
+
+std::wstring& ProcessMessageManager::sendToAppletWithFlag(std::wstring& reply,
+                                                          const std::wstring& targetId,
+                                                          const std::wstring& targetVersion,
+                                                          const std::wstring& name,
+                                                          const std::wstring& payload) {
+    return sendTo(reply, kTargetApplet, targetId, targetVersion, name, payload, 1);
+}
+
+std::wstring& ProcessMessageManager::sendToRelatedApplet(std::wstring& reply,
+                                                         const std::wstring& name,
+                                                         const std::wstring& payload,
+                                                         std::uint8_t flag0) {
+    AppletMessage message;
+    message.targetKind = kTargetApplet;
+    message.name = name;
+    message.payload = payload;
+    message.flag0 = flag0;
+    return sendMessageToRelatedApplet(reply, message);
+}
+
+std::wstring& ProcessMessageManager::sendMessageToRelatedApplet(std::wstring& reply,
+                                                                const AppletMessage& message) {
+    AppletMessage addressed(message);
+    addressed.targetId = relativeName;
+    addressed.targetVersion = relativeVersion;
+    return sendMessage(reply, addressed);
+}
+
+int ProcessMessageManager::reservedHook() {
+    return 0;
+}
+
+}  // namespace velmora

@@ -1,0 +1,20 @@
+// UTF-8 <-> wide text, the platform layer's own codec.
+//
+// Correct for both widths of `wchar_t`: on a 16-bit `wchar_t` characters outside the BMP travel as
+// surrogate pairs, on a 32-bit one as single code points. Invalid input (bad or truncated UTF-8,
+// overlong forms, encoded surrogates, unpaired surrogates in wide text) becomes U+FFFD, so
+// conversion never fails on content.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Decodes UTF-8 into wide text.
+std::wstring utf8ToWide(std::string_view utf8);
+
+// Encodes wide text as UTF-8.
+std::string wideToUtf8(std::wstring_view wide);
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+#include "platform/wide_format.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace platform {
+
+std::wstring toCLibraryFormat(const wchar_t* windowsFormat) {
+    std::wstring out;
+    if (windowsFormat == nullptr) {
+        return out;
+    }
+    for (const wchar_t* p = windowsFormat; *p != L'\0'; ++p) {
+        out.push_back(*p);
+        if (*p != L'%') {
+            continue;
+        }
+        if (p[1] == L'%') {
+            out.push_back(*++p);
+            continue;
+        }
+        // Copy flags, width, precision and length up to the conversion character.
+        while (p[1] != L'\0' && std::wcschr(L"-+ #0123456789.*hlLqjzt", p[1]) != nullptr) {
+            out.push_back(*++p);
+        }
+        if (p[1] == L's' || p[1] == L'c') {
+            if (out.back() != L'l') {
+                out.push_back(L'l');
+            }
+        }
+    }
+    return out;
+}
+
+std::wstring formatWide(const wchar_t* windowsFormat, va_list args) {
+    if (windowsFormat == nullptr) {
+        return {};
+    }
+    const std::wstring format = toCLibraryFormat(windowsFormat);
+    // vswprintf reports a short buffer only as failure, so grow until the text fits.
+    std::vector<wchar_t> buffer(256);
+    constexpr std::size_t kLimit = std::size_t{1} << 22;
+    while (buffer.size() <= kLimit) {
+        va_list copy;
+        va_copy(copy, args);
+        const int written = std::vswprintf(buffer.data(), buffer.size(), format.c_str(), copy);
+        va_end(copy);
+        if (written >= 0) {
+            return std::wstring(buffer.data(), static_cast<std::size_t>(written));
+        }
+        buffer.resize(buffer.size() * 4);
+    }
+    return {};
+}
+
+}  // namespace platform

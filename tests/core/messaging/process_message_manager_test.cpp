@@ -1,0 +1,237 @@
+#include "core/messaging/process_message_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "core/logging/applet_log.h"
+#include "platform/wide_format.h"
+#include "utilities/logging/log_routing.h"
+
+namespace velmora {
+namespace {
+
+struct Sent {
+    std::wstring targetKind, targetId, targetVersion, senderId, senderVersion, senderInstanceId,
+        name, payload, extraText;
+    int version;
+    std::uint8_t flag0, flag1, flag2, flag3, flag4, flag5;
+};
+
+struct Logged {
+    int level;
+    std::wstring module, component, text;
+};
+
+std::vector<Sent> g_sent;
+std::vector<Logged> g_logged;
+std::wstring g_reply;
+
+const wchar_t* recordSend(const RawMessage* m, ReleaseFn*) {
+    g_sent.push_back({m->targetKind, m->targetId, m->targetVersion, m->senderId, m->senderVersion,
+                      m->senderInstanceId, m->name, m->payload, m->extraText, m->version, m->flag0,
+                      m->flag1, m->flag2, m->flag3, m->flag4, m->flag5});
+    return g_reply.empty() ? nullptr : g_reply.c_str();
+}
+
+void recordLog(int level, const wchar_t* module, const wchar_t* component, const wchar_t*,
+               const wchar_t*, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    g_logged.push_back({level, module, component, platform::formatWide(format, args)});
+    va_end(args);
+}
+
+class TestManager : public ProcessMessageManager {
+  public:
+    MessageReply& onPayload(MessageReply& reply, const std::wstring& payload) {
+        reply.payload = L"payload:" + payload;
+        return reply;
+    }
+    MessageReply& onRecord(MessageReply& reply, const AppletMessage& message) {
+        reply.status = kStatusSuccess;
+        lastSender = message.senderId;
+        return reply;
+    }
+    void bind() {
+        registerPayloadHandler(L"Both", &TestManager::onPayload);
+        registerRecordHandler(L"Both", &TestManager::onRecord);
+        registerPayloadHandler(L"ShowView", &TestManager::onPayload);
+        registerRecordHandler(L"Init", &TestManager::onRecord);
+    }
+    void setIdentity(std::wstring id, std::wstring version, std::wstring instance) {
+        appletID = std::move(id);
+        appletVersion = std::move(version);
+        appletInstanceID = std::move(instance);
+    }
+    std::wstring lastSender;
+};
+
+class ProcessMessageManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_sent.clear();
+        g_logged.clear();
+        g_reply.clear();
+        host.send = &recordSend;
+        host.log = &recordLog;
+        g_appletLog = &recordLog;
+        manager.initialize(L"<CommandLineArguments/>", &host);
+        manager.setIdentity(L"Velmora_BL", L"1.0", L"{instance}");
+        manager.bind();
+    }
+    void TearDown() override {
+        ProcessMessageManager::payloadHandlers().clear();
+        ProcessMessageManager::recordHandlers().clear();
+        g_appletLog = nullptr;
+        kelvo::g_logCallback = nullptr;
+    }
+
+    MessageReply dispatch(const std::wstring& name, const std::wstring& payload = L"<p/>") {
+        AppletMessage message;
+        message.name = name;
+        message.payload = payload;
+        message.senderId = L"Durnell_BL";
+        MessageReply reply;
+        manager.dispatchMessage(name, payload, reply, message);
+        return reply;
+    }
+
+    HostInterface host{};
+    TestManager manager;
+};
+
+TEST_F(ProcessMessageManagerTest, InitializeHandsTheLogFunctionToTheUtilities) {
+    EXPECT_EQ(kelvo::g_logCallback, &recordLog);
+    EXPECT_EQ(kelvo::g_defaultLogger, nullptr);
+    EXPECT_EQ(manager.getHostInterface()->send, &recordSend);
+}
+
+TEST_F(ProcessMessageManagerTest, PayloadHandlerGetsThePayload) {
+    const MessageReply reply = dispatch(L"ShowView", L"<v/>");
+    EXPECT_EQ(reply.payload, L"payload:<v/>");
+    EXPECT_EQ(reply.status, nullptr);
+}
+
+TEST_F(ProcessMessageManagerTest, RecordHandlerGetsTheWholeRecord) {
+    const MessageReply reply = dispatch(L"Init");
+    EXPECT_EQ(reply.status, kStatusSuccess);
+    EXPECT_EQ(manager.lastSender, L"Durnell_BL");
+}
+
+TEST_F(ProcessMessageManagerTest, NameInBothTablesTakesThePayloadHandler) {
+    const MessageReply reply = dispatch(L"Both", L"x");
+    EXPECT_EQ(reply.payload, L"payload:x");
+    EXPECT_EQ(reply.status, nullptr);
+    EXPECT_EQ(manager.lastSender, L"");
+}
+
+TEST_F(ProcessMessageManagerTest, NamesAreCaseSensitive) {
+    for (const wchar_t* name : {L"showview", L"SHOWVIEW", L"init", L"ShowView "}) {
+        SCOPED_TRACE(name);
+        AppletMessage message;
+        MessageReply reply;
+        EXPECT_FALSE(manager.dispatchMessage(name, L"", reply, message));
+        EXPECT_EQ(reply.payload, L"");
+        EXPECT_EQ(reply.status, nullptr);
+    }
+}
+
+TEST_F(ProcessMessageManagerTest, UnknownNameLogsOneDebugLine) {
+    g_logged.clear();
+    dispatch(L"tqdx.serverTimestamp");
+    ASSERT_EQ(g_logged.size(), 1u);
+    EXPECT_EQ(g_logged[0].level, 20);
+    EXPECT_EQ(g_logged[0].module, L"VelmoraBL");
+    EXPECT_EQ(g_logged[0].component, L"ProcessMessageManager");
+    EXPECT_EQ(g_logged[0].text, L"WARN: tqdx.serverTimestamp message is not defined");
+}
+
+TEST_F(ProcessMessageManagerTest, SendersAddressTargetsWithTheirFlag) {
+    struct Case {
+        const char* sender;
+        std::wstring targetKind, targetId, targetVersion;
+        std::uint8_t flag0;
+    };
+    const Case cases[] = {
+        {"sendToCore", L"Core", L"", L"", 0},
+        {"sendToCoreWithFlag", L"Core", L"", L"", 1},
+        {"sendToContainer", L"Container", L"", L"", 0},
+        {"sendToContainerWithFlag", L"Container", L"", L"", 1},
+        {"sendToApplet", L"Applet", L"Analytics_CoreExt", L"1.0", 0},
+        {"sendToAppletWithFlag", L"Applet", L"VRPClient_CoreExt", L"1.0", 1},
+    };
+    std::wstring reply;
+    manager.sendToCore(reply, L"M", L"<m/>");
+    manager.sendToCoreWithFlag(reply, L"M", L"<m/>");
+    manager.sendToContainer(reply, L"M", L"<m/>");
+    manager.sendToContainerWithFlag(reply, L"M", L"<m/>");
+    manager.sendToApplet(reply, L"Analytics_CoreExt", L"1.0", L"M", L"<m/>");
+    manager.sendToAppletWithFlag(reply, L"VRPClient_CoreExt", L"1.0", L"M", L"<m/>");
+    ASSERT_EQ(g_sent.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].sender);
+        const Sent& sent = g_sent[i];
+        EXPECT_EQ(sent.version, 3);
+        EXPECT_EQ(sent.targetKind, cases[i].targetKind);
+        EXPECT_EQ(sent.targetId, cases[i].targetId);
+        EXPECT_EQ(sent.targetVersion, cases[i].targetVersion);
+        EXPECT_EQ(sent.name, L"M");
+        EXPECT_EQ(sent.payload, L"<m/>");
+        EXPECT_EQ(sent.flag0, cases[i].flag0);
+        EXPECT_EQ(sent.flag1, 1);
+        EXPECT_EQ(sent.flag2, 0);
+        EXPECT_EQ(sent.flag3 + sent.flag4 + sent.flag5, 0);
+        EXPECT_EQ(sent.extraText, L"");
+        EXPECT_EQ(sent.senderId, L"Velmora_BL");
+        EXPECT_EQ(sent.senderVersion, L"1.0");
+        EXPECT_EQ(sent.senderInstanceId, L"{instance}");
+    }
+}
+
+TEST_F(ProcessMessageManagerTest, SenderFieldsAreFilledOnlyWhenEmpty) {
+    AppletMessage message;
+    message.senderId = L"Other_BL";
+    message.senderInstanceId = L"{other}";
+    std::wstring reply;
+    manager.sendMessage(reply, message);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].senderId, L"Other_BL");
+    EXPECT_EQ(g_sent[0].senderVersion, L"1.0");
+    EXPECT_EQ(g_sent[0].senderInstanceId, L"{other}");
+}
+
+TEST_F(ProcessMessageManagerTest, SenderReturnsTheHostReply) {
+    g_reply = L"<reply/>";
+    std::wstring reply = L"stale";
+    EXPECT_EQ(&manager.sendToCore(reply, L"M", L""), &reply);
+    EXPECT_EQ(reply, L"<reply/>");
+}
+
+TEST(ProcessMessageManagerBeforeInitialize, SendsNothingAndAnswersEmpty) {
+    g_sent.clear();
+    TestManager manager;
+    std::wstring reply = L"stale";
+    manager.sendToCore(reply, L"UnloadApplet", L"");
+    EXPECT_EQ(reply, L"");
+    EXPECT_TRUE(g_sent.empty());
+}
+
+TEST(ProcessMessageManagerRegistry, NothingIsRegisteredSoNoProcessorIsFound) {
+    EXPECT_EQ(ProcessMessageManager::findProcessor(L""), nullptr);
+    EXPECT_EQ(ProcessMessageManager::findProcessor(L"{instance}"), nullptr);
+}
+
+TEST(ProcessMessageManagerRegistry, FinalizeDeletesRegisteredManagers) {
+    auto* registered = new TestManager;
+    ProcessMessageManager::processorRegistry()[L"{x}"] = registered;
+    EXPECT_EQ(ProcessMessageManager::findProcessor(L"{x}"), registered);
+    TestManager manager;
+    EXPECT_EQ(manager.finalize(L""), 0);
+    EXPECT_TRUE(ProcessMessageManager::processorRegistry().empty());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,75 @@
+#include "platform/utf8_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+// The wide form of a code point, as this platform's wchar_t carries it.
+std::wstring wide(char32_t c) {
+    std::wstring out;
+    if (sizeof(wchar_t) == 2 && c >= 0x10000) {
+        out.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
+        out.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        out.push_back(static_cast<wchar_t>(c));
+    }
+    return out;
+}
+
+TEST(Utf8Codec, RoundTripsEveryLength) {
+    struct Case {
+        std::string utf8;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"", L""},
+        {"abc", L"abc"},
+        {"\xC3\xA9", wide(0xE9)},              // é
+        {"\xE2\x82\xAC", wide(0x20AC)},        // €
+        {"\xF0\x9F\x98\x80", wide(0x1F600)},   // outside the BMP
+        {"\xF4\x8F\xBF\xBF", wide(0x10FFFF)},  // the last code point
+        {std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        EXPECT_EQ(utf8ToWide(c.utf8), c.wide);
+        EXPECT_EQ(wideToUtf8(c.wide), c.utf8);
+    }
+}
+
+TEST(Utf8Codec, InvalidBytesBecomeReplacementCharacters) {
+    const std::wstring r = wide(0xFFFD);
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"lone continuation",
+         "a\x80"
+         "b",
+         L"a" + r + L"b"},
+        {"truncated at end", "a\xE2\x82", L"a" + r},
+        {"truncated before ascii", "\xE2\x82z", r + L"z"},
+        {"overlong slash", "\xC0\xAF", r + r},
+        {"overlong three-byte", "\xE0\x80\xAF", r},
+        {"encoded surrogate", "\xED\xA0\x80", r},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", r},
+        {"invalid lead", "\xFF", r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(utf8ToWide(c.utf8), c.wide);
+    }
+}
+
+TEST(Utf8Codec, UnpairedSurrogateInWideTextBecomesReplacement) {
+    const std::wstring text{L'a', static_cast<wchar_t>(0xD800), L'b'};
+    EXPECT_EQ(wideToUtf8(text),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,38 @@
+// Where the utility library's log lines go.
+//
+// Every line takes the first route that applies: the caller's explicit logger, the host's log
+// callback (module "KelvoUtils"), the default logger, or nowhere. There is no level filtering; the
+// host decides what to keep. Both globals are set once on the host thread during initialisation,
+// before the worker thread exists, and only read afterwards.
+#pragma once
+
+#include "utilities/logging/log_levels.h"
+#include "utilities/logging/logger.h"
+
+namespace kelvo {
+
+extern HostLogCallback g_logCallback;
+extern Logger* g_defaultLogger;
+
+inline constexpr const wchar_t* kUtilitiesModuleTag = L"KelvoUtils";
+
+// Routes one line. `explicitLogger` may be null.
+template <LogArgument... Args>
+void kelvoLog(Logger* explicitLogger, LogLevel level, const wchar_t* classTag,
+              const wchar_t* format, Args... args) {
+    const int value = static_cast<int>(level);
+    if (explicitLogger != nullptr) {
+        explicitLogger->logW(value, L"", classTag, format, args...);
+    } else if (HostLogCallback callback = g_logCallback) {
+        callback(value, kUtilitiesModuleTag, classTag, L"", L"", format, args...);
+    } else if (Logger* fallback = g_defaultLogger) {
+        fallback->logW(value, L"", classTag, format, args...);
+    }
+}
+
+template <LogArgument... Args>
+void kelvoLog(LogLevel level, const wchar_t* classTag, const wchar_t* format, Args... args) {
+    kelvoLog(nullptr, level, classTag, format, args...);
+}
+
+}  // namespace kelvo
