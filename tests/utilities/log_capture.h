@@ -10,7 +10,7 @@
 #include "platform/wide_format.h"
 #include "utilities/logging/log_routing.h"
 
-namespace kelvo::testing {
+namespace kelvo::test_support {
 
 struct CapturedLine {
     int level;
@@ -53,4 +53,4 @@ class LogCaptureTest : public ::testing::Test {
     static const std::vector<CapturedLine>& lines() { return capturedLines(); }
 };
 
-}  // namespace kelvo::testing
+}  // namespace kelvo::test_support

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <cwctype>
 #include <limits>
+#include <locale>
 #include <new>
 #include <sstream>
 
@@ -61,11 +61,16 @@ bool decodeBase64(std::string_view in, std::size_t capacity, std::string& out) {
     return true;
 }
 
+// The white space of the C locale, fixed so that a locale the host sets cannot change a reading.
+bool isBlank(wchar_t c) {
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
+}
+
 // Reads decimal the way `_wtoi64` does: leading white space, an optional sign, digits up to the
 // first other character, saturation at the signed 64-bit limits.
 std::int64_t parseDecimal(const std::wstring& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::iswspace(static_cast<std::wint_t>(text[i]))) {
+    while (i < text.size() && isBlank(text[i])) {
         ++i;
     }
     bool negative = false;
@@ -94,6 +99,7 @@ std::int64_t parseDecimal(const std::wstring& text) {
 
 std::int64_t parseHexadecimal(const std::wstring& text) {
     std::wistringstream stream(text);
+    stream.imbue(std::locale::classic());
     std::int64_t value = 0;
     // The extractor accepts the "0x" prefix itself and fails on a value beyond the signed range.
     if (!(stream >> std::hex >> value)) {

@@ -15,11 +15,11 @@
 namespace kelvo {
 namespace {
 
-using testing::CapturedLine;
+using test_support::CapturedLine;
 
 constexpr int kWarn = 40;
 
-class StringUtilsTest : public testing::LogCaptureTest {};
+class StringUtilsTest : public test_support::LogCaptureTest {};
 
 TEST_F(StringUtilsTest, NativeToUtf8ConvertsUpToTerminator) {
     const std::wstring embeddedNul(L"ab\0cd", 5);
@@ -257,7 +257,7 @@ TEST_F(StringUtilsTest, Base64RejectsNullInputAndLengthNotAboveZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        testing::capturedLines().clear();
+        test_support::capturedLines().clear();
         std::string bytes = "kept";
         EXPECT_FALSE(StringUtils::utilDecodeBase64Data(c.base64, c.length, bytes));
         EXPECT_EQ(bytes, "kept");

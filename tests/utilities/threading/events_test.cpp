@@ -15,7 +15,7 @@ namespace kelvo {
 namespace {
 
 using std::chrono::milliseconds;
-using testing::CapturedLine;
+using test_support::CapturedLine;
 
 // Long enough never to expire on a loaded machine; only reached when the code under test is wrong.
 constexpr milliseconds kGenerous{10000};
@@ -64,10 +64,10 @@ class Waiter {
     std::thread thread_;
 };
 
-class EventsTest : public testing::LogCaptureTest {
+class EventsTest : public test_support::LogCaptureTest {
   protected:
     void SetUp() override {
-        LogCaptureTest::SetUp();
+        test_support::LogCaptureTest::SetUp();
         event_.reset(CreateEvnt());
         ASSERT_NE(event_, nullptr);
     }
