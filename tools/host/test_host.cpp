@@ -2,17 +2,10 @@
 
 #include <dlfcn.h>
 
-#include <atomic>
-#include <cstdarg>
 #include <stdexcept>
-
-#include "platform/wide_format.h"
 
 namespace velmora::host {
 namespace {
-
-// The host whose callbacks are live; the table's plain function pointers carry no context.
-std::atomic<TestHost*> g_currentHost{nullptr};
 
 std::wstring copyText(const wchar_t* text) {
     return text != nullptr ? std::wstring(text) : L"";
@@ -30,13 +23,8 @@ Export resolve(void* module, const char* name) {
 }  // namespace
 
 TestHost::TestHost(const std::string& modulePath) {
-    TestHost* expected = nullptr;
-    if (!g_currentHost.compare_exchange_strong(expected, this)) {
-        throw std::runtime_error("only one TestHost may exist at a time");
-    }
     module_ = dlopen(modulePath.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) {
-        g_currentHost = nullptr;
         throw std::runtime_error(std::string("cannot load module: ") + dlerror());
     }
     try {
@@ -45,39 +33,16 @@ TestHost::TestHost(const std::string& modulePath) {
         rawFinalize = resolve<decltype(rawFinalize)>(module_, "finalize");
     } catch (...) {
         dlclose(module_);
-        g_currentHost = nullptr;
         throw;
     }
-    table_.send = &TestHost::onSend;
-    table_.log = &TestHost::onLog;
 }
 
 TestHost::~TestHost() {
     dlclose(module_);
-    g_currentHost = nullptr;
-    std::scoped_lock lock(mutex_);
-    for (const wchar_t* text : outstanding_) {
-        delete[] text;
-    }
-}
-
-void TestHost::respond(const std::wstring& target, const std::wstring& name, std::wstring reply) {
-    respondWith(target, name, [reply = std::move(reply)](const SentMessage&) { return reply; });
-}
-
-void TestHost::respondWith(const std::wstring& target, const std::wstring& name,
-                           Responder responder) {
-    std::scoped_lock lock(mutex_);
-    responders_[{target, name}] = std::move(responder);
-}
-
-void TestHost::setDefaultResponder(Responder responder) {
-    std::scoped_lock lock(mutex_);
-    defaultResponder_ = std::move(responder);
 }
 
 int TestHost::initialize(const std::wstring& commandLineXml) {
-    return rawInitialize(commandLineXml.c_str(), &table_);
+    return rawInitialize(commandLineXml.c_str(), hostInterface());
 }
 
 int TestHost::finalize(const std::wstring& text) {
@@ -102,147 +67,6 @@ Reply TestHost::send(const std::wstring& name, const std::wstring& payload, int 
     message.name = name;
     message.payload = payload;
     return send(message, version);
-}
-
-std::optional<std::wstring> TestHost::answer(const SentMessage& message) {
-    Responder responder;
-    {
-        std::scoped_lock lock(mutex_);
-        const std::wstring& target =
-            message.targetId.empty() ? message.targetKind : message.targetId;
-        if (auto found = responders_.find({target, message.name}); found != responders_.end()) {
-            responder = found->second;
-        } else {
-            responder = defaultResponder_;
-        }
-    }
-    // Outside the lock: a responder may take its time or look at the records.
-    return responder ? responder(message) : std::nullopt;
-}
-
-const wchar_t* TestHost::onSend(const RawMessage* message, ReleaseFn* releaseSlot) {
-    TestHost* host = g_currentHost.load();
-    if (host == nullptr || message == nullptr) {
-        return nullptr;
-    }
-    SentMessage sent;
-    sent.version = message->version;
-    sent.targetKind = copyText(message->targetKind);
-    sent.targetId = copyText(message->targetId);
-    sent.targetVersion = copyText(message->targetVersion);
-    sent.targetInstanceId = copyText(message->targetInstanceId);
-    sent.senderId = copyText(message->senderId);
-    sent.senderVersion = copyText(message->senderVersion);
-    sent.senderInstanceId = copyText(message->senderInstanceId);
-    sent.name = copyText(message->name);
-    sent.payload = copyText(message->payload);
-    sent.flags = {message->flag0, message->flag1, message->flag2, 0, 0, 0};
-    if (message->version >= 2) {
-        sent.extraText = copyText(message->extraText);
-        sent.flags[3] = message->flag3;
-    }
-    if (message->version >= 3) {
-        sent.flags[4] = message->flag4;
-        sent.flags[5] = message->flag5;
-    }
-    {
-        std::scoped_lock lock(host->mutex_);
-        host->sent_.push_back(sent);
-    }
-    host->sentChanged_.notify_all();
-
-    const std::optional<std::wstring> reply = host->answer(sent);
-    if (!reply) {
-        return nullptr;
-    }
-    auto* text = new wchar_t[reply->size() + 1];
-    reply->copy(text, reply->size());
-    text[reply->size()] = L'\0';
-    {
-        std::scoped_lock lock(host->mutex_);
-        host->outstanding_.insert(text);
-    }
-    if (releaseSlot != nullptr) {
-        *releaseSlot = &TestHost::onRelease;
-    }
-    return text;
-}
-
-bool TestHost::onRelease(const wchar_t* text) {
-    TestHost* host = g_currentHost.load();
-    if (host == nullptr) {
-        return false;
-    }
-    std::scoped_lock lock(host->mutex_);
-    if (host->outstanding_.erase(text) == 0) {
-        ++host->badReleases_;
-        return false;
-    }
-    delete[] text;
-    return true;
-}
-
-void TestHost::onLog(int level, const wchar_t* module, const wchar_t* component,
-                     const wchar_t* reserved1, const wchar_t* reserved2, const wchar_t* format,
-                     ...) {
-    TestHost* host = g_currentHost.load();
-    if (host == nullptr) {
-        return;
-    }
-    LogLine line;
-    line.level = level;
-    line.module = copyText(module);
-    line.component = copyText(component);
-    line.reserved1 = reserved1 != nullptr ? reserved1 : L"<null>";
-    line.reserved2 = reserved2 != nullptr ? reserved2 : L"<null>";
-    va_list args;
-    va_start(args, format);
-    line.text = platform::formatWide(format, args);
-    va_end(args);
-    std::scoped_lock lock(host->mutex_);
-    host->log_.push_back(std::move(line));
-}
-
-std::vector<SentMessage> TestHost::sentMessages() const {
-    std::scoped_lock lock(mutex_);
-    return sent_;
-}
-
-std::vector<SentMessage> TestHost::sentMessagesNamed(const std::wstring& name) const {
-    std::vector<SentMessage> named;
-    for (const SentMessage& message : sentMessages()) {
-        if (message.name == name) {
-            named.push_back(message);
-        }
-    }
-    return named;
-}
-
-std::vector<LogLine> TestHost::logLines() const {
-    std::scoped_lock lock(mutex_);
-    return log_;
-}
-
-void TestHost::clearRecords() {
-    std::scoped_lock lock(mutex_);
-    sent_.clear();
-    log_.clear();
-}
-
-bool TestHost::waitForSent(const std::function<bool(const std::vector<SentMessage>&)>& done,
-                           std::chrono::milliseconds timeout) const {
-    std::unique_lock lock(mutex_);
-    return sentChanged_.wait_for(lock, timeout, [&] { return done(sent_); });
-}
-
-std::size_t TestHost::unreleasedReplies() const {
-    std::scoped_lock lock(mutex_);
-    return outstanding_.size();
-}
-
-std::size_t TestHost::badReleases() const {
-    std::scoped_lock lock(mutex_);
-    return badReleases_;
 }
 
 }  // namespace velmora::host

@@ -1,55 +1,14 @@
 // The project's host: loads libvelmora_bl.so with dlopen and drives it through its three exports,
-// the way the desktop application does.
-//
-// Every message the module sends is recorded and answered from a scriptable table (by target and
-// message name, or by a callback); every log line is recorded, formatted. Both callbacks may be
-// entered from the module's two threads at once. One host exists per process at a time, since the
-// callback table holds plain function pointers.
+// the way the desktop application does, answering and recording what the module sends.
 #pragma once
 
-#include <array>
-#include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <functional>
-#include <map>
-#include <mutex>
-#include <optional>
-#include <set>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "include/velmora_host.h"
+#include "tools/host/host_recorder.h"
 #include "tools/host/raw_record.h"
 
 namespace velmora::host {
-
-// One record the module sent, copied when it arrived.
-struct SentMessage {
-    int version = 0;
-    std::wstring targetKind;
-    std::wstring targetId;
-    std::wstring targetVersion;
-    std::wstring targetInstanceId;
-    std::wstring senderId;
-    std::wstring senderVersion;
-    std::wstring senderInstanceId;
-    std::wstring name;
-    std::wstring payload;
-    std::wstring extraText;
-    std::array<std::uint8_t, 6> flags{};
-};
-
-// One log line, with its format already applied.
-struct LogLine {
-    int level = 0;
-    std::wstring module;
-    std::wstring component;
-    std::wstring reserved1;
-    std::wstring reserved2;
-    std::wstring text;
-};
 
 // The module's answer to one processMessage call.
 struct Reply {
@@ -58,26 +17,11 @@ struct Reply {
     ReleaseFn release = nullptr;       // what the module left in the release slot
 };
 
-class TestHost {
+class TestHost : public HostRecorder {
   public:
-    // Answers a sent message, or declines (std::nullopt) so the host replies null.
-    using Responder = std::function<std::optional<std::wstring>(const SentMessage&)>;
-
     // Loads the module; throws std::runtime_error when it cannot be loaded or lacks an export.
     explicit TestHost(const std::string& modulePath = VELMORA_MODULE_PATH);
     ~TestHost();
-    TestHost(const TestHost&) = delete;
-    TestHost& operator=(const TestHost&) = delete;
-
-    // Scripts the reply to messages named `name` sent to `target`: the target id, or the target
-    // kind ("Core", "Container") for messages without one. Later scripts replace earlier ones.
-    void respond(const std::wstring& target, const std::wstring& name, std::wstring reply);
-    void respondWith(const std::wstring& target, const std::wstring& name, Responder responder);
-    // Answers whatever no script names; by default the host replies null.
-    void setDefaultResponder(Responder responder);
-
-    // The host's callback table, as passed to initialize.
-    const HostInterface* hostInterface() const { return &table_; }
 
     int initialize(const std::wstring& commandLineXml);
     int finalize(const std::wstring& text = L"");
@@ -91,41 +35,8 @@ class TestHost {
     const wchar_t* (*rawProcessMessage)(const RawMessage*, ReleaseFn*) = nullptr;
     int (*rawFinalize)(const wchar_t*) = nullptr;
 
-    std::vector<SentMessage> sentMessages() const;
-    std::vector<SentMessage> sentMessagesNamed(const std::wstring& name) const;
-    std::vector<LogLine> logLines() const;
-    void clearRecords();
-
-    // Blocks until `done` holds for the sent messages, or the time-out passes; returns `done`.
-    bool waitForSent(const std::function<bool(const std::vector<SentMessage>&)>& done,
-                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
-
-    // Reply texts the host handed over and the module has not released yet.
-    std::size_t unreleasedReplies() const;
-    // Releases of a text that was not outstanding (a double or foreign release).
-    std::size_t badReleases() const;
-
   private:
-    static const wchar_t* onSend(const RawMessage* message, ReleaseFn* releaseSlot);
-    static bool onRelease(const wchar_t* text);
-    static void onLog(int level, const wchar_t* module, const wchar_t* component,
-                      const wchar_t* reserved1, const wchar_t* reserved2, const wchar_t* format,
-                      ...);
-
-    std::optional<std::wstring> answer(const SentMessage& message);
-
     void* module_ = nullptr;
-    HostInterface table_{};
-
-    mutable std::mutex mutex_;
-    mutable std::condition_variable sentChanged_;
-    // Guarded by mutex_:
-    std::map<std::pair<std::wstring, std::wstring>, Responder> responders_;
-    Responder defaultResponder_;
-    std::vector<SentMessage> sent_;
-    std::vector<LogLine> log_;
-    std::set<const wchar_t*> outstanding_;
-    std::size_t badReleases_ = 0;
 };
 
 }  // namespace velmora::host

@@ -2,47 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <string>
 #include <vector>
 
 #include "core/logging/applet_log.h"
-#include "platform/wide_format.h"
+#include "tools/host/host_recorder.h"
 #include "utilities/logging/log_routing.h"
 
 namespace velmora {
 namespace {
-
-struct Sent {
-    std::wstring targetKind, targetId, targetVersion, senderId, senderVersion, senderInstanceId,
-        name, payload, extraText;
-    int version;
-    std::uint8_t flag0, flag1, flag2, flag3, flag4, flag5;
-};
-
-struct Logged {
-    int level;
-    std::wstring module, component, text;
-};
-
-std::vector<Sent> g_sent;
-std::vector<Logged> g_logged;
-std::wstring g_reply;
-
-const wchar_t* recordSend(const RawMessage* m, ReleaseFn*) {
-    g_sent.push_back({m->targetKind, m->targetId, m->targetVersion, m->senderId, m->senderVersion,
-                      m->senderInstanceId, m->name, m->payload, m->extraText, m->version, m->flag0,
-                      m->flag1, m->flag2, m->flag3, m->flag4, m->flag5});
-    return g_reply.empty() ? nullptr : g_reply.c_str();
-}
-
-void recordLog(int level, const wchar_t* module, const wchar_t* component, const wchar_t*,
-               const wchar_t*, const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    g_logged.push_back({level, module, component, platform::formatWide(format, args)});
-    va_end(args);
-}
 
 class TestManager : public ProcessMessageManager {
   public:
@@ -72,13 +40,8 @@ class TestManager : public ProcessMessageManager {
 class ProcessMessageManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        g_sent.clear();
-        g_logged.clear();
-        g_reply.clear();
-        host.send = &recordSend;
-        host.log = &recordLog;
-        g_appletLog = &recordLog;
-        manager.initialize(L"<CommandLineArguments/>", &host);
+        g_appletLog = host.hostInterface()->log;
+        manager.initialize(L"<CommandLineArguments/>", host.hostInterface());
         manager.setIdentity(L"Velmora_BL", L"1.0", L"{instance}");
         manager.bind();
     }
@@ -99,14 +62,14 @@ class ProcessMessageManagerTest : public ::testing::Test {
         return reply;
     }
 
-    HostInterface host{};
+    host::HostRecorder host;
     TestManager manager;
 };
 
 TEST_F(ProcessMessageManagerTest, InitializeHandsTheLogFunctionToTheUtilities) {
-    EXPECT_EQ(kelvo::g_logCallback, &recordLog);
+    EXPECT_EQ(kelvo::g_logCallback, host.hostInterface()->log);
     EXPECT_EQ(kelvo::g_defaultLogger, nullptr);
-    EXPECT_EQ(manager.getHostInterface()->send, &recordSend);
+    EXPECT_EQ(manager.getHostInterface()->send, host.hostInterface()->send);
 }
 
 TEST_F(ProcessMessageManagerTest, PayloadHandlerGetsThePayload) {
@@ -140,13 +103,13 @@ TEST_F(ProcessMessageManagerTest, NamesAreCaseSensitive) {
 }
 
 TEST_F(ProcessMessageManagerTest, UnknownNameLogsOneDebugLine) {
-    g_logged.clear();
     dispatch(L"tqdx.serverTimestamp");
-    ASSERT_EQ(g_logged.size(), 1u);
-    EXPECT_EQ(g_logged[0].level, 20);
-    EXPECT_EQ(g_logged[0].module, L"VelmoraBL");
-    EXPECT_EQ(g_logged[0].component, L"ProcessMessageManager");
-    EXPECT_EQ(g_logged[0].text, L"WARN: tqdx.serverTimestamp message is not defined");
+    const auto lines = host.logLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].level, 20);
+    EXPECT_EQ(lines[0].module, L"VelmoraBL");
+    EXPECT_EQ(lines[0].component, L"ProcessMessageManager");
+    EXPECT_EQ(lines[0].text, L"WARN: tqdx.serverTimestamp message is not defined");
 }
 
 TEST_F(ProcessMessageManagerTest, SendersAddressTargetsWithTheirFlag) {
@@ -170,20 +133,18 @@ TEST_F(ProcessMessageManagerTest, SendersAddressTargetsWithTheirFlag) {
     manager.sendToContainerWithFlag(reply, L"M", L"<m/>");
     manager.sendToApplet(reply, L"Analytics_CoreExt", L"1.0", L"M", L"<m/>");
     manager.sendToAppletWithFlag(reply, L"VRPClient_CoreExt", L"1.0", L"M", L"<m/>");
-    ASSERT_EQ(g_sent.size(), std::size(cases));
+    const auto sentMessages = host.sentMessages();
+    ASSERT_EQ(sentMessages.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].sender);
-        const Sent& sent = g_sent[i];
+        const host::SentMessage& sent = sentMessages[i];
         EXPECT_EQ(sent.version, 3);
         EXPECT_EQ(sent.targetKind, cases[i].targetKind);
         EXPECT_EQ(sent.targetId, cases[i].targetId);
         EXPECT_EQ(sent.targetVersion, cases[i].targetVersion);
         EXPECT_EQ(sent.name, L"M");
         EXPECT_EQ(sent.payload, L"<m/>");
-        EXPECT_EQ(sent.flag0, cases[i].flag0);
-        EXPECT_EQ(sent.flag1, 1);
-        EXPECT_EQ(sent.flag2, 0);
-        EXPECT_EQ(sent.flag3 + sent.flag4 + sent.flag5, 0);
+        EXPECT_EQ(sent.flags, (std::array<std::uint8_t, 6>{cases[i].flag0, 1, 0, 0, 0, 0}));
         EXPECT_EQ(sent.extraText, L"");
         EXPECT_EQ(sent.senderId, L"Velmora_BL");
         EXPECT_EQ(sent.senderVersion, L"1.0");
@@ -197,26 +158,27 @@ TEST_F(ProcessMessageManagerTest, SenderFieldsAreFilledOnlyWhenEmpty) {
     message.senderInstanceId = L"{other}";
     std::wstring reply;
     manager.sendMessage(reply, message);
-    ASSERT_EQ(g_sent.size(), 1u);
-    EXPECT_EQ(g_sent[0].senderId, L"Other_BL");
-    EXPECT_EQ(g_sent[0].senderVersion, L"1.0");
-    EXPECT_EQ(g_sent[0].senderInstanceId, L"{other}");
+    const auto sent = host.sentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].senderId, L"Other_BL");
+    EXPECT_EQ(sent[0].senderVersion, L"1.0");
+    EXPECT_EQ(sent[0].senderInstanceId, L"{other}");
 }
 
 TEST_F(ProcessMessageManagerTest, SenderReturnsTheHostReply) {
-    g_reply = L"<reply/>";
+    host.respond(L"Core", L"M", L"<reply/>");
     std::wstring reply = L"stale";
     EXPECT_EQ(&manager.sendToCore(reply, L"M", L""), &reply);
     EXPECT_EQ(reply, L"<reply/>");
 }
 
 TEST(ProcessMessageManagerBeforeInitialize, SendsNothingAndAnswersEmpty) {
-    g_sent.clear();
+    host::HostRecorder host;
     TestManager manager;
     std::wstring reply = L"stale";
     manager.sendToCore(reply, L"UnloadApplet", L"");
     EXPECT_EQ(reply, L"");
-    EXPECT_TRUE(g_sent.empty());
+    EXPECT_TRUE(host.sentMessages().empty());
 }
 
 TEST(ProcessMessageManagerRegistry, NothingIsRegisteredSoNoProcessorIsFound) {
