@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/recording_program.h"
@@ -65,15 +68,37 @@ TEST(ProcessLauncher, LeavesNoChildOrZombieBehind) {
     EXPECT_TRUE(childProcesses().empty());
 }
 
-TEST(ProcessLauncher, ProgramGetsNoHostDescriptorsAndDefaultSignals) {
+TEST(ProcessLauncher, ProgramGetsNoHostDescriptors) {
     constexpr int kHostDescriptor = 200;
     RecordingProgram program("recorder",
-                             "[ -e /proc/$$/fd/200 ] && echo inherited || echo closed\n"
-                             "grep -E '^(SigIgn|SigBlk):' /proc/$$/status | cut -f2\n");
+                             "[ -e /proc/$$/fd/200 ] && echo inherited || echo closed\n");
     const int file = open("/dev/null", O_RDONLY);
     ASSERT_GE(file, 0);
     ASSERT_EQ(dup2(file, kHostDescriptor), kHostDescriptor);
     close(file);
+    const int result = launchDetached(program.scriptPath(), {});
+    close(kHostDescriptor);
+    ASSERT_EQ(result, 0);
+    const auto record = program.waitForRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, (std::vector<std::string>{"0", "closed"}));
+}
+
+// The value of one "Name:\tvalue" line of a /proc status text; empty when it is missing.
+std::string statusField(const std::string& status, const std::string& name) {
+    const std::size_t start = status.find("\n" + name + ":\t");
+    if (start == std::string::npos) {
+        return "";
+    }
+    const std::size_t value = start + name.size() + 3;
+    return status.substr(value, status.find('\n', value) - value);
+}
+
+TEST(ProcessLauncher, ProgramStartsWithDefaultSignals) {
+    // cp keeps the signal state it was started with (a shell would reset some of it itself), and
+    // copies its own status out.
+    testing_support::TemporaryFolder folder;
+    const std::string copy = folder.path("status");
     struct sigaction ignore {};
     struct sigaction previous {};
     ignore.sa_handler = SIG_IGN;
@@ -83,21 +108,27 @@ TEST(ProcessLauncher, ProgramGetsNoHostDescriptorsAndDefaultSignals) {
     sigaddset(&blocked, SIGUSR2);
     sigprocmask(SIG_BLOCK, &blocked, &previousMask);
 
-    const int result = launchDetached(program.scriptPath(), {});
+    const int result = launchDetached("/bin/cp", {"/proc/self/status", copy});
 
     sigprocmask(SIG_SETMASK, &previousMask, nullptr);
     sigaction(SIGUSR1, &previous, nullptr);
-    close(kHostDescriptor);
     ASSERT_EQ(result, 0);
-    const auto record = program.waitForRecord();
-    ASSERT_TRUE(record);
-    ASSERT_EQ(record->size(), 4u);
-    EXPECT_EQ((*record)[1], "closed");
+    std::string status;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (statusField(status, "nonvoluntary_ctxt_switches").empty() &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::ifstream in(copy);
+        status.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(statusField(status, "SigBlk").empty()) << status;
     // The masks are hexadecimal bit sets, bit n-1 standing for signal n.
-    const unsigned long long ignored = std::stoull((*record)[2], nullptr, 16);
-    const unsigned long long blockedNow = std::stoull((*record)[3], nullptr, 16);
+    const unsigned long long ignored = std::stoull(statusField(status, "SigIgn"), nullptr, 16);
+    const unsigned long long blockedNow = std::stoull(statusField(status, "SigBlk"), nullptr, 16);
     EXPECT_EQ(ignored >> (SIGUSR1 - 1) & 1, 0u);
     EXPECT_EQ(blockedNow >> (SIGUSR2 - 1) & 1, 0u);
+    // A session of its own: the host's terminal signals do not reach it.
+    EXPECT_NE(statusField(status, "NSsid"), std::to_string(getsid(0)));
 }
 
 TEST(ProcessLauncher, NameWithoutSeparatorIsSearchedInPath) {
