@@ -109,7 +109,7 @@ int deleteFile(const std::wstring& path) {
         return EISDIR;
     }
     if (!S_ISLNK(info.st_mode) && !isOwnerWritable(info)) {
-        return EACCES;
+        return kAccessDenied;
     }
     return unlink(native.c_str()) == 0 ? 0 : errno;
 }
@@ -124,7 +124,7 @@ int removeDirectory(const std::wstring& path) {
         return ENOTDIR;
     }
     if (!isOwnerWritable(info)) {
-        return EACCES;
+        return kAccessDenied;
     }
     return rmdir(native.c_str()) == 0 ? 0 : errno;
 }

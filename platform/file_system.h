@@ -7,10 +7,14 @@
 // symbolic link where deleting or listing is concerned: a link is an entry of its own.
 #pragma once
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 namespace platform {
+
+// The error a refused delete of a read-only entry gives, as Windows' access-denied does.
+inline constexpr int kAccessDenied = EACCES;
 
 enum class EntryKind { Missing, File, Directory, SymbolicLink, Other };
 
@@ -37,12 +41,12 @@ bool entryExists(const std::wstring& path);
 // folder, EEXIST when `path` itself is an existing file.
 int createDirectoryTree(const std::wstring& path);
 
-// Unlinks a file or symbolic link. Returns 0, EACCES for a read-only file, EISDIR for a folder,
-// ENOENT for a missing entry, or the errno of `unlink`.
+// Unlinks a file or symbolic link. Returns 0, kAccessDenied for a read-only file, EISDIR for a
+// folder, ENOENT for a missing entry, or the errno of `unlink`.
 int deleteFile(const std::wstring& path);
 
-// Removes an empty folder. Returns 0, EACCES for a read-only folder, ENOTDIR for a symbolic link
-// or a file, or the errno of `rmdir`.
+// Removes an empty folder. Returns 0, kAccessDenied for a read-only folder, ENOTDIR for a symbolic
+// link or a file, or the errno of `rmdir`.
 int removeDirectory(const std::wstring& path);
 
 // Sets the owner-write bit of a file or folder, never through a symbolic link. Returns 0 (also for

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "platform/utf8_codec.h"
@@ -18,16 +19,15 @@ class TemporaryFolder {
   public:
     TemporaryFolder() {
         std::string pattern = "/tmp/velmora_test_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
+        // Without a folder of its own a test would write beside the root; stop it instead.
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
         }
+        path_ = pattern;
     }
     TemporaryFolder(const TemporaryFolder&) = delete;
     TemporaryFolder& operator=(const TemporaryFolder&) = delete;
     ~TemporaryFolder() {
-        if (path_.empty()) {
-            return;
-        }
         namespace fs = std::filesystem;
         std::error_code error;
         fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, error);

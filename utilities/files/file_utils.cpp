@@ -1,7 +1,6 @@
 #include "utilities/files/file_utils.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -240,7 +239,7 @@ bool FileUtils::deleteFileAtPath(const std::wstring& path, bool retryReadOnly, L
     if (error == 0) {
         return true;
     }
-    if (retryReadOnly && error == EACCES) {
+    if (retryReadOnly && error == platform::kAccessDenied) {
         const platform::EntryStatus status = platform::entryStatus(path);
         if (status.readOnly) {
             kelvoLog(logger, LogLevel::Debug, kClassTag,
