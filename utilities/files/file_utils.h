@@ -1,17 +1,106 @@
 // The utility library's access to the file system, the default browser, the user's language and
-// facts about the operating system. Paths are native Linux paths; failures are logged with the
-// class tag "FileUtils" and reported as false.
+// facts about the operating system. Paths are native Linux paths with '/' separators; failures are
+// logged with the class tag "FileUtils" and reported as false. None of the operations keeps state,
+// and any thread may call them.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "utilities/logging/logger.h"
 
 namespace kelvo {
 
+struct OSVersionNumbers {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::uint32_t servicePackMajor = 0;
+};
+
 class FileUtils {
   public:
+    // The longest path `appendPathComponent` builds, in wide characters.
+    static constexpr std::size_t kMaxPathLength = 259;
+
+    // `path` = the user's temporary folder ($TMPDIR, else "/tmp") with its trailing '/'. Always
+    // true: the folder is not probed.
+    static bool getTempFolderPath(std::wstring& path);
+
+    // For an existing path, whether it is a folder. Otherwise creates the whole folder tree; false,
+    // with an ERROR line carrying the errno, when that fails.
+    static bool createDirectoryAtPath(const std::wstring& path);
+
     // Reads a UTF-8 text file into `text` (emptied first): a byte-order mark is optional, CR LF
     // becomes LF, invalid bytes become U+FFFD. False only when the file cannot be opened or read.
     static bool readUTF8TextFile(const std::wstring& path, std::wstring& text);
+
+    // Opens `url`, with "mv=product&mv2=tqdx" added to its query, in the user's browser without
+    // waiting for it. False for an empty text or one that is not a URL, for an address that is not
+    // http or https (nothing is started), and when the opener cannot be started.
+    static bool openURLInDefaultBrowser(const std::wstring& url);
+
+    // The language the user chose in the host application; "" when none is stored.
+    static std::wstring getLanguagePreference();
+
+    // `locale` = the language preference when there is one, else the locale code of the user's
+    // interface language ("en_US" when it is unknown). Always true.
+    static bool getUserLocale(std::wstring& locale);
+
+    // Deletes the folder at `path` with everything in it, clearing read-only bits as it goes.
+    // False when the folder itself is still there afterwards (or was never one).
+    static bool deleteDirectoryTree(const std::wstring& path);
+
+    // Joins `component` to `path` with one '/'. Separators at the end of `path` and at the start of
+    // `component` fold into that one, so a component never makes the path absolute. False, with
+    // `path` unchanged, for an empty path, a component of nothing but separators or an empty one,
+    // or a result longer than kMaxPathLength.
+    static bool appendPathComponent(std::wstring& path, const std::wstring& component);
+
+    // Whether `path` is the root folder "/" (also spelt "//", "/." or "/tmp/..").
+    static bool isVolumeRoot(const std::wstring& path);
+
+    // `isVolumeRoot`, logging a WARN line when it is.
+    static bool isSpecialPath(const std::wstring& path);
+
+    // Deletes the folder at `path`: its entries first when `recursive` is set, then the folder
+    // itself. Entries that stay are appended to `failed`: files by their path, folders as
+    // "RemoveDirectoryFailed:" and their path. A symbolic link is deleted as an entry and never
+    // followed. Lines go to `logger` when it is not null. False when the folder is still there,
+    // and for an empty path, the root folder or a path that is no folder (nothing is touched).
+    static bool DeleteDirectoryAtPath(const std::wstring& path, std::vector<std::wstring>& failed,
+                                      bool recursive, bool retryReadOnly, Logger* logger,
+                                      bool topLevel);
+
+    // Deletes a file or symbolic link; a missing path counts as deleted. With `retryReadOnly`, a
+    // read-only file is made writable and deleted again. False, with an ERROR line, when the file
+    // is still there.
+    static bool deleteFileAtPath(const std::wstring& path, bool retryReadOnly, Logger* logger);
+
+    // `path` = the host application's install folder, "/opt/Tolvane/Tolvane Quendel". Always true.
+    static bool getInstallFolderPath(std::wstring& path);
+
+    // Strips trailing separators, then the last component: "/a/b/" becomes "/a", "/a" becomes "/",
+    // "a" becomes "". False, with `path` unchanged, when nothing is left to remove ("" or "/").
+    static bool removeLastPathComponent(std::wstring& path);
+
+    // Files carry no version resource on Linux: always false, `version` untouched.
+    static bool getFileVersion(const std::wstring& path, std::wstring& version);
+
+    // 1 when `path` itself is a symbolic link, 2 when a folder above it is one, else 0. A path
+    // that cannot be examined counts as no link.
+    static std::int32_t checkReparsePoint(const std::wstring& path);
 };
+
+// The running kernel's release numbers: major, minor, and the third number as servicePackMajor.
+// Always true; numbers that cannot be read stay 0.
+bool getOSVersionNumbers(OSVersionNumbers& version);
+
+// `build` = the running kernel's build number in decimal. False when it cannot be read.
+bool getOSBuildNumber(std::wstring& build);
+
+// `name` = the system's product name: the Windows version's name on Windows, else the system's
+// own name ("Linux"). False, with `name` unchanged, when the system cannot be asked.
+bool getOSName(const OSVersionNumbers& version, std::wstring& name);
 
 }  // namespace kelvo

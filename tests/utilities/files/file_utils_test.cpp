@@ -2,11 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/utf8_codec.h"
+#include "platform/wide_format.h"
+#include "tests/support/recording_program.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
+#include "utilities/logging/log_routing.h"
 
 namespace kelvo {
 namespace {
@@ -46,6 +60,547 @@ TEST_F(ReadUTF8TextFileTest, MissingFileFailsAndEmptiesText) {
     std::wstring text = L"stale";
     EXPECT_FALSE(FileUtils::readUTF8TextFile(L"/nonexistent/velmora/file.xml", text));
     EXPECT_EQ(text, L"");
+}
+
+struct LogLine {
+    int level;
+    std::wstring component;
+    std::wstring text;
+    bool operator==(const LogLine&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const LogLine& line) {
+    return out << line.level << " " << platform::wideToUtf8(line.component) << " "
+               << platform::wideToUtf8(line.text);
+}
+
+std::vector<LogLine> g_lines;
+
+void recordLine(int level, const wchar_t* /*module*/, const wchar_t* component,
+                const wchar_t* /*reserved1*/, const wchar_t* /*reserved2*/, const wchar_t* format,
+                ...) {
+    va_list args;
+    va_start(args, format);
+    g_lines.push_back({level, component, platform::formatWide(format, args)});
+    va_end(args);
+}
+
+LogLine debug(const std::wstring& text) {
+    return {20, L"FileUtils", text};
+}
+LogLine info(const std::wstring& text) {
+    return {30, L"FileUtils", text};
+}
+LogLine warn(const std::wstring& text) {
+    return {40, L"FileUtils", text};
+}
+LogLine error(const std::wstring& text) {
+    return {50, L"FileUtils", text};
+}
+
+std::wstring number(int value) {
+    return std::to_wstring(value);
+}
+
+// Lines go to the recording callback; every test gets a fresh folder and an environment in which
+// no real language preference or browser can be reached.
+class FileUtilsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_lines.clear();
+        g_logCallback = &recordLine;
+        environment.set("XDG_CONFIG_HOME", folder.path("config"));
+        environment.set("VELMORA_URL_OPENER", "/nonexistent/velmora-test-opener");
+    }
+    void TearDown() override {
+        g_logCallback = nullptr;
+        g_lines.clear();
+    }
+
+    std::wstring path(const std::string& relative) const { return folder.widePath(relative); }
+    bool exists(const std::string& relative) const {
+        std::error_code ignored;
+        return std::filesystem::symlink_status(folder.path(relative), ignored).type() !=
+               std::filesystem::file_type::not_found;
+    }
+
+    testing_support::TemporaryFolder folder;
+    testing_support::ScopedEnvironment environment;
+};
+
+// Read-only entries: the owner-write bit is clear. The layer refuses to delete them for every
+// user, root included, so these hold whoever runs the tests.
+constexpr mode_t kReadOnlyFile = 0444;
+constexpr mode_t kReadOnlyFolder = 0555;
+const std::wstring kReadOnlyFileBits = number(0444);
+const std::wstring kReadOnlyFolderBits = number(0555);
+
+std::wstring fileRetryLine(const std::wstring& file, const std::wstring& bits) {
+    return L"File '" + file + L"' is with read-only. Its attribute is: '" + bits +
+           L"'. UnSetting its read-only attr and retry deleting";
+}
+
+std::wstring folderRetryLine(const std::wstring& folder, const std::wstring& bits) {
+    return L"Directory '" + folder + L"' is with read-only. Its attribute is: '" + bits +
+           L"'. UnSetting its read-only attr and retry deleting";
+}
+
+TEST_F(FileUtilsTest, TreeWithReadOnlyFilesIsDeletedWithRetry) {
+    folder.writeFile("top/a.txt", "a", kReadOnlyFile);
+    folder.writeFile("top/sub/b.txt", "b", kReadOnlyFile);
+    folder.writeFile("top/sub/c.txt", "c");
+
+    EXPECT_TRUE(FileUtils::deleteDirectoryTree(path("top")));
+    EXPECT_FALSE(exists("top"));
+    std::vector<LogLine> retries;
+    std::copy_if(g_lines.begin(), g_lines.end(), std::back_inserter(retries),
+                 [](const LogLine& line) { return line.level == 20; });
+    std::sort(retries.begin(), retries.end(),
+              [](const LogLine& a, const LogLine& b) { return a.text < b.text; });
+    EXPECT_EQ(retries, (std::vector<LogLine>{
+                           debug(fileRetryLine(path("top/a.txt"), kReadOnlyFileBits)),
+                           debug(fileRetryLine(path("top/sub/b.txt"), kReadOnlyFileBits))}));
+    // Only the top level reports its success.
+    EXPECT_EQ(g_lines.back(), info(L"Successfully deleted directory from path: " + path("top") +
+                                   L". Recursive: 1"));
+    EXPECT_EQ(g_lines.size(), 3u);
+}
+
+TEST_F(FileUtilsTest, WithoutRetryReadOnlyFileStaysAndIsListed) {
+    folder.writeFile("top/a.txt", "a", kReadOnlyFile);
+    std::vector<std::wstring> failed = {L"earlier"};
+
+    EXPECT_FALSE(FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, false, nullptr, true));
+    EXPECT_TRUE(exists("top/a.txt"));
+    EXPECT_EQ(failed, (std::vector<std::wstring>{L"earlier", path("top/a.txt"),
+                                                 L"RemoveDirectoryFailed:" + path("top")}));
+    EXPECT_EQ(
+        g_lines,
+        (std::vector<LogLine>{
+            error(L"Failed to delete file: '" + path("top/a.txt") + L"' LastError:" +
+                  number(EACCES)),
+            warn(L"File " + path("top/a.txt") + L" failed to delete"),
+            info(L"Failed to remove directory " + path("top") + L" Error " + number(ENOTEMPTY)),
+        }));
+}
+
+TEST_F(FileUtilsTest, ReadOnlyFolderNeedsTheRetry) {
+    const struct {
+        bool retryReadOnly;
+        bool result;
+        std::vector<std::wstring> failed;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {true,
+         true,
+         {},
+         {debug(folderRetryLine(path("top/locked"), kReadOnlyFolderBits)),
+          info(L"Successfully deleted directory from path: " + path("top") + L". Recursive: 1")}},
+        {false,
+         false,
+         {L"RemoveDirectoryFailed:" + path("top/locked"), L"RemoveDirectoryFailed:" + path("top")},
+         {info(L"Failed to remove directory " + path("top/locked") + L" Error " + number(EACCES)),
+          info(L"Failed to remove directory " + path("top") + L" Error " + number(ENOTEMPTY))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retryReadOnly);
+        folder.makeFolder("top/locked", kReadOnlyFolder);
+        g_lines.clear();
+        std::vector<std::wstring> failed;
+        EXPECT_EQ(FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, c.retryReadOnly,
+                                                   nullptr, true),
+                  c.result);
+        EXPECT_EQ(exists("top"), !c.result);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(g_lines, c.lines);
+    }
+}
+
+TEST_F(FileUtilsTest, SubFolderFailureDoesNotStopTheListing) {
+    folder.writeFile("top/one/locked", "x", kReadOnlyFile);
+    folder.writeFile("top/plain.txt", "x");
+    folder.writeFile("top/two/locked", "x", kReadOnlyFile);
+    folder.writeFile("top/three/plain", "x");
+    std::vector<std::wstring> failed;
+
+    EXPECT_FALSE(FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, false, nullptr, true));
+    EXPECT_FALSE(exists("top/plain.txt"));
+    EXPECT_FALSE(exists("top/three"));
+    EXPECT_TRUE(exists("top/one/locked"));
+    EXPECT_TRUE(exists("top/two/locked"));
+    std::sort(failed.begin(), failed.end());
+    EXPECT_EQ(failed, (std::vector<std::wstring>{
+                          path("top/one/locked"),
+                          path("top/two/locked"),
+                          L"RemoveDirectoryFailed:" + path("top"),
+                          L"RemoveDirectoryFailed:" + path("top/one"),
+                          L"RemoveDirectoryFailed:" + path("top/two"),
+                      }));
+}
+
+TEST_F(FileUtilsTest, PathsThatAreNoFolderAreLeftAlone) {
+    folder.writeFile("file.txt", "x");
+    ASSERT_EQ(symlink(folder.path("real").c_str(), folder.path("link").c_str()), 0);
+    folder.writeFile("real/kept.txt", "x");
+    const struct {
+        std::wstring path;
+        std::wstring line;
+    } cases[] = {
+        {L"", L"DeleteDirectoryAtPath: Path should not be empty."},
+        {path("missing"),
+         L"Directory to delete not present at location '" + path("missing") + L"'"},
+        {path("file.txt"),
+         L"Directory to delete not present at location '" + path("file.txt") + L"'"},
+        // Deleting through a link would empty a folder elsewhere.
+        {path("link"), L"Directory to delete not present at location '" + path("link") + L"'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        g_lines.clear();
+        std::vector<std::wstring> failed;
+        EXPECT_FALSE(FileUtils::DeleteDirectoryAtPath(c.path, failed, true, true, nullptr, true));
+        EXPECT_TRUE(failed.empty());
+        EXPECT_EQ(g_lines, std::vector<LogLine>{warn(c.line)});
+    }
+    EXPECT_TRUE(exists("file.txt"));
+    EXPECT_TRUE(exists("real/kept.txt"));
+}
+
+TEST_F(FileUtilsTest, VolumeRootIsRefusedWithBothWarnings) {
+    // Not recursive and no retry: should the guard ever fail, nothing but a refused rmdir of the
+    // root could follow.
+    for (const std::wstring root : {L"/", L"//", L"/tmp/.."}) {
+        SCOPED_TRACE(root);
+        g_lines.clear();
+        std::vector<std::wstring> failed;
+        EXPECT_FALSE(FileUtils::DeleteDirectoryAtPath(root, failed, false, false, nullptr, true));
+        EXPECT_TRUE(failed.empty());
+        EXPECT_EQ(g_lines,
+                  (std::vector<LogLine>{
+                      warn(L"Path " + root + L" is a special path: Volume Root"),
+                      warn(L"Directory to delete: " + root + L" is a special path, skipping."),
+                  }));
+    }
+}
+
+TEST_F(FileUtilsTest, SymbolicLinksInATreeAreDeletedNotFollowed) {
+    folder.writeFile("outside/kept.txt", "x", kReadOnlyFile);
+    folder.makeFolder("top");
+    ASSERT_EQ(symlink(folder.path("outside").c_str(), folder.path("top/folder-link").c_str()), 0);
+    ASSERT_EQ(
+        symlink(folder.path("outside/kept.txt").c_str(), folder.path("top/file-link").c_str()), 0);
+    ASSERT_EQ(symlink("/nonexistent", folder.path("top/dangling").c_str()), 0);
+
+    EXPECT_TRUE(FileUtils::deleteDirectoryTree(path("top")));
+    EXPECT_FALSE(exists("top"));
+    EXPECT_TRUE(exists("outside/kept.txt"));
+    EXPECT_EQ(std::filesystem::status(folder.path("outside/kept.txt")).permissions(),
+              std::filesystem::perms(kReadOnlyFile));
+}
+
+TEST_F(FileUtilsTest, NonRecursiveDeleteRemovesOnlyAnEmptyFolder) {
+    folder.writeFile("full/file", "x");
+    folder.makeFolder("empty");
+    std::vector<std::wstring> failed;
+    EXPECT_FALSE(
+        FileUtils::DeleteDirectoryAtPath(path("full"), failed, false, true, nullptr, true));
+    EXPECT_TRUE(exists("full/file"));
+    EXPECT_EQ(failed, std::vector<std::wstring>{L"RemoveDirectoryFailed:" + path("full")});
+
+    g_lines.clear();
+    EXPECT_TRUE(
+        FileUtils::DeleteDirectoryAtPath(path("empty"), failed, false, true, nullptr, true));
+    EXPECT_EQ(g_lines, std::vector<LogLine>{info(L"Successfully deleted directory from path: " +
+                                                 path("empty") + L". Recursive: 0")});
+}
+
+TEST_F(FileUtilsTest, ExplicitLoggerTakesTheLines) {
+    struct RecordingLogger : Logger {
+        void logW(int level, const wchar_t*, const wchar_t* component, const wchar_t* format,
+                  ...) override {
+            va_list args;
+            va_start(args, format);
+            lines.push_back({level, component, platform::formatWide(format, args)});
+            va_end(args);
+        }
+        std::vector<LogLine> lines;
+    } logger;
+    folder.writeFile("top/locked", "x", kReadOnlyFile);
+    std::vector<std::wstring> failed;
+    EXPECT_TRUE(FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, true, &logger, true));
+    EXPECT_TRUE(g_lines.empty());
+    EXPECT_EQ(
+        logger.lines,
+        (std::vector<LogLine>{
+            debug(fileRetryLine(path("top/locked"), kReadOnlyFileBits)),
+            info(L"Successfully deleted directory from path: " + path("top") + L". Recursive: 1"),
+        }));
+}
+
+TEST_F(FileUtilsTest, DeleteFileRetriesOnlyReadOnlyFiles) {
+    const struct {
+        std::string name;
+        std::optional<mode_t> fileMode;  // empty: missing; 0: a folder
+        bool retryReadOnly;
+        bool result;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {"missing", std::nullopt, false, true, {}},
+        {"writable", 0644, false, true, {}},
+        {"locked-retry",
+         kReadOnlyFile,
+         true,
+         true,
+         {debug(fileRetryLine(path("locked-retry"), kReadOnlyFileBits))}},
+        {"locked",
+         kReadOnlyFile,
+         false,
+         false,
+         {error(L"Failed to delete file: '" + path("locked") + L"' LastError:" + number(EACCES))}},
+        {"folder",
+         0,
+         true,
+         false,
+         {error(L"Failed to delete file: '" + path("folder") + L"' LastError:" + number(EISDIR))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fileMode == 0) {
+            folder.makeFolder(c.name);
+        } else if (c.fileMode) {
+            folder.writeFile(c.name, "x", *c.fileMode);
+        }
+        g_lines.clear();
+        EXPECT_EQ(FileUtils::deleteFileAtPath(path(c.name), c.retryReadOnly, nullptr), c.result);
+        EXPECT_EQ(exists(c.name), !c.result);
+        EXPECT_EQ(g_lines, c.lines);
+    }
+}
+
+TEST_F(FileUtilsTest, CreateDirectoryBuildsTreesAndTellsFilesApart) {
+    folder.writeFile("file", "x");
+    EXPECT_TRUE(FileUtils::createDirectoryAtPath(path("a/b/c")));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path("a/b/c")));
+    EXPECT_TRUE(FileUtils::createDirectoryAtPath(path("a/b")));
+    EXPECT_TRUE(g_lines.empty());
+
+    EXPECT_FALSE(FileUtils::createDirectoryAtPath(path("file")));
+    EXPECT_TRUE(g_lines.empty());
+    EXPECT_FALSE(FileUtils::createDirectoryAtPath(path("file/sub")));
+    EXPECT_EQ(g_lines, std::vector<LogLine>{
+                           error(L"SHCreateDirectoryEx failed. Error: " + number(ENOTDIR))});
+}
+
+TEST_F(FileUtilsTest, TemporaryFolderComesFromTmpdir) {
+    environment.set("TMPDIR", folder.path());
+    std::wstring temporary;
+    EXPECT_TRUE(FileUtils::getTempFolderPath(temporary));
+    EXPECT_EQ(temporary, folder.widePath() + L"/");
+}
+
+TEST_F(FileUtilsTest, AddressGetsTheQueryPairAfterTheRightSeparator) {
+    testing_support::RecordingProgram opener;
+    environment.set("VELMORA_URL_OPENER", opener.scriptPath());
+    const struct {
+        std::wstring url;
+        std::string opened;
+    } cases[] = {
+        {L"https://h/a", "https://h/a?mv=product&mv2=tqdx"},
+        {L"https://h/a?", "https://h/a?mv=product&mv2=tqdx"},
+        {L"https://h/a?b", "https://h/a?b&mv=product&mv2=tqdx"},
+        {L"https://h/a?b?", "https://h/a?b?&mv=product&mv2=tqdx"},
+        {L"https://h/a??", "https://h/a??&mv=product&mv2=tqdx"},
+        {L"http://h/a?b=1&c=2", "http://h/a?b=1&c=2&mv=product&mv2=tqdx"},
+        {L"https://h/a b;$(id)", "https://h/a b;$(id)?mv=product&mv2=tqdx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_TRUE(FileUtils::openURLInDefaultBrowser(c.url));
+        const auto record = opener.waitForRecord();
+        ASSERT_TRUE(record);
+        EXPECT_EQ(*record, (std::vector<std::string>{"1", c.opened}));
+    }
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(FileUtilsTest, NonWebAddressesOpenNothing) {
+    testing_support::RecordingProgram opener;
+    environment.set("VELMORA_URL_OPENER", opener.scriptPath());
+    const struct {
+        std::wstring url;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {L"", {}},
+        {L"not a url", {}},
+        {L"www.example.com/page", {}},
+        {L"file:///usr/bin/xterm",
+         {warn(L"Only http and https addresses are opened, refused: file:///usr/bin/xterm")}},
+        {L"customapp://run?x",
+         {warn(L"Only http and https addresses are opened, refused: customapp://run?x")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        g_lines.clear();
+        EXPECT_FALSE(FileUtils::openURLInDefaultBrowser(c.url));
+        EXPECT_EQ(g_lines, c.lines);
+    }
+    // Refusals happen before any launch, so the only record is this address's.
+    EXPECT_TRUE(FileUtils::openURLInDefaultBrowser(L"https://h/"));
+    const auto record = opener.waitForRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(*record, (std::vector<std::string>{"1", "https://h/?mv=product&mv2=tqdx"}));
+}
+
+TEST_F(FileUtilsTest, OpenerThatCannotStartIsAFailure) {
+    EXPECT_FALSE(FileUtils::openURLInDefaultBrowser(L"https://h/"));
+    EXPECT_EQ(g_lines, std::vector<LogLine>{
+                           error(L"Failed to start the URL opener. Error: " + number(ENOENT))});
+}
+
+TEST_F(FileUtilsTest, LocaleFollowsPreferenceThenPosixLocale) {
+    const struct {
+        std::optional<std::string> lang;
+        std::optional<std::string> preference;  // the stored bytes; empty: no file
+        std::wstring locale;
+    } cases[] = {
+        {"en_GB.UTF-8", std::nullopt, L"en_GB"},
+        {"ca_ES.UTF-8", std::nullopt, L"en_US"},
+        {"zh_SG.UTF-8", std::nullopt, L"zh_CN"},
+        {"ar_TN", std::nullopt, L"fr_MA"},
+        {"fr_CA", std::nullopt, L"fr_CA"},
+        {"C", std::nullopt, L"en_US"},
+        {std::nullopt, std::nullopt, L"en_US"},
+        {"en_GB.UTF-8", "ja_JP", L"ja_JP"},
+        {"de_DE", std::string("fr_FR\0ja_JP", 11), L"fr_FR"},
+        {"de_DE", "pt_BR", L"pt_BR"},
+        {"de_DE", "", L"de_DE"},
+        {"de_DE", std::string("\0ja_JP", 6), L"de_DE"},
+        {"de_DE", "x\xC3\xA9", L"x\u00E9"},
+    };
+    environment.set("LC_ALL", std::nullopt);
+    environment.set("LC_MESSAGES", std::nullopt);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang.value_or("unset") + " / " + c.preference.value_or("none"));
+        std::filesystem::remove_all(folder.path("config"));
+        if (c.preference) {
+            folder.writeFile("config/Tolvane/TORLID/QDLangPref", *c.preference);
+        }
+        environment.set("LANG", c.lang);
+        std::wstring locale = L"stale";
+        EXPECT_TRUE(FileUtils::getUserLocale(locale));
+        EXPECT_EQ(locale, c.locale);
+    }
+}
+
+TEST_F(FileUtilsTest, PreferenceFileFallsBackToHomeConfig) {
+    environment.set("XDG_CONFIG_HOME", std::nullopt);
+    environment.set("HOME", folder.path("home"));
+    EXPECT_EQ(FileUtils::getLanguagePreference(), L"");
+    folder.writeFile("home/.config/Tolvane/TORLID/QDLangPref", std::string("it_IT\0", 6));
+    EXPECT_EQ(FileUtils::getLanguagePreference(), L"it_IT");
+}
+
+TEST(FileUtilsPaths, AppendJoinsWithOneSeparatorWithinTheLimit) {
+    const std::wstring longHead = L"/" + std::wstring(256, L'd');  // 257 characters
+    const struct {
+        std::wstring path, component;
+        bool result;
+        std::wstring joined;
+    } cases[] = {
+        {L"/a", L"b", true, L"/a/b"},
+        {L"/a/", L"b", true, L"/a/b"},
+        {L"/a", L"/b", true, L"/a/b"},
+        {L"/a//", L"//b/c", true, L"/a/b/c"},
+        {L"/", L"b", true, L"/b"},
+        {L"a", L"b/", true, L"a/b/"},
+        {L"/opt/Tolvane/Tolvane Quendel", L"TQD/Quendel.exe", true,
+         L"/opt/Tolvane/Tolvane Quendel/TQD/Quendel.exe"},
+        {L"", L"b", false, L""},
+        {L"/a", L"", false, L"/a"},
+        {L"/a", L"//", false, L"/a"},
+        {longHead, L"b", true, longHead + L"/b"},
+        {longHead, L"bc", false, longHead},
+        {longHead + L"/", L"b", true, longHead + L"/b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + L" + " + c.component);
+        std::wstring path = c.path;
+        EXPECT_EQ(FileUtils::appendPathComponent(path, c.component), c.result);
+        EXPECT_EQ(path, c.joined);
+        EXPECT_LE(path.size(), FileUtils::kMaxPathLength);
+    }
+}
+
+TEST(FileUtilsPaths, RemoveLastComponentStopsAtTheRoot) {
+    const struct {
+        std::wstring path;
+        bool result;
+        std::wstring parent;
+    } cases[] = {
+        {L"/a/b", true, L"/a"}, {L"/a/b/", true, L"/a"}, {L"/a//b//", true, L"/a"},
+        {L"/a", true, L"/"},    {L"//a", true, L"/"},    {L"/", false, L"/"},
+        {L"///", true, L"/"},   {L"a/b", true, L"a"},    {L"a", true, L""},
+        {L"", false, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::wstring path = c.path;
+        EXPECT_EQ(FileUtils::removeLastPathComponent(path), c.result);
+        EXPECT_EQ(path, c.parent);
+    }
+}
+
+TEST(FileUtilsPaths, VolumeRootIsTheRootFolderOnly) {
+    const std::pair<std::wstring, bool> cases[] = {
+        {L"/", true},     {L"//", true},     {L"/.", true},   {L"/tmp/..", true},
+        {L"/tmp", false}, {L"/tmp/", false}, {L"tmp", false},
+    };
+    for (const auto& [path, root] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(FileUtils::isVolumeRoot(path), root);
+    }
+}
+
+TEST(FileUtilsPaths, ReparsePointIsALinkOnThePathOrAbove) {
+    testing_support::TemporaryFolder folder;
+    folder.writeFile("real/dir/file", "x");
+    ASSERT_EQ(symlink(folder.path("real").c_str(), folder.path("link").c_str()), 0);
+    ASSERT_EQ(symlink(folder.path("real/dir/file").c_str(), folder.path("real/file-link").c_str()),
+              0);
+    ASSERT_EQ(symlink("/nonexistent", folder.path("dangling").c_str()), 0);
+    const std::pair<std::string, std::int32_t> cases[] = {
+        {"real/dir/file", 0}, {"real/missing/file", 0}, {"link", 1},     {"real/file-link", 1},
+        {"dangling", 1},      {"link/dir/file", 2},     {"link/dir", 2}, {"link/missing", 2},
+    };
+    for (const auto& [relative, expected] : cases) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(FileUtils::checkReparsePoint(folder.widePath(relative)), expected);
+    }
+    EXPECT_EQ(FileUtils::checkReparsePoint(L"relative/never/there"), 0);
+    EXPECT_EQ(FileUtils::checkReparsePoint(L""), 0);
+}
+
+TEST(FileUtilsFacts, InstallFolderAndNoVersionResource) {
+    std::wstring folder;
+    EXPECT_TRUE(FileUtils::getInstallFolderPath(folder));
+    EXPECT_EQ(folder, L"/opt/Tolvane/Tolvane Quendel");
+    std::wstring version = L"kept";
+    EXPECT_FALSE(FileUtils::getFileVersion(L"/bin/sh", version));
+    EXPECT_EQ(version, L"kept");
+}
+
+TEST(FileUtilsFacts, OperatingSystemIsTheRunningLinux) {
+    OSVersionNumbers version;
+    EXPECT_TRUE(getOSVersionNumbers(version));
+    EXPECT_GT(version.major, 0u);
+    std::wstring name;
+    EXPECT_TRUE(getOSName(version, name));
+    EXPECT_EQ(name, L"Linux");
+    std::wstring build;
+    EXPECT_TRUE(getOSBuildNumber(build));
+    EXPECT_FALSE(build.empty());
+    EXPECT_TRUE(
+        std::all_of(build.begin(), build.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }));
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+#include "platform/file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include "platform/utf8_codec.h"
+
+namespace platform {
+namespace {
+
+std::string nativePath(const std::wstring& path) {
+    return wideToUtf8(path);
+}
+
+bool isOwnerWritable(const struct stat& info) {
+    return (info.st_mode & S_IWUSR) != 0;
+}
+
+struct DirectoryCloser {
+    void operator()(DIR* directory) const { closedir(directory); }
+};
+
+// Only separators, "." and ".." after a leading separator.
+bool isLexicalRoot(std::string_view path) {
+    if (!path.starts_with('/')) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start < path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string_view component = path.substr(start, end - start);
+        if (!component.empty() && component != "." && component != "..") {
+            return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+EntryStatus entryStatus(const std::wstring& path) {
+    EntryStatus status;
+    struct stat info {};
+    if (path.empty() || lstat(nativePath(path).c_str(), &info) != 0) {
+        return status;
+    }
+    status.permissions = info.st_mode & 07777;
+    if (S_ISLNK(info.st_mode)) {
+        status.kind = EntryKind::SymbolicLink;
+        return status;
+    }
+    status.kind = S_ISDIR(info.st_mode)   ? EntryKind::Directory
+                  : S_ISREG(info.st_mode) ? EntryKind::File
+                                          : EntryKind::Other;
+    status.readOnly = !isOwnerWritable(info);
+    return status;
+}
+
+bool isDirectory(const std::wstring& path) {
+    struct stat info {};
+    return !path.empty() && stat(nativePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool entryExists(const std::wstring& path) {
+    return entryStatus(path).kind != EntryKind::Missing;
+}
+
+int createDirectoryTree(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (native.empty()) {
+        return ENOENT;
+    }
+    // Each prefix ending before a separator, then the whole path.
+    std::size_t position = native.find_first_not_of('/');
+    while (position != std::string::npos) {
+        const std::size_t end = native.find('/', position);
+        const std::string prefix = native.substr(0, end);
+        if (mkdir(prefix.c_str(), 0777) != 0) {
+            const int error = errno;
+            struct stat info {};
+            if (error != EEXIST || stat(prefix.c_str(), &info) != 0) {
+                return error;
+            }
+            if (!S_ISDIR(info.st_mode)) {
+                return end == std::string::npos ? EEXIST : ENOTDIR;
+            }
+        }
+        position = end == std::string::npos ? end : native.find_first_not_of('/', end);
+    }
+    return 0;
+}
+
+int deleteFile(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    struct stat info {};
+    if (lstat(native.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISLNK(info.st_mode) && !isOwnerWritable(info)) {
+        return kAccessDenied;
+    }
+    return unlink(native.c_str()) == 0 ? 0 : errno;
+}
+
+int removeDirectory(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    struct stat info {};
+    if (lstat(native.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return ENOTDIR;
+    }
+    if (!isOwnerWritable(info)) {
+        return kAccessDenied;
+    }
+    return rmdir(native.c_str()) == 0 ? 0 : errno;
+}
+
+int clearReadOnly(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    struct stat info {};
+    if (lstat(native.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return 0;
+    }
+    const mode_t mode = (info.st_mode & 07777) | S_IWUSR;
+    if (fchmodat(AT_FDCWD, native.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) {
+        return 0;
+    }
+    // Without /proc the C library cannot change a mode without following links; the entry was
+    // just seen not to be one.
+    if (errno != EOPNOTSUPP && errno != ENOSYS) {
+        return errno;
+    }
+    return chmod(native.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries) {
+    const std::string native = nativePath(path);
+    const int descriptor = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno;
+    }
+    std::unique_ptr<DIR, DirectoryCloser> directory(fdopendir(descriptor));
+    if (!directory) {
+        const int error = errno;
+        close(descriptor);
+        return error;
+    }
+    while (const dirent* entry = readdir(directory.get())) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            isFolder = fstatat(descriptor, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       S_ISDIR(info.st_mode);
+        }
+        entries.push_back({utf8ToWide(name), isFolder});
+    }
+    return 0;
+}
+
+bool isFileSystemRoot(const std::wstring& path) {
+    const std::string native = nativePath(path);
+    if (isLexicalRoot(native)) {
+        return true;
+    }
+    struct stat target {};
+    struct stat root {};
+    return !native.empty() && stat(native.c_str(), &target) == 0 && stat("/", &root) == 0 &&
+           target.st_dev == root.st_dev && target.st_ino == root.st_ino;
+}
+
+std::wstring temporaryFolderPath() {
+    const char* configured = std::getenv("TMPDIR");
+    std::wstring path =
+        utf8ToWide(configured != nullptr && *configured != '\0' ? configured : "/tmp");
+    if (!path.ends_with(L'/')) {
+        path.push_back(L'/');
+    }
+    return path;
+}
+
+}  // namespace platform

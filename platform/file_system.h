@@ -1,0 +1,74 @@
+// The file system as the module expects it of Windows, built on POSIX calls.
+//
+// Paths are wide text and are handed to the kernel as UTF-8. Error results are errno values, 0
+// meaning success. A file is read-only when its owner-write bit is clear, and deleting a read-only
+// file or removing a read-only folder is refused with EACCES even for root, so that a caller's
+// "clear the attribute and retry" step behaves the same for every user. Nothing here follows a
+// symbolic link where deleting or listing is concerned: a link is an entry of its own.
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The error a refused delete of a read-only entry gives, as Windows' access-denied does.
+inline constexpr int kAccessDenied = EACCES;
+
+enum class EntryKind { Missing, File, Directory, SymbolicLink, Other };
+
+// What `lstat` says about a path, without following a final symbolic link.
+struct EntryStatus {
+    EntryKind kind = EntryKind::Missing;
+    // The permission bits (mode & 07777); 0 for a missing entry.
+    unsigned permissions = 0;
+    // The owner-write bit is clear. Never true for a symbolic link or a missing entry.
+    bool readOnly = false;
+};
+
+// The entry at `path` itself. A path that cannot be examined reads as Missing.
+EntryStatus entryStatus(const std::wstring& path);
+
+// Whether `path` names a folder, following symbolic links. False when it cannot be examined.
+bool isDirectory(const std::wstring& path);
+
+// Whether anything, even a dangling symbolic link, stands at `path`.
+bool entryExists(const std::wstring& path);
+
+// Creates `path` and every missing folder above it (mode 0777 less the umask). Returns 0, or the
+// errno of the step that failed: ENOENT for an empty path, ENOTDIR when a component is not a
+// folder, EEXIST when `path` itself is an existing file.
+int createDirectoryTree(const std::wstring& path);
+
+// Unlinks a file or symbolic link. Returns 0, kAccessDenied for a read-only file, EISDIR for a
+// folder, ENOENT for a missing entry, or the errno of `unlink`.
+int deleteFile(const std::wstring& path);
+
+// Removes an empty folder. Returns 0, kAccessDenied for a read-only folder, ENOTDIR for a symbolic
+// link or a file, or the errno of `rmdir`.
+int removeDirectory(const std::wstring& path);
+
+// Sets the owner-write bit of a file or folder, never through a symbolic link. Returns 0 (also for
+// a symbolic link, which has no such bit) or the errno of the change.
+int clearReadOnly(const std::wstring& path);
+
+struct DirectoryEntry {
+    std::wstring name;
+    // Judged without following a symbolic link: a link to a folder is not a folder.
+    bool isDirectory = false;
+};
+
+// The entries of the folder at `path` except "." and "..", read whole before the folder is closed
+// so that no descriptor stays open while a caller walks a tree. A symbolic link at `path` is not
+// listed. Returns 0 or the errno of opening the folder; `entries` holds what was read.
+int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries);
+
+// Whether `path` is the root folder: lexically (only separators, "." and ".." that cannot climb
+// above it) or by being the same folder as "/" on disk, so "/tmp/.." counts too.
+bool isFileSystemRoot(const std::wstring& path);
+
+// $TMPDIR when set and not empty, else "/tmp"; always with a trailing separator.
+std::wstring temporaryFolderPath();
+
+}  // namespace platform

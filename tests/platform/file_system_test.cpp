@@ -1,0 +1,144 @@
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+
+#include "platform/utf8_codec.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TemporaryFolder;
+
+// These hold for root as well, who may otherwise unlink anything.
+TEST(FileSystem, ReadOnlyFileIsRefusedUntilMadeWritable) {
+    TemporaryFolder folder;
+    folder.writeFile("locked.txt", "x", 0444);
+    const std::wstring path = folder.widePath("locked.txt");
+
+    const EntryStatus status = entryStatus(path);
+    EXPECT_EQ(status.kind, EntryKind::File);
+    EXPECT_TRUE(status.readOnly);
+    EXPECT_EQ(status.permissions, 0444u);
+    EXPECT_EQ(deleteFile(path), EACCES);
+    EXPECT_TRUE(fs::exists(folder.path("locked.txt")));
+
+    EXPECT_EQ(clearReadOnly(path), 0);
+    EXPECT_EQ(entryStatus(path).permissions, 0644u);
+    EXPECT_EQ(deleteFile(path), 0);
+    EXPECT_FALSE(entryExists(path));
+}
+
+TEST(FileSystem, ReadOnlyFolderIsRefusedUntilMadeWritable) {
+    TemporaryFolder folder;
+    folder.makeFolder("locked", 0555);
+    const std::wstring path = folder.widePath("locked");
+    EXPECT_TRUE(entryStatus(path).readOnly);
+    EXPECT_EQ(removeDirectory(path), EACCES);
+    EXPECT_EQ(clearReadOnly(path), 0);
+    EXPECT_EQ(removeDirectory(path), 0);
+    EXPECT_FALSE(entryExists(path));
+}
+
+TEST(FileSystem, DeleteAndRemoveKeepToTheirKindOfEntry) {
+    TemporaryFolder folder;
+    folder.makeFolder("sub");
+    folder.writeFile("file.txt", "x");
+    EXPECT_EQ(deleteFile(folder.widePath("sub")), EISDIR);
+    EXPECT_EQ(removeDirectory(folder.widePath("file.txt")), ENOTDIR);
+    EXPECT_EQ(deleteFile(folder.widePath("missing")), ENOENT);
+    EXPECT_EQ(removeDirectory(folder.widePath("missing")), ENOENT);
+    folder.writeFile("sub/inner", "x");
+    EXPECT_EQ(removeDirectory(folder.widePath("sub")), ENOTEMPTY);
+}
+
+TEST(FileSystem, SymbolicLinksAreEntriesOfTheirOwn) {
+    TemporaryFolder folder;
+    folder.writeFile("target/kept.txt", "x", 0444);
+    ASSERT_EQ(symlink(folder.path("target").c_str(), folder.path("folder-link").c_str()), 0);
+    ASSERT_EQ(symlink(folder.path("target/kept.txt").c_str(), folder.path("file-link").c_str()), 0);
+
+    EXPECT_EQ(entryStatus(folder.widePath("folder-link")).kind, EntryKind::SymbolicLink);
+    EXPECT_FALSE(entryStatus(folder.widePath("file-link")).readOnly);
+    EXPECT_TRUE(isDirectory(folder.widePath("folder-link")));
+    EXPECT_EQ(removeDirectory(folder.widePath("folder-link")), ENOTDIR);
+
+    std::vector<DirectoryEntry> entries;
+    EXPECT_NE(listDirectory(folder.widePath("folder-link"), entries), 0);
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(listDirectory(folder.widePath(), entries), 0);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, L"file-link");
+    EXPECT_FALSE(entries[0].isDirectory);
+    EXPECT_EQ(entries[1].name, L"folder-link");
+    EXPECT_FALSE(entries[1].isDirectory);
+    EXPECT_EQ(entries[2].name, L"target");
+    EXPECT_TRUE(entries[2].isDirectory);
+
+    // Making a link writable must not touch what it points to.
+    EXPECT_EQ(clearReadOnly(folder.widePath("file-link")), 0);
+    EXPECT_TRUE(entryStatus(folder.widePath("target/kept.txt")).readOnly);
+    EXPECT_EQ(deleteFile(folder.widePath("file-link")), 0);
+    EXPECT_TRUE(fs::exists(folder.path("target/kept.txt")));
+}
+
+TEST(FileSystem, CreateDirectoryTreeMakesEveryLevel) {
+    TemporaryFolder folder;
+    EXPECT_EQ(createDirectoryTree(folder.widePath("a/b//c/")), 0);
+    EXPECT_TRUE(isDirectory(folder.widePath("a/b/c")));
+    EXPECT_EQ(createDirectoryTree(folder.widePath("a/b/c")), 0);
+
+    folder.writeFile("file", "x");
+    EXPECT_EQ(createDirectoryTree(folder.widePath("file")), EEXIST);
+    EXPECT_EQ(createDirectoryTree(folder.widePath("file/sub")), ENOTDIR);
+    EXPECT_EQ(createDirectoryTree(L""), ENOENT);
+}
+
+TEST(FileSystem, RootIsRecognisedHoweverSpelt) {
+    TemporaryFolder folder;
+    const struct {
+        std::wstring path;
+        bool root;
+    } cases[] = {
+        {L"/", true},      {L"//", true},      {L"/./", true},
+        {L"/../..", true}, {L"/tmp/..", true}, {folder.widePath() + L"/../../", true},
+        {L"/tmp", false},  {L"/tmp/", false},  {L"/nonexistent/..", false},
+        {L"tmp", false},   {L"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(isFileSystemRoot(c.path), c.root);
+    }
+}
+
+TEST(FileSystem, TemporaryFolderEndsWithSeparator) {
+    const struct {
+        std::optional<std::string> tmpdir;
+        std::wstring path;
+    } cases[] = {
+        {"/var/tmp", L"/var/tmp/"},
+        {"/var/tmp/", L"/var/tmp/"},
+        {"", L"/tmp/"},
+        {std::nullopt, L"/tmp/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tmpdir.value_or("unset"));
+        testing_support::ScopedEnvironment environment;
+        environment.set("TMPDIR", c.tmpdir);
+        EXPECT_EQ(temporaryFolderPath(), c.path);
+    }
+}
+
+}  // namespace
+}  // namespace platform
