@@ -27,13 +27,6 @@ struct HandleAccess {
     static const NodeRef* ref(const IXMLDOMNodePtr& handle) { return handle.ref_.get(); }
     static const NodeListData* data(const IXMLDOMNodeListPtr& list) { return list.data_.get(); }
 
-    static IXMLDOMNodePtr node(const std::shared_ptr<DocumentStore>& store, pugi::xml_node node) {
-        if (!node) {
-            return {};
-        }
-        return IXMLDOMNodePtr(std::make_shared<const NodeRef>(NodeRef{store, node}));
-    }
-
     // Null unless `node` is an element.
     static IXMLDOMElementPtr element(const std::shared_ptr<DocumentStore>& store,
                                      pugi::xml_node node) {
@@ -72,11 +65,12 @@ constexpr const wchar_t* kTag = L"XMLParser";
 constexpr std::size_t kMaxNodeNameLength = 259;
 constexpr unsigned kSerialiseFlags = pugi::format_raw | pugi::format_no_declaration;
 
-// An edit or lookup the engine refused, reported as the design's DOM error. The engine gives no
-// status value for these, so the code is 0; only parses have pugixml status values.
-struct DomError {
-    unsigned code = 0;
-};
+// An edit the engine refused, reported like a DOM error.
+struct DomError {};
+
+// The code logged as "com error": the engine reports refused edits and uncompilable queries with no
+// status value (it has status values for parses only, which are not logged).
+constexpr unsigned kNoEngineStatus = 0;
 
 // How an operation names itself when it logs a caught exception.
 struct CatchTexts {
@@ -106,10 +100,10 @@ bool guarded(Logger* logger, const CatchTexts& texts, Body&& body) {
     try {
         body();
         return true;
-    } catch (const DomError& error) {
-        logDomError(logger, texts, error.code, errno);
+    } catch (const DomError&) {
+        logDomError(logger, texts, kNoEngineStatus, errno);
     } catch (const pugi::xpath_exception&) {
-        logDomError(logger, texts, 0, errno);
+        logDomError(logger, texts, kNoEngineStatus, errno);
     } catch (...) {
         logOtherError(logger, texts, errno);
     }
@@ -139,8 +133,8 @@ bool parseWide(DocumentStore& store, const std::wstring& xml) {
 }
 
 // The nodes `query` selects in the store's document, in document order, without removed nodes.
-std::vector<pugi::xml_node> select(Logger* logger, const DocumentStore& store,
-                                   const std::wstring& query, const wchar_t* operation) {
+std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& store,
+                                        const std::wstring& query, const wchar_t* operation) {
     const std::optional<std::string> xpath = detail::translateSelectionQuery(query);
     if (!xpath) {
         wchar_t format[128];
@@ -294,7 +288,7 @@ bool XMLParser::nodeExistsXQuery(const std::wstring& query) const {
     }
     bool exists = false;
     guarded(logger, {L"nodeExistsXQuery"},
-            [&] { exists = !select(logger, *doc, query, L"nodeExistsXQuery").empty(); });
+            [&] { exists = !selectNodes(logger, *doc, query, L"nodeExistsXQuery").empty(); });
     return exists;
 }
 
@@ -306,7 +300,7 @@ bool XMLParser::stringValueForXQuery(const std::wstring& query, std::wstring& va
     bool found = false;
     guarded(logger, {L"stringValueForXQuery", LogLevel::Debug}, [&] {
         const std::vector<pugi::xml_node> nodes =
-            select(logger, *doc, query, L"stringValueForXQuery");
+            selectNodes(logger, *doc, query, L"stringValueForXQuery");
         if (!nodes.empty()) {
             value = nodeText(nodes.front());
             found = true;
@@ -322,7 +316,8 @@ IXMLDOMElementPtr XMLParser::getNodeForXQuery(const std::wstring& query) const {
     }
     IXMLDOMElementPtr element;
     guarded(logger, {L"getNodeForXQuery"}, [&] {
-        const std::vector<pugi::xml_node> nodes = select(logger, *doc, query, L"getNodeForXQuery");
+        const std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, L"getNodeForXQuery");
         if (!nodes.empty()) {
             element = HandleAccess::element(doc, nodes.front());
         }
@@ -341,7 +336,8 @@ IXMLDOMNodeListPtr XMLParser::getNodeListForXQuery(const std::wstring& query,
     }
     IXMLDOMNodeListPtr list;
     guarded(logger, {L"getNodeListForXQuery"}, [&] {
-        std::vector<pugi::xml_node> nodes = select(logger, *doc, query, L"getNodeListForXQuery");
+        std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, L"getNodeListForXQuery");
         if (nodes.empty()) {
             return;
         }
@@ -438,8 +434,8 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
     guarded(logger, {L"getMapFromNode"}, [&] {
         for (const pugi::xml_node child : ref->node.children()) {
             std::wstring name = domNodeName(child);
-            // A name too long for the design's buffer is left out rather than cut, so that it
-            // cannot pass for a shorter name.
+            // Too long a name is left out rather than cut, so that it cannot pass for a
+            // shorter one.
             if (name.size() > kMaxNodeNameLength) {
                 continue;
             }
@@ -649,10 +645,10 @@ bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::
             throw DomError{};
         }
         return true;
-    } catch (const DomError& error) {
+    } catch (const DomError&) {
         const int systemError = errno;
         kelvoLog(logger, LogLevel::Error, kTag, L"Error Occured. com error:%x system error:%d\n",
-                 error.code, systemError);
+                 kNoEngineStatus, systemError);
     } catch (...) {
         logOtherError(logger, {L"addAttributeToNode"}, errno);
     }

@@ -95,6 +95,13 @@ TEST_F(XMLParserTest, IndexCountsFromZeroWithinEachStep) {
     EXPECT_TRUE(g_lines.empty());
 }
 
+TEST_F(XMLParserTest, PrefixedNamesAreMatchedAsWritten) {
+    load(L"<s:env xmlns:s='urn:x'><s:body>v</s:body><body>w</body></s:env>");
+    EXPECT_EQ(text(L"/s:env/s:body"), L"v");
+    EXPECT_EQ(text(L"//body"), L"w");
+    EXPECT_TRUE(g_lines.empty());
+}
+
 TEST_F(XMLParserTest, SeveralMatchesComeInDocumentOrder) {
     load(L"<r><x><v>1</v><w><v>2</v></w></x><v>3</v><x><v>4</v></x></r>");
     EXPECT_EQ(text(L"//v"), L"1");
