@@ -1,8 +1,6 @@
 // The module's one message processor: a process-wide singleton over the message manager.
 #pragma once
 
-#include <cstdint>
-
 #include "core/messaging/process_message_manager.h"
 
 namespace velmora {
@@ -20,9 +18,6 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
 
   private:
     HomeAppBLMessageProcessor() = default;
-
-    // Set once loading has started for the current sign-in. Host thread only.
-    std::uint8_t loadStarted = 0;
 };
 
 }  // namespace velmora

@@ -1,0 +1,644 @@
+#include "utilities/xml/xml_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/utf8_codec.h"
+#include "platform/wide_format.h"
+#include "utilities/logging/log_routing.h"
+
+namespace kelvo {
+namespace {
+
+struct LogLine {
+    int level;
+    std::wstring module, component, text;
+};
+std::vector<LogLine> g_lines;
+
+void recordLine(int level, const wchar_t* module, const wchar_t* component, const wchar_t*,
+                const wchar_t*, const wchar_t* format, ...) {
+    va_list args;
+    va_start(args, format);
+    g_lines.push_back({level, module, component, platform::formatWide(format, args)});
+    va_end(args);
+}
+
+class XMLParserTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_lines.clear();
+        g_logCallback = &recordLine;
+    }
+    void TearDown() override { g_logCallback = nullptr; }
+
+    // Loads `xml` and forgets the lines loading wrote, so a test sees only its own.
+    void load(const std::wstring& xml) {
+        ASSERT_TRUE(parser.initWithXMLString(xml)) << xml;
+        g_lines.clear();
+    }
+
+    std::wstring text(const std::wstring& query) {
+        std::wstring value = L"<no match>";
+        parser.stringValueForXQuery(query, value);
+        return value;
+    }
+
+    std::wstring xmlOf(const IXMLDOMNodePtr& node) {
+        std::wstring xml = L"<failed>";
+        parser.getXMLStringOfNode(node, xml);
+        return xml;
+    }
+
+    std::wstring documentXml() {
+        std::wstring xml = L"<failed>";
+        parser.getXMLString(xml);
+        return xml;
+    }
+
+    IXMLDOMElementPtr root() {
+        IXMLDOMElementPtr element;
+        parser.getRootNode(element);
+        return element;
+    }
+
+    XMLParser parser;
+};
+
+TEST_F(XMLParserTest, IndexCountsFromZeroWithinEachStep) {
+    load(L"<a><b>1</b><b>2</b><b>3</b></a>");
+    const struct {
+        std::wstring query;
+        bool found;
+        std::wstring value;
+    } cases[] = {
+        {L"/a/b[0]", true, L"1"}, {L"/a/b[1]", true, L"2"}, {L"/a/b[2]", true, L"3"},
+        {L"/a/b[3]", false, L""}, {L"//b[2]", true, L"3"},  {L"/a[0]/b[1]", true, L"2"},
+        {L"/a[1]/b", false, L""}, {L"a/b", true, L"1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::wstring value = L"untouched";
+        EXPECT_EQ(parser.stringValueForXQuery(c.query, value), c.found);
+        EXPECT_EQ(value, c.found ? c.value : L"untouched");
+        EXPECT_EQ(parser.nodeExistsXQuery(c.query), c.found);
+        EXPECT_EQ(static_cast<bool>(parser.getNodeForXQuery(c.query)), c.found);
+    }
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, PrefixedNamesAreMatchedAsWritten) {
+    load(L"<s:env xmlns:s='urn:x'><s:body>v</s:body><body>w</body></s:env>");
+    EXPECT_EQ(text(L"/s:env/s:body"), L"v");
+    EXPECT_EQ(text(L"//body"), L"w");
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, SeveralMatchesComeInDocumentOrder) {
+    load(L"<r><x><v>1</v><w><v>2</v></w></x><v>3</v><x><v>4</v></x></r>");
+    EXPECT_EQ(text(L"//v"), L"1");
+    std::int32_t count = -1;
+    const IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(L"//v", &count);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(count, 4);
+    for (std::int32_t i = 0; i < count; ++i) {
+        EXPECT_EQ(xmlOf(parser.getNodeAtIndexFromNodeList(list, i)),
+                  L"<v>" + std::to_wstring(i + 1) + L"</v>");
+    }
+    EXPECT_FALSE(parser.getNodeAtIndexFromNodeList(list, 4));
+    EXPECT_FALSE(parser.getNodeAtIndexFromNodeList(list, -1));
+}
+
+TEST_F(XMLParserTest, IndexedDescendantStepSelectsFirstOfEveryParent) {
+    load(L"<r><p><y>1</y><y>2</y></p><q><y>3</y></q><y>4</y><y>5</y></r>");
+    std::int32_t count = 0;
+    const IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(L"//y[0]", &count);
+    ASSERT_EQ(count, 3);
+    EXPECT_EQ(xmlOf(parser.getNodeAtIndexFromNodeList(list, 0)), L"<y>1</y>");
+    EXPECT_EQ(xmlOf(parser.getNodeAtIndexFromNodeList(list, 1)), L"<y>3</y>");
+    EXPECT_EQ(xmlOf(parser.getNodeAtIndexFromNodeList(list, 2)), L"<y>4</y>");
+}
+
+TEST_F(XMLParserTest, NoMatchGivesNullListAndZeroCount) {
+    load(L"<a><b/></a>");
+    std::int32_t count = 7;
+    EXPECT_FALSE(parser.getNodeListForXQuery(L"/a/c", &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(parser.getNodeListForXQuery(L"/a/c", nullptr));
+    EXPECT_TRUE(parser.getNodeListForXQuery(L"/a/b", nullptr));
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, TextIsCharacterDataOfNodeAndDescendants) {
+    load(L"<a>x<b>y<![CDATA[<z>]]></b>w<e/></a>");
+    EXPECT_EQ(text(L"/a"), L"xy<z>w");
+    std::wstring value = L"untouched";
+    EXPECT_TRUE(parser.stringValueForXQuery(L"/a/e", value));
+    EXPECT_EQ(value, L"");
+}
+
+TEST_F(XMLParserTest, WhitespaceBetweenElementsIsNotKept) {
+    load(L"<a>\n  <b>1</b>\n  <c> two </c>\n</a>");
+    std::int32_t count = 0;
+    EXPECT_TRUE(parser.getChildNodesOfNode(root(), &count));
+    EXPECT_EQ(count, 2);
+    std::wstring xml;
+    ASSERT_TRUE(parser.getNodeXMLString(root(), xml));
+    EXPECT_EQ(xml, L"<b>1</b>");
+    EXPECT_EQ(text(L"/a/c"), L" two ");
+}
+
+TEST_F(XMLParserTest, MapFromNodeKeepsFirstOfTwoNamesAndDropsEmptyTexts) {
+    load(L"<a><c>1</c><d/><c>2</c><e>3</e></a>");
+    EXPECT_EQ(parser.getMapFromNode(root()), (XMLParser::StringMap{{L"c", L"1"}, {L"e", L"3"}}));
+}
+
+TEST_F(XMLParserTest, MapFromNodeLeavesOutNamesLongerThan259Characters) {
+    const std::wstring kept(259, L'k');
+    const std::wstring tooLong(260, L'l');
+    load(L"<a><" + tooLong + L">x</" + tooLong + L"><" + kept + L">y</" + kept + L">t</a>");
+    EXPECT_EQ(parser.getMapFromNode(root()),
+              (XMLParser::StringMap{{kept, L"y"}, {L"#text", L"t"}}));
+}
+
+TEST_F(XMLParserTest, AttributesMapKeepsFirstOfTwoNames) {
+    load(L"<a x='1' y='&lt;2' x='3'/>");
+    EXPECT_EQ(parser.getAttrsMapOfNode(root()),
+              (XMLParser::StringMap{{L"x", L"1"}, {L"y", L"<2"}}));
+}
+
+TEST_F(XMLParserTest, NodeXmlStringIsTheFirstChildOnly) {
+    load(L"<r><a><b>x</b><c/></a><empty/></r>");
+    std::wstring xml = L"untouched";
+    EXPECT_TRUE(parser.getNodeXMLString(parser.getNodeForXQuery(L"/r/a"), xml));
+    EXPECT_EQ(xml, L"<b>x</b>");
+    xml = L"untouched";
+    EXPECT_FALSE(parser.getNodeXMLString(parser.getNodeForXQuery(L"/r/empty"), xml));
+    EXPECT_EQ(xml, L"untouched");
+    EXPECT_EQ(xmlOf(parser.getNodeForXQuery(L"/r/a")), L"<a><b>x</b><c/></a>");
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, ReservedCharactersAreEscapedAndReadBack) {
+    load(L"<r/>");
+    const std::wstring value = L"a<b&c>d \"e\" \u00E9";
+    ASSERT_TRUE(parser.addTextChildToNode(L"t", value, root()));
+    ASSERT_TRUE(parser.addTextChildToNode(L"empty", L"", root()));
+    ASSERT_TRUE(parser.addAttributeToNode(root(), L"q", L"<&\""));
+    const std::wstring xml = documentXml();
+    EXPECT_EQ(xml, L"<r q=\"&lt;&amp;&quot;\"><t>a&lt;b&amp;c&gt;d \"e\" \u00E9</t><empty/></r>");
+
+    XMLParser reread;
+    ASSERT_TRUE(reread.initWithXMLString(xml));
+    std::wstring again;
+    ASSERT_TRUE(reread.stringValueForXQuery(L"/r/t", again));
+    EXPECT_EQ(again, value);
+    IXMLDOMElementPtr rereadRoot;
+    ASSERT_TRUE(reread.getRootNode(rereadRoot));
+    EXPECT_EQ(reread.getAttrsMapOfNode(rereadRoot).at(L"q"), L"<&\"");
+}
+
+TEST_F(XMLParserTest, TextChildIsHandedBack) {
+    load(L"<r/>");
+    IXMLDOMElementPtr child;
+    ASSERT_TRUE(parser.addTextChildToNodeAndGet(L"k", L"v", root(), child));
+    ASSERT_TRUE(child);
+    EXPECT_TRUE(parser.addAttributeToNode(child, L"id", L"1"));
+    EXPECT_EQ(documentXml(), L"<r><k id=\"1\">v</k></r>");
+}
+
+TEST_F(XMLParserTest, NameThatIsNotXmlIsRefusedAndDocumentUnchanged) {
+    load(L"<r/>");
+    IXMLDOMElementPtr child;
+    const std::wstring names[] = {L"", L"a b", L"a><x", L"1a"};
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        g_lines.clear();
+        EXPECT_FALSE(parser.addTextChildToNode(name, L"t", root()));
+        EXPECT_FALSE(parser.addTextChildToNodeAndGet(name, L"t", root(), child));
+        EXPECT_FALSE(parser.addAttributeToNode(root(), name, L"v"));
+        ASSERT_EQ(g_lines.size(), 3u);
+        EXPECT_EQ(g_lines[0].level, 40);
+        EXPECT_TRUE(g_lines[0].text.starts_with(
+            L"Caught exception in ... addChildToNode. com error:0  system error:"));
+        EXPECT_TRUE(g_lines[1].text.starts_with(
+            L"Caught exception in ... addChildToNode. com error:0  system error:"));
+        EXPECT_EQ(g_lines[2].level, 50);
+        EXPECT_TRUE(g_lines[2].text.starts_with(L"Error Occured. com error:0 system error:"));
+        EXPECT_TRUE(g_lines[2].text.ends_with(L"\n"));
+    }
+    EXPECT_FALSE(child);
+    EXPECT_EQ(documentXml(), L"<r/>");
+}
+
+TEST_F(XMLParserTest, AppendedSubtreeOutlivesTheParserItCameFrom) {
+    load(L"<notification/>");
+    {
+        XMLParser payload;
+        ASSERT_TRUE(payload.initWithXMLString(L"<payload><k>v</k></payload>"));
+        IXMLDOMElementPtr payloadRoot;
+        ASSERT_TRUE(payload.getRootNode(payloadRoot));
+        ASSERT_TRUE(parser.addChildToNode(payloadRoot, root()));
+        std::wstring own;
+        ASSERT_TRUE(payload.getXMLString(own));
+        EXPECT_EQ(own, L"<payload><k>v</k></payload>");
+    }
+    EXPECT_EQ(documentXml(), L"<notification><payload><k>v</k></payload></notification>");
+    EXPECT_EQ(text(L"/notification/payload/k"), L"v");
+}
+
+TEST_F(XMLParserTest, AppendWithinDocumentMovesTheNode) {
+    load(L"<r><a><x>1</x></a><b/></r>");
+    const IXMLDOMElementPtr x = parser.getNodeForXQuery(L"//x");
+    ASSERT_TRUE(parser.addChildToNode(x, parser.getNodeForXQuery(L"/r/b")));
+    EXPECT_EQ(documentXml(), L"<r><a/><b><x>1</x></b></r>");
+    std::int32_t count = 0;
+    parser.getNodeListForXQuery(L"//x", &count);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, AppendIntoOwnSubtreeIsRefused) {
+    load(L"<r><a><x/></a></r>");
+    EXPECT_FALSE(
+        parser.addChildToNode(parser.getNodeForXQuery(L"/r/a"), parser.getNodeForXQuery(L"//x")));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 40);
+    EXPECT_TRUE(g_lines[0].text.starts_with(
+        L"Caught exception in ... addChildToNode. com error:0  system error:"));
+    EXPECT_EQ(documentXml(), L"<r><a><x/></a></r>");
+}
+
+TEST_F(XMLParserTest, FailedLoadKeepsLastGoodDocumentAndLogsNothing) {
+    load(L"<a>1</a>");
+    const std::wstring bad[] = {
+        L"",          L"   ",     L"<a><b></a>",   L"<",
+        L"just text", L"<a>1</a", L"<a x='1></a>", std::wstring(L"<a>\0</a>", 8),
+    };
+    for (const auto& xml : bad) {
+        SCOPED_TRACE(xml);
+        EXPECT_FALSE(parser.initWithXMLString(xml));
+        EXPECT_EQ(text(L"/a"), L"1");
+    }
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, SecondLoadReplacesFirst) {
+    load(L"<first><v>1</v></first>");
+    const IXMLDOMElementPtr old = parser.getNodeForXQuery(L"/first/v");
+    load(L"<second><v>2</v></second>");
+    EXPECT_EQ(text(L"//v"), L"2");
+    EXPECT_FALSE(parser.nodeExistsXQuery(L"/first"));
+    EXPECT_EQ(documentXml(), L"<second><v>2</v></second>");
+    // A handle into the replaced document still reads it.
+    EXPECT_EQ(xmlOf(old), L"<v>1</v>");
+}
+
+TEST_F(XMLParserTest, WithoutDocumentEachOperationLogsItsText) {
+    IXMLDOMElementPtr node;
+    {
+        XMLParser other;
+        ASSERT_TRUE(other.initWithXMLString(L"<n><c/></n>"));
+        ASSERT_TRUE(other.getRootNode(node));
+    }
+    std::wstring out = L"untouched";
+    std::string narrow = "untouched";
+    XMLParser listSource;
+    ASSERT_TRUE(listSource.initWithXMLString(L"<n><c/></n>"));
+    const IXMLDOMNodeListPtr list = listSource.getNodeListForXQuery(L"//c", nullptr);
+    const struct {
+        const char* name;
+        std::function<bool(XMLParser&)> call;
+        int level;
+        std::wstring line;
+    } cases[] = {
+        {"stringValueForXQuery", [&](XMLParser& p) { return p.stringValueForXQuery(L"/n", out); },
+         20, L"stringValueForXQuery ... XMLParser not Initialized ..."},
+        {"stringValueForXQueryAsUTF8",
+         [&](XMLParser& p) { return p.stringValueForXQueryAsUTF8(L"/n", narrow); }, 20,
+         L"stringValueForXQuery ... XMLParser not Initialized ..."},
+        {"getNodeForXQuery", [&](XMLParser& p) { return bool(p.getNodeForXQuery(L"/n")); }, 20,
+         L"getNodeForXQuery ... XMLParser not Initialized ..."},
+        {"getNodeListForXQuery",
+         [&](XMLParser& p) { return bool(p.getNodeListForXQuery(L"/n", nullptr)); }, 20,
+         L"getNodeListForXQuery ... XMLParser not Initialized ..."},
+        {"getNodeAtIndexFromNodeList",
+         [&](XMLParser& p) { return bool(p.getNodeAtIndexFromNodeList(list, 0)); }, 20,
+         L"getNodeListForXQuery ... XMLParser not Initialized ..."},
+        {"getAttrsMapOfNode", [&](XMLParser& p) { return !p.getAttrsMapOfNode(node).empty(); }, 20,
+         L"getAttrsMapOfNode ... XMLParser not Initialized ..."},
+        {"getMapFromNode", [&](XMLParser& p) { return !p.getMapFromNode(node).empty(); }, 20,
+         L"getMapFromNode ... XMLParser not Initialized ..."},
+        {"getRootNode", [&](XMLParser& p) { return p.getRootNode(node); }, 20,
+         L"getRootNode ... XMLParser not Initialized ..."},
+        {"addChildToNode", [&](XMLParser& p) { return p.addChildToNode(node, node); }, 20,
+         L"addChildToNode ... XMLParser not Initialized ..."},
+        {"addTextChildToNode", [&](XMLParser& p) { return p.addTextChildToNode(L"a", L"", node); },
+         20, L"addChildToNode ... XMLParser not Initialized ..."},
+        {"addTextChildToNodeAndGet",
+         [&](XMLParser& p) { return p.addTextChildToNodeAndGet(L"a", L"", node, node); }, 20,
+         L"addChildToNode ... XMLParser not Initialized ..."},
+        {"deleteNode", [&](XMLParser& p) { return p.deleteNode(node); }, 20,
+         L"deleteNode ... XMLParser not Initialized ..."},
+        {"getXMLStringOfNode", [&](XMLParser& p) { return p.getXMLStringOfNode(node, out); }, 20,
+         L"getXMLStringOfNode ... XMLParser not Initialized ..."},
+        {"getNodeXMLString", [&](XMLParser& p) { return p.getNodeXMLString(node, out); }, 20,
+         L"getNodeXMLString ... XMLParser not Initialized ..."},
+        {"getXMLString", [&](XMLParser& p) { return p.getXMLString(out); }, 20,
+         L"getXMLString ... XMLParser not Initialized ..."},
+        {"addAttributeToNode", [&](XMLParser& p) { return p.addAttributeToNode(node, L"a", L""); },
+         50, L"xmldoc not initialized"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_lines.clear();
+        XMLParser empty;
+        EXPECT_FALSE(c.call(empty));
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, c.level);
+        EXPECT_EQ(g_lines[0].module, L"KelvoUtils");
+        EXPECT_EQ(g_lines[0].component, L"XMLParser");
+        EXPECT_EQ(g_lines[0].text, c.line);
+    }
+    EXPECT_EQ(out, L"untouched");
+    EXPECT_EQ(narrow, "untouched");
+    EXPECT_TRUE(node);
+
+    g_lines.clear();
+    XMLParser empty;
+    std::int32_t count = 5;
+    EXPECT_FALSE(empty.nodeExistsXQuery(L"/n"));
+    EXPECT_TRUE(empty.getChildNodesOfNode(node, &count));
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
+    load(L"<n><c/></n>");
+    const IXMLDOMElementPtr null;
+    const IXMLDOMNodeListPtr nullList;
+    std::wstring out = L"untouched";
+    IXMLDOMElementPtr got;
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+        int level;
+        std::wstring line;
+    } cases[] = {
+        {"getNodeAtIndexFromNodeList",
+         [&] { return bool(parser.getNodeAtIndexFromNodeList(nullList, 0)); }, 20,
+         L"getNodeAtIndexFromNodeList ... NodeList is null."},
+        {"getAttrsMapOfNode", [&] { return !parser.getAttrsMapOfNode(null).empty(); }, 20,
+         L"getMapFromNode ... Node is null."},
+        {"getMapFromNode", [&] { return !parser.getMapFromNode(null).empty(); }, 20,
+         L"getMapFromNode ... Node is null."},
+        {"addChildToNode child", [&] { return parser.addChildToNode(null, root()); }, 20,
+         L"addChildToNode ... newNode or node is null!"},
+        {"addChildToNode parent", [&] { return parser.addChildToNode(root(), null); }, 20,
+         L"addChildToNode ... newNode or node is null!"},
+        {"addTextChildToNode", [&] { return parser.addTextChildToNode(L"a", L"", null); }, 20,
+         L"addChildToNode ... node is null!"},
+        {"addTextChildToNodeAndGet",
+         [&] { return parser.addTextChildToNodeAndGet(L"a", L"", null, got); }, 20,
+         L"addChildToNode ... node is null!"},
+        {"deleteNode", [&] { return parser.deleteNode(null); }, 20,
+         L"Error in deleteNode node is null!"},
+        {"getXMLStringOfNode", [&] { return parser.getXMLStringOfNode(null, out); }, 20,
+         L"getNodeXMLString ... node is null!"},
+        {"getNodeXMLString", [&] { return parser.getNodeXMLString(null, out); }, 20,
+         L"getNodeXMLString ... node is null!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_lines.clear();
+        EXPECT_FALSE(c.call());
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, c.level);
+        EXPECT_EQ(g_lines[0].text, c.line);
+    }
+
+    g_lines.clear();
+    EXPECT_FALSE(parser.addAttributeToNode(null, L"a", L"b"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 50);
+    EXPECT_TRUE(g_lines[0].text.starts_with(L"Error Occured. com error:0 system error:"));
+    EXPECT_TRUE(g_lines[0].text.ends_with(L"\n"));
+
+    g_lines.clear();
+    std::int32_t count = 9;
+    EXPECT_FALSE(parser.getChildNodesOfNode(null, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(parser.getChildNodesOfNode(root(), nullptr));
+    EXPECT_TRUE(g_lines.empty());
+    EXPECT_EQ(out, L"untouched");
+    EXPECT_FALSE(got);
+}
+
+TEST_F(XMLParserTest, AddAttributeReplacesAnExistingValue) {
+    load(L"<a x='1'/>");
+    EXPECT_TRUE(parser.addAttributeToNode(root(), L"x", L"2"));
+    EXPECT_TRUE(parser.addAttributeToNode(root(), L"y", L"3"));
+    EXPECT_EQ(parser.getAttrsMapOfNode(root()), (XMLParser::StringMap{{L"x", L"2"}, {L"y", L"3"}}));
+    EXPECT_EQ(documentXml(), L"<a x=\"2\" y=\"3\"/>");
+}
+
+TEST_F(XMLParserTest, DeletingTwiceGivesFalseTheSecondTime) {
+    load(L"<a><b><k>v</k></b><c/></a>");
+    const IXMLDOMElementPtr b = parser.getNodeForXQuery(L"/a/b");
+    EXPECT_TRUE(parser.deleteNode(b));
+    EXPECT_FALSE(parser.deleteNode(b));
+    EXPECT_TRUE(g_lines.empty());
+    EXPECT_EQ(documentXml(), L"<a><c/></a>");
+    EXPECT_FALSE(parser.nodeExistsXQuery(L"//b"));
+    EXPECT_FALSE(parser.nodeExistsXQuery(L"//k"));
+    // The removed node keeps its subtree and can be appended again.
+    EXPECT_EQ(xmlOf(b), L"<b><k>v</k></b>");
+    EXPECT_TRUE(parser.addChildToNode(b, parser.getNodeForXQuery(L"/a/c")));
+    EXPECT_EQ(documentXml(), L"<a><c><b><k>v</k></b></c></a>");
+    EXPECT_TRUE(parser.deleteNode(b));
+}
+
+TEST_F(XMLParserTest, DeletingTheRootLeavesADocumentWithoutElement) {
+    load(L"<a><b/></a>");
+    EXPECT_TRUE(parser.deleteNode(root()));
+    IXMLDOMElementPtr element = parser.getNodeForXQuery(L"//b");
+    EXPECT_FALSE(element);
+    EXPECT_TRUE(parser.getRootNode(element));
+    EXPECT_FALSE(element);
+    EXPECT_EQ(documentXml(), L"");
+}
+
+TEST_F(XMLParserTest, ChildListItemsThatAreNotElementsAreNull) {
+    load(L"<a>t<b/></a>");
+    std::int32_t count = 0;
+    const IXMLDOMNodeListPtr children = parser.getChildNodesOfNode(root(), &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_FALSE(parser.getNodeAtIndexFromNodeList(children, 0));
+    EXPECT_EQ(xmlOf(parser.getNodeAtIndexFromNodeList(children, 1)), L"<b/>");
+    EXPECT_EQ(parser.getMapFromNode(root()), (XMLParser::StringMap{{L"#text", L"t"}}));
+}
+
+TEST_F(XMLParserTest, UnsupportedQuerySelectsNothingAndIsLogged) {
+    load(L"<a x='1'><b/></a>");
+    std::wstring value = L"untouched";
+    EXPECT_FALSE(parser.stringValueForXQuery(L"/a/@x", value));
+    EXPECT_EQ(value, L"untouched");
+    EXPECT_FALSE(parser.getNodeForXQuery(L"/*"));
+    ASSERT_EQ(g_lines.size(), 2u);
+    EXPECT_EQ(g_lines[0].level, 40);
+    EXPECT_EQ(g_lines[0].text, L"stringValueForXQuery ... Unsupported selection query: /a/@x");
+    EXPECT_EQ(g_lines[1].text, L"getNodeForXQuery ... Unsupported selection query: /*");
+}
+
+TEST_F(XMLParserTest, Utf8ValueIsTheTextEncoded) {
+    load(L"<a>\u00E9\u4E2D\U0001F600</a>");
+    std::string value = "untouched";
+    EXPECT_TRUE(parser.stringValueForXQueryAsUTF8(L"/a", value));
+    EXPECT_EQ(value, "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80");
+    value = "untouched";
+    EXPECT_FALSE(parser.stringValueForXQueryAsUTF8(L"/b", value));
+    EXPECT_EQ(value, "untouched");
+}
+
+TEST_F(XMLParserTest, HandlesCompareByNode) {
+    load(L"<a><b/><b/></a>");
+    EXPECT_TRUE(parser.getNodeForXQuery(L"/a/b[0]") == parser.getNodeForXQuery(L"//b"));
+    EXPECT_FALSE(parser.getNodeForXQuery(L"/a/b[0]") == parser.getNodeForXQuery(L"/a/b[1]"));
+    EXPECT_TRUE(IXMLDOMNodePtr() == IXMLDOMElementPtr());
+    EXPECT_FALSE(IXMLDOMNodePtr() == root());
+}
+
+class XMLFileTest : public XMLParserTest {
+  protected:
+    void TearDown() override {
+        XMLParserTest::TearDown();
+        std::filesystem::remove(path);
+    }
+    std::wstring write(const std::string& bytes) {
+        path = std::filesystem::temp_directory_path() /
+               ("velmora_xml_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".xml");
+        std::ofstream(path, std::ios::binary) << bytes;
+        return platform::utf8ToWide(path.string());
+    }
+    std::filesystem::path path;
+};
+
+TEST_F(XMLFileTest, LoadsFilesWithAndWithoutByteOrderMark) {
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\n  <b>\xC3\xA9</b>\n</a>\n", L"\u00E9"},
+        {"\xEF\xBB\xBF<a><b>bom</b></a>", L"bom"},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes);
+        ASSERT_TRUE(parser.initWithXMLPath(write(bytes)));
+        EXPECT_EQ(text(L"/a/b"), expected);
+    }
+    EXPECT_TRUE(g_lines.empty());
+}
+
+TEST_F(XMLFileTest, MissingOrMalformedFileLogsAndKeepsDocument) {
+    load(L"<kept/>");
+    const std::wstring missing = L"/nonexistent/velmora/config.xml";
+    EXPECT_FALSE(parser.initWithXMLPath(missing));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 40);
+    EXPECT_EQ(g_lines[0].text, L"Failed to load xml " + missing + L". system error:2");
+
+    g_lines.clear();
+    const std::wstring malformed = write("<a><b></a>");
+    EXPECT_FALSE(parser.initWithXMLPath(malformed));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_TRUE(
+        g_lines[0].text.starts_with(L"Failed to load xml " + malformed + L". system error:"));
+    EXPECT_TRUE(parser.nodeExistsXQuery(L"/kept"));
+}
+
+using HostileDocumentTest = XMLParserTest;
+
+TEST_F(HostileDocumentTest, BillionLaughsIsNotExpanded) {
+    std::wstring xml = L"<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+    for (int level = 1; level <= 9; ++level) {
+        xml += L"<!ENTITY lol" + std::to_wstring(level) + L" \"";
+        const std::wstring previous = level == 1 ? L"lol" : L"lol" + std::to_wstring(level - 1);
+        for (int i = 0; i < 10; ++i) {
+            xml += L"&" + previous + L";";
+        }
+        xml += L"\">";
+    }
+    xml += L"]><lolz>&lol9;</lolz>";
+    ASSERT_TRUE(parser.initWithXMLString(xml));
+    EXPECT_EQ(text(L"/lolz"), L"&lol9;");
+    EXPECT_EQ(documentXml(), L"<lolz>&amp;lol9;</lolz>");
+}
+
+TEST_F(HostileDocumentTest, ExternalEntityIsNeverFetched) {
+    const std::wstring xml =
+        L"<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+        L"<r>&x;</r>";
+    ASSERT_TRUE(parser.initWithXMLString(xml));
+    const std::wstring value = text(L"/r");
+    EXPECT_EQ(value, L"&x;");
+    EXPECT_EQ(value.find(L"root:"), std::wstring::npos);
+    EXPECT_EQ(documentXml().find(L"root:"), std::wstring::npos);
+}
+
+TEST_F(HostileDocumentTest, FiftyMegabyteDocumentIsAnswered) {
+    const std::wstring item = L"<item id=\"42\">some text &amp; more</item>";
+    const std::size_t itemCount = 50'000'000 / item.size();
+    std::wstring large;
+    large.reserve(itemCount * item.size() + 32);
+    large = L"<r>";
+    for (std::size_t i = 0; i < itemCount; ++i) {
+        large += item;
+    }
+    large += L"<last>end</last></r>";
+
+    ASSERT_TRUE(parser.initWithXMLString(large));
+    std::int32_t count = 0;
+    EXPECT_TRUE(parser.getNodeListForXQuery(L"/r/item", &count));
+    EXPECT_EQ(count, static_cast<std::int32_t>(itemCount));
+    EXPECT_EQ(text(L"/r/item[" + std::to_wstring(itemCount - 1) + L"]"), L"some text & more");
+    EXPECT_EQ(text(L"//last"), L"end");
+    std::wstring xml;
+    ASSERT_TRUE(parser.getXMLString(xml));
+    EXPECT_EQ(xml.size(), large.size());
+}
+
+TEST_F(HostileDocumentTest, DeepNestingDoesNotExhaustTheStack) {
+    constexpr int kDepth = 200'000;
+    std::wstring xml;
+    xml.reserve(kDepth * 7 + 8);
+    for (int i = 0; i < kDepth; ++i) {
+        xml += L"<a>";
+    }
+    xml += L"x";
+    for (int i = 0; i < kDepth; ++i) {
+        xml += L"</a>";
+    }
+    ASSERT_TRUE(parser.initWithXMLString(xml));
+    EXPECT_EQ(text(L"/a"), L"x");
+    std::int32_t count = 0;
+    parser.getNodeListForXQuery(L"//a", &count);
+    EXPECT_EQ(count, kDepth);
+    std::wstring out;
+    ASSERT_TRUE(parser.getXMLString(out));
+    EXPECT_EQ(out, xml);
+
+    XMLParser target;
+    ASSERT_TRUE(target.initWithXMLString(L"<t/>"));
+    IXMLDOMElementPtr targetRoot;
+    ASSERT_TRUE(target.getRootNode(targetRoot));
+    EXPECT_TRUE(target.addChildToNode(root(), targetRoot));
+}
+
+}  // namespace
+}  // namespace kelvo

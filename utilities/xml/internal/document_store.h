@@ -1,0 +1,54 @@
+// What the XML handles point at: a document shared by its parser and every handle taken from it,
+// and the node or node list a handle names.
+//
+// The document engine frees a node when it is removed from its parent, which would leave handles
+// onto it dangling. Removed nodes are therefore moved under a hidden element at the end of the
+// document instead: they keep their subtree, have no parent as far as callers can tell, and are
+// never selected or serialised. They go when the document goes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <pugixml.hpp>
+
+namespace kelvo::detail {
+
+class DocumentStore {
+  public:
+    pugi::xml_document& document() { return document_; }
+    const pugi::xml_document& document() const { return document_; }
+
+    // The first element of the document that is not the hidden holder; null when there is none.
+    pugi::xml_node documentElement() const;
+
+    // True when `node` has a parent a caller could remove it from: an element or the document
+    // itself, not the holder of removed nodes.
+    bool hasParent(pugi::xml_node node) const;
+
+    // True when `node` lies inside the holder of removed nodes.
+    bool isRemoved(pugi::xml_node node) const;
+
+    // True for the hidden holder itself, which serialisation leaves out.
+    bool isHolder(pugi::xml_node node) const { return holder_ && node == holder_; }
+
+    // Takes `node` out of its parent and keeps it under the holder. False when the engine cannot
+    // make the holder or refuses the move.
+    bool removeFromParent(pugi::xml_node node);
+
+  private:
+    pugi::xml_document document_;
+    pugi::xml_node holder_;  // made on the first removal, always the document's last child
+};
+
+struct NodeRef {
+    std::shared_ptr<DocumentStore> store;
+    pugi::xml_node node;
+};
+
+struct NodeListData {
+    std::shared_ptr<DocumentStore> store;
+    std::vector<pugi::xml_node> nodes;
+};
+
+}  // namespace kelvo::detail

@@ -1,0 +1,653 @@
+#include "utilities/xml/xml_parser.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "platform/utf8_codec.h"
+#include "utilities/files/file_utils.h"
+#include "utilities/logging/log_routing.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/internal/document_store.h"
+#include "utilities/xml/internal/selection_query.h"
+#include "utilities/xml/internal/xml_name.h"
+
+namespace kelvo {
+
+namespace detail {
+
+// The one place that opens and makes handles.
+struct HandleAccess {
+    static const NodeRef* ref(const IXMLDOMNodePtr& handle) { return handle.ref_.get(); }
+    static const NodeListData* data(const IXMLDOMNodeListPtr& list) { return list.data_.get(); }
+
+    // Null unless `node` is an element.
+    static IXMLDOMElementPtr element(const std::shared_ptr<DocumentStore>& store,
+                                     pugi::xml_node node) {
+        if (node.type() != pugi::node_element) {
+            return {};
+        }
+        return IXMLDOMElementPtr(std::make_shared<const NodeRef>(NodeRef{store, node}));
+    }
+
+    static IXMLDOMNodeListPtr list(const std::shared_ptr<DocumentStore>& store,
+                                   std::vector<pugi::xml_node> nodes) {
+        return IXMLDOMNodeListPtr(
+            std::make_shared<const NodeListData>(NodeListData{store, std::move(nodes)}));
+    }
+};
+
+}  // namespace detail
+
+bool operator==(const IXMLDOMNodePtr& a, const IXMLDOMNodePtr& b) {
+    const detail::NodeRef* left = detail::HandleAccess::ref(a);
+    const detail::NodeRef* right = detail::HandleAccess::ref(b);
+    if (left == nullptr || right == nullptr) {
+        return left == right;
+    }
+    return left->node == right->node;
+}
+
+namespace {
+
+using detail::DocumentStore;
+using detail::HandleAccess;
+using detail::NodeListData;
+using detail::NodeRef;
+
+constexpr const wchar_t* kTag = L"XMLParser";
+constexpr std::size_t kMaxNodeNameLength = 259;
+constexpr unsigned kSerialiseFlags = pugi::format_raw | pugi::format_no_declaration;
+
+// An edit the engine refused, reported like a DOM error.
+struct DomError {};
+
+// The code logged as "com error": the engine reports refused edits and uncompilable queries with no
+// status value (it has status values for parses only, which are not logged).
+constexpr unsigned kNoEngineStatus = 0;
+
+// How an operation names itself when it logs a caught exception.
+struct CatchTexts {
+    const wchar_t* name;
+    LogLevel domLevel = LogLevel::Warn;
+    const wchar_t* otherSuffix = L". error:%d";
+};
+
+void logDomError(Logger* logger, const CatchTexts& texts, unsigned code, int systemError) {
+    // Built on the stack: logging a failure must not itself allocate and throw.
+    wchar_t format[192];
+    std::swprintf(format, std::size(format),
+                  L"Caught exception in ... %ls. com error:%%x  system error:%%d", texts.name);
+    kelvoLog(logger, texts.domLevel, kTag, format, code, systemError);
+}
+
+void logOtherError(Logger* logger, const CatchTexts& texts, int systemError) {
+    wchar_t format[192];
+    std::swprintf(format, std::size(format), L"Caught exception in ... %ls%ls", texts.name,
+                  texts.otherSuffix);
+    kelvoLog(logger, LogLevel::Warn, kTag, format, systemError);
+}
+
+// Runs the DOM work of one operation; an exception becomes one log line and a false result.
+template <typename Body>
+bool guarded(Logger* logger, const CatchTexts& texts, Body&& body) {
+    try {
+        body();
+        return true;
+    } catch (const DomError&) {
+        logDomError(logger, texts, kNoEngineStatus, errno);
+    } catch (const pugi::xpath_exception&) {
+        logDomError(logger, texts, kNoEngineStatus, errno);
+    } catch (...) {
+        logOtherError(logger, texts, errno);
+    }
+    return false;
+}
+
+void logLine(Logger* logger, LogLevel level, const wchar_t* text) {
+    kelvoLog(logger, level, kTag, text);
+}
+
+// A fresh document to parse into, so that a failed parse never touches the held one.
+std::shared_ptr<DocumentStore> newStore(Logger* logger) {
+    try {
+        return std::make_shared<DocumentStore>();
+    } catch (...) {
+        const int systemError = errno;
+        kelvoLog(logger, LogLevel::Warn, kTag, L"Failed in MSXML create instance error:%d",
+                 systemError);
+        return nullptr;
+    }
+}
+
+bool parseWide(DocumentStore& store, const std::wstring& xml) {
+    const pugi::xml_parse_result result = store.document().load_buffer(
+        xml.data(), xml.size() * sizeof(wchar_t), pugi::parse_default, pugi::encoding_wchar);
+    return result.status == pugi::status_ok;
+}
+
+// The nodes `query` selects in the store's document, in document order, without removed nodes.
+std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& store,
+                                        const std::wstring& query, const wchar_t* operation) {
+    const std::optional<std::string> xpath = detail::translateSelectionQuery(query);
+    if (!xpath) {
+        wchar_t format[128];
+        std::swprintf(format, std::size(format), L"%ls ... Unsupported selection query: %%s",
+                      operation);
+        kelvoLog(logger, LogLevel::Warn, kTag, format, query.c_str());
+        return {};
+    }
+    const pugi::xpath_query compiled(xpath->c_str());
+    pugi::xpath_node_set matches = compiled.evaluate_node_set(store.document());
+    // Sets from "//" steps may come unsorted.
+    matches.sort();
+    std::vector<pugi::xml_node> nodes;
+    nodes.reserve(matches.size());
+    for (const pugi::xpath_node& match : matches) {
+        if (match.node() && !store.isRemoved(match.node())) {
+            nodes.push_back(match.node());
+        }
+    }
+    return nodes;
+}
+
+// The character data of `node` and its descendants, in document order.
+std::wstring nodeText(pugi::xml_node node) {
+    switch (node.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+        case pugi::node_comment:
+        case pugi::node_pi:
+            return platform::utf8ToWide(node.value());
+        case pugi::node_element:
+        case pugi::node_document:
+            break;
+        default:
+            return {};
+    }
+    std::string text;
+    // Walked without recursion: a hostile document may nest very deeply.
+    for (pugi::xml_node current = node.first_child(); current;) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
+            text += current.value();
+        }
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != node && !current.next_sibling()) {
+            current = current.parent();
+        }
+        if (current == node) {
+            break;
+        }
+        current = current.next_sibling();
+    }
+    return platform::utf8ToWide(text);
+}
+
+std::wstring nodeXml(pugi::xml_node node) {
+    std::wostringstream out;
+    node.print(out, "", kSerialiseFlags);
+    return out.str();
+}
+
+std::wstring documentXml(const DocumentStore& store) {
+    std::wostringstream out;
+    for (pugi::xml_node child = store.document().first_child(); child;
+         child = child.next_sibling()) {
+        if (!store.isHolder(child)) {
+            child.print(out, "", kSerialiseFlags);
+        }
+    }
+    return out.str();
+}
+
+std::wstring domNodeName(pugi::xml_node node) {
+    switch (node.type()) {
+        case pugi::node_pcdata:
+            return L"#text";
+        case pugi::node_cdata:
+            return L"#cdata-section";
+        case pugi::node_comment:
+            return L"#comment";
+        case pugi::node_document:
+            return L"#document";
+        default:
+            return platform::utf8ToWide(node.name());
+    }
+}
+
+std::int32_t clampedCount(std::size_t size) {
+    constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+    return static_cast<std::int32_t>(std::min(size, kMax));
+}
+
+}  // namespace
+
+XMLParser::XMLParser() : logger(nullptr), doc(nullptr), comInitialized(false) {}
+
+XMLParser::~XMLParser() {
+    doc.reset();
+    if (comInitialized) {
+        comInitialized = false;
+    }
+}
+
+bool XMLParser::initWithXMLPath(const std::wstring& path) {
+    bool loaded = false;
+    const bool completed = guarded(logger, {L"initWithXMLPath"}, [&] {
+        errno = 0;
+        std::shared_ptr<DocumentStore> store = newStore(logger);
+        if (!store) {
+            return;
+        }
+        const std::string nativePath = platform::wideToUtf8(path);
+        if (store->document().load_file(nativePath.c_str()).status == pugi::status_ok) {
+            doc = std::move(store);
+            loaded = true;
+            return;
+        }
+        std::wstring text;
+        if (FileUtils::readUTF8TextFile(path, text)) {
+            std::shared_ptr<DocumentStore> fallback = newStore(logger);
+            if (fallback && parseWide(*fallback, text)) {
+                doc = std::move(fallback);
+                loaded = true;
+                return;
+            }
+        }
+        const int systemError = errno;
+        kelvoLog(logger, LogLevel::Warn, kTag, L"Failed to load xml %s. system error:%d",
+                 path.c_str(), systemError);
+    });
+    return completed && loaded;
+}
+
+bool XMLParser::initWithXMLString(const std::wstring& xml) {
+    bool loaded = false;
+    const bool completed = guarded(logger, {L"initWithXMLString"}, [&] {
+        std::shared_ptr<DocumentStore> store = newStore(logger);
+        if (store && parseWide(*store, xml)) {
+            doc = std::move(store);
+            loaded = true;
+        }
+    });
+    return completed && loaded;
+}
+
+bool XMLParser::nodeExistsXQuery(const std::wstring& query) const {
+    if (!doc) {
+        return false;
+    }
+    bool exists = false;
+    guarded(logger, {L"nodeExistsXQuery"},
+            [&] { exists = !selectNodes(logger, *doc, query, L"nodeExistsXQuery").empty(); });
+    return exists;
+}
+
+bool XMLParser::stringValueForXQuery(const std::wstring& query, std::wstring& value) const {
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"stringValueForXQuery ... XMLParser not Initialized ...");
+        return false;
+    }
+    bool found = false;
+    guarded(logger, {L"stringValueForXQuery", LogLevel::Debug}, [&] {
+        const std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, L"stringValueForXQuery");
+        if (!nodes.empty()) {
+            value = nodeText(nodes.front());
+            found = true;
+        }
+    });
+    return found;
+}
+
+IXMLDOMElementPtr XMLParser::getNodeForXQuery(const std::wstring& query) const {
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getNodeForXQuery ... XMLParser not Initialized ...");
+        return {};
+    }
+    IXMLDOMElementPtr element;
+    guarded(logger, {L"getNodeForXQuery"}, [&] {
+        const std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, L"getNodeForXQuery");
+        if (!nodes.empty()) {
+            element = HandleAccess::element(doc, nodes.front());
+        }
+    });
+    return element;
+}
+
+IXMLDOMNodeListPtr XMLParser::getNodeListForXQuery(const std::wstring& query,
+                                                   std::int32_t* count) const {
+    if (count != nullptr) {
+        *count = 0;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getNodeListForXQuery ... XMLParser not Initialized ...");
+        return {};
+    }
+    IXMLDOMNodeListPtr list;
+    guarded(logger, {L"getNodeListForXQuery"}, [&] {
+        std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, L"getNodeListForXQuery");
+        if (nodes.empty()) {
+            return;
+        }
+        const std::int32_t size = clampedCount(nodes.size());
+        list = HandleAccess::list(doc, std::move(nodes));
+        if (count != nullptr) {
+            *count = size;
+        }
+    });
+    return list;
+}
+
+IXMLDOMElementPtr XMLParser::getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr& list,
+                                                        std::int32_t index) const {
+    const NodeListData* data = HandleAccess::data(list);
+    if (data == nullptr) {
+        logLine(logger, LogLevel::Debug, L"getNodeAtIndexFromNodeList ... NodeList is null.");
+        return {};
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getNodeListForXQuery ... XMLParser not Initialized ...");
+        return {};
+    }
+    IXMLDOMElementPtr element;
+    guarded(logger, {L"getNodeListForXQuery"}, [&] {
+        if (index >= 0 && static_cast<std::size_t>(index) < data->nodes.size()) {
+            element = HandleAccess::element(data->store, data->nodes[index]);
+        }
+    });
+    return element;
+}
+
+XMLParser::StringMap XMLParser::getAttrsMapOfNode(const IXMLDOMNodePtr& node) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (ref == nullptr) {
+        logLine(logger, LogLevel::Debug, L"getMapFromNode ... Node is null.");
+        return {};
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getAttrsMapOfNode ... XMLParser not Initialized ...");
+        return {};
+    }
+    if (ref->node.type() != pugi::node_element) {
+        // Only elements have an attribute collection.
+        const int systemError = errno;
+        kelvoLog(logger, LogLevel::Debug, kTag, L"Failed to get Attributes from the Node :%d",
+                 systemError);
+        return {};
+    }
+    StringMap attributes;
+    guarded(logger, {L"getAttrsMapOfNode"}, [&] {
+        for (const pugi::xml_attribute attribute : ref->node.attributes()) {
+            attributes.emplace(platform::utf8ToWide(attribute.name()),
+                               platform::utf8ToWide(attribute.value()));
+        }
+    });
+    return attributes;
+}
+
+IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
+                                                  std::int32_t* count) const {
+    if (count == nullptr) {
+        return {};
+    }
+    *count = 0;
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (ref == nullptr || !ref->node.first_child()) {
+        return {};
+    }
+    IXMLDOMNodeListPtr list;
+    guarded(logger, {L"getChildNodesOfNode"}, [&] {
+        std::vector<pugi::xml_node> children;
+        for (const pugi::xml_node child : ref->node.children()) {
+            children.push_back(child);
+        }
+        const std::int32_t size = clampedCount(children.size());
+        list = HandleAccess::list(ref->store, std::move(children));
+        *count = size;
+    });
+    return list;
+}
+
+XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (ref == nullptr) {
+        logLine(logger, LogLevel::Debug, L"getMapFromNode ... Node is null.");
+        return {};
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getMapFromNode ... XMLParser not Initialized ...");
+        return {};
+    }
+    StringMap entries;
+    guarded(logger, {L"getMapFromNode"}, [&] {
+        for (const pugi::xml_node child : ref->node.children()) {
+            std::wstring name = domNodeName(child);
+            // Too long a name is left out rather than cut, so that it cannot pass for a
+            // shorter one.
+            if (name.size() > kMaxNodeNameLength) {
+                continue;
+            }
+            std::wstring text = nodeText(child);
+            if (!text.empty()) {
+                entries.emplace(std::move(name), std::move(text));
+            }
+        }
+    });
+    return entries;
+}
+
+bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getRootNode ... XMLParser not Initialized ...");
+        return false;
+    }
+    IXMLDOMElementPtr element;
+    if (!guarded(logger, {L"getRootNode"},
+                 [&] { element = HandleAccess::element(doc, doc->documentElement()); })) {
+        return false;
+    }
+    root = std::move(element);
+    return true;
+}
+
+bool XMLParser::addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& parent) {
+    const NodeRef* child = HandleAccess::ref(newChild);
+    const NodeRef* target = HandleAccess::ref(parent);
+    if (child == nullptr || target == nullptr) {
+        logLine(logger, LogLevel::Debug, L"addChildToNode ... newNode or node is null!");
+        return false;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
+        return false;
+    }
+    return guarded(logger, {L"addChildToNode"}, [&] {
+        // Within one document the node moves, leaving its old parent, as a DOM append does; a
+        // node of another document is copied, so the copy lives as long as this document.
+        pugi::xml_node parentNode = target->node;
+        const pugi::xml_node appended = child->store == target->store
+                                            ? parentNode.append_move(child->node)
+                                            : parentNode.append_copy(child->node);
+        if (!appended) {
+            throw DomError{};
+        }
+    });
+}
+
+namespace {
+
+// Appends the element `name` with `text` to `parent`; throws DomError when the engine refuses.
+pugi::xml_node appendTextElement(pugi::xml_node parent, const std::wstring& name,
+                                 const std::wstring& text) {
+    if (!detail::isXmlName(name)) {
+        throw DomError{};
+    }
+    pugi::xml_node element = parent.append_child(pugi::node_element);
+    if (!element) {
+        throw DomError{};
+    }
+    const bool filled =
+        element.set_name(platform::wideToUtf8(name).c_str()) &&
+        (text.empty() ||
+         element.append_child(pugi::node_pcdata).set_value(platform::wideToUtf8(text).c_str()));
+    if (!filled) {
+        parent.remove_child(element);
+        throw DomError{};
+    }
+    return element;
+}
+
+}  // namespace
+
+bool XMLParser::addTextChildToNodeAndGet(const std::wstring& name, const std::wstring& text,
+                                         const IXMLDOMNodePtr& parent,
+                                         IXMLDOMElementPtr& newChild) {
+    const NodeRef* target = HandleAccess::ref(parent);
+    if (target == nullptr) {
+        logLine(logger, LogLevel::Debug, L"addChildToNode ... node is null!");
+        return false;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
+        return false;
+    }
+    IXMLDOMElementPtr element;
+    const bool added = guarded(logger, {L"addChildToNode", LogLevel::Warn, L" error:%d"}, [&] {
+        const pugi::xml_node appended = appendTextElement(target->node, name, text);
+        element = HandleAccess::element(target->store, appended);
+    });
+    if (added) {
+        newChild = std::move(element);
+    }
+    return added;
+}
+
+bool XMLParser::deleteNode(const IXMLDOMNodePtr& node) {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (ref == nullptr) {
+        logLine(logger, LogLevel::Debug, L"Error in deleteNode node is null!");
+        return false;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"deleteNode ... XMLParser not Initialized ...");
+        return false;
+    }
+    bool removed = false;
+    guarded(logger, {L"deleteNode"}, [&] {
+        if (!ref->store->hasParent(ref->node)) {
+            return;
+        }
+        if (!ref->store->removeFromParent(ref->node)) {
+            throw DomError{};
+        }
+        removed = true;
+    });
+    return removed;
+}
+
+bool XMLParser::addTextChildToNode(const std::wstring& name, const std::wstring& text,
+                                   const IXMLDOMNodePtr& parent) {
+    const NodeRef* target = HandleAccess::ref(parent);
+    if (target == nullptr) {
+        logLine(logger, LogLevel::Debug, L"addChildToNode ... node is null!");
+        return false;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
+        return false;
+    }
+    return guarded(logger, {L"addChildToNode"},
+                   [&] { appendTextElement(target->node, name, text); });
+}
+
+bool XMLParser::getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (ref == nullptr) {
+        logLine(logger, LogLevel::Debug, L"getNodeXMLString ... node is null!");
+        return false;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getXMLStringOfNode ... XMLParser not Initialized ...");
+        return false;
+    }
+    return guarded(logger, {L"getXMLStringOfNode"}, [&] { xml = nodeXml(ref->node); });
+}
+
+bool XMLParser::getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (ref == nullptr) {
+        logLine(logger, LogLevel::Debug, L"getNodeXMLString ... node is null!");
+        return false;
+    }
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getNodeXMLString ... XMLParser not Initialized ...");
+        return false;
+    }
+    const pugi::xml_node first = ref->node.first_child();
+    if (!first) {
+        return false;
+    }
+    return guarded(logger, {L"getNodeXMLString"}, [&] { xml = nodeXml(first); });
+}
+
+bool XMLParser::getXMLString(std::wstring& xml) const {
+    if (!doc) {
+        logLine(logger, LogLevel::Debug, L"getXMLString ... XMLParser not Initialized ...");
+        return false;
+    }
+    return guarded(logger, {L"getXMLString"}, [&] { xml = documentXml(*doc); });
+}
+
+bool XMLParser::stringValueForXQueryAsUTF8(const std::wstring& query, std::string& value) const {
+    std::wstring text;
+    if (!stringValueForXQuery(query, text)) {
+        return false;
+    }
+    return StringUtils::utilNativeToUTF8(text.c_str(), value, logger);
+}
+
+bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::wstring& name,
+                                   const std::wstring& value) {
+    if (!doc) {
+        logLine(logger, LogLevel::Error, L"xmldoc not initialized");
+        return false;
+    }
+    try {
+        const NodeRef* ref = HandleAccess::ref(element);
+        if (ref == nullptr || !detail::isXmlName(name)) {
+            throw DomError{};
+        }
+        const std::string nativeName = platform::wideToUtf8(name);
+        pugi::xml_node node = ref->node;
+        pugi::xml_attribute attribute = node.attribute(nativeName.c_str());
+        if (!attribute) {
+            attribute = node.append_attribute(nativeName.c_str());
+        }
+        if (!attribute || !attribute.set_value(platform::wideToUtf8(value).c_str())) {
+            throw DomError{};
+        }
+        return true;
+    } catch (const DomError&) {
+        const int systemError = errno;
+        kelvoLog(logger, LogLevel::Error, kTag, L"Error Occured. com error:%x system error:%d\n",
+                 kNoEngineStatus, systemError);
+    } catch (...) {
+        logOtherError(logger, {L"addAttributeToNode"}, errno);
+    }
+    return false;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,168 @@
+// The system's XML document: load or build one document, select nodes in it, read their text and
+// XML, and edit it.
+//
+// A parser holds at most one document. Every operation reports failure as false, a null handle or
+// an empty map, with its reason logged under the class tag "XMLParser"; none throws. Selections
+// are paths of element names ("/a/b", "//b", "b[0]" for the first b of each parent) and match in
+// document order. A parser belongs to one thread.
+//
+// Handles are small values that share ownership of the document they point into, so a handle stays
+// valid after its parser has gone or has loaded another document. A removed node stays valid too:
+// it only loses its parent.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "utilities/logging/logger.h"
+
+namespace kelvo {
+
+namespace detail {
+struct NodeRef;
+struct NodeListData;
+struct HandleAccess;
+class DocumentStore;
+}  // namespace detail
+
+// Any node of a document, or none.
+class IXMLDOMNodePtr {
+  public:
+    IXMLDOMNodePtr() = default;
+
+    explicit operator bool() const { return ref_ != nullptr; }
+
+    // Two handles are equal when they name the same node, or are both null.
+    friend bool operator==(const IXMLDOMNodePtr& a, const IXMLDOMNodePtr& b);
+
+  protected:
+    explicit IXMLDOMNodePtr(std::shared_ptr<const detail::NodeRef> ref) : ref_(std::move(ref)) {}
+
+  private:
+    friend struct detail::HandleAccess;
+    std::shared_ptr<const detail::NodeRef> ref_;
+};
+
+// An element, or none. Accepted wherever a node handle is asked for.
+class IXMLDOMElementPtr : public IXMLDOMNodePtr {
+  public:
+    IXMLDOMElementPtr() = default;
+
+  private:
+    friend struct detail::HandleAccess;
+    explicit IXMLDOMElementPtr(std::shared_ptr<const detail::NodeRef> ref)
+        : IXMLDOMNodePtr(std::move(ref)) {}
+};
+
+// An ordered list of nodes, indexed from 0, or none. A snapshot: later edits do not change it.
+class IXMLDOMNodeListPtr {
+  public:
+    IXMLDOMNodeListPtr() = default;
+
+    explicit operator bool() const { return data_ != nullptr; }
+
+  private:
+    friend struct detail::HandleAccess;
+    explicit IXMLDOMNodeListPtr(std::shared_ptr<const detail::NodeListData> data)
+        : data_(std::move(data)) {}
+
+    std::shared_ptr<const detail::NodeListData> data_;
+};
+
+class XMLParser {
+  public:
+    using StringMap = std::map<std::wstring, std::wstring>;
+
+    XMLParser();
+    ~XMLParser();
+    XMLParser(const XMLParser&) = delete;
+    XMLParser& operator=(const XMLParser&) = delete;
+
+    // Loads the file at `path` (any encoding the engine detects, else read as UTF-8 text). On
+    // failure logs WARN "Failed to load xml ..." and keeps the current document.
+    bool initWithXMLPath(const std::wstring& path);
+
+    // Parses `xml` as the new document. A parse failure gives false, logs nothing and keeps the
+    // current document.
+    bool initWithXMLString(const std::wstring& xml);
+
+    // True when `query` selects at least one node. False without a document (not logged) or for
+    // a query that is not a selection (logged).
+    bool nodeExistsXQuery(const std::wstring& query) const;
+
+    // `value` = the text of the first selected node (empty for a node without text). False, with
+    // `value` untouched, when nothing matches.
+    bool stringValueForXQuery(const std::wstring& query, std::wstring& value) const;
+
+    // The first selected node; null when nothing matches or that node is not an element.
+    IXMLDOMElementPtr getNodeForXQuery(const std::wstring& query) const;
+
+    // All selected nodes in document order; null when nothing matches. `count`, when not null, is
+    // set to 0 first and to the number of nodes once the list is made.
+    IXMLDOMNodeListPtr getNodeListForXQuery(const std::wstring& query, std::int32_t* count) const;
+
+    // The item at `index` (from 0); null when out of range or not an element.
+    IXMLDOMElementPtr getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr& list,
+                                                 std::int32_t index) const;
+
+    // Attribute name -> value; the first of two equal names wins. Empty on failure.
+    StringMap getAttrsMapOfNode(const IXMLDOMNodePtr& node) const;
+
+    // The children of `node` with `*count` set to their number; null with `*count` = 0 when there
+    // are none. A null `count` gives null and nothing else. Logs nothing.
+    IXMLDOMNodeListPtr getChildNodesOfNode(const IXMLDOMNodePtr& node, std::int32_t* count) const;
+
+    // Child node name -> child text for every child whose text is not empty; the first of two
+    // equal names wins. Children whose names are longer than 259 characters are left out. On
+    // failure, the entries gathered so far.
+    StringMap getMapFromNode(const IXMLDOMNodePtr& node) const;
+
+    // `root` = the document element, null when the document has none. False only without a
+    // document, with `root` untouched.
+    bool getRootNode(IXMLDOMElementPtr& root) const;
+
+    // Appends `newChild` with its subtree as the last child of `parent`. A node of the same
+    // document moves there; a node of another document is copied into `parent`'s document.
+    bool addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& parent);
+
+    // As addTextChildToNode, and hands the new element back in `newChild` (untouched on failure).
+    bool addTextChildToNodeAndGet(const std::wstring& name, const std::wstring& text,
+                                  const IXMLDOMNodePtr& parent, IXMLDOMElementPtr& newChild);
+
+    // Removes `node` from its parent. False, not logged, for a node without parent.
+    bool deleteNode(const IXMLDOMNodePtr& node);
+
+    // Appends a new element `name` with the text `text` (empty: an empty element) as the last
+    // child of `parent`. False for a name XML does not accept.
+    bool addTextChildToNode(const std::wstring& name, const std::wstring& text,
+                            const IXMLDOMNodePtr& parent);
+
+    // `xml` = the XML of `node` with its subtree. `xml` is untouched on failure.
+    bool getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml) const;
+
+    // `xml` = the XML of the first child of `node`. False, not logged, for a node without
+    // children.
+    bool getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) const;
+
+    // `xml` = the XML of the whole document.
+    bool getXMLString(std::wstring& xml) const;
+
+    // stringValueForXQuery, with the text as UTF-8. False when either step fails.
+    bool stringValueForXQueryAsUTF8(const std::wstring& query, std::string& value) const;
+
+    // Sets attribute `name` of `element` to `value`, adding it or replacing its value. False for
+    // a null element or a name XML does not accept.
+    bool addAttributeToNode(const IXMLDOMElementPtr& element, const std::wstring& name,
+                            const std::wstring& value);
+
+  private:
+    Logger* logger;
+    std::shared_ptr<detail::DocumentStore> doc;
+    // There is no COM on this platform to initialise, so this stays false.
+    bool comInitialized;
+};
+
+}  // namespace kelvo
