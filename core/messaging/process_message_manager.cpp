@@ -2,6 +2,7 @@
 
 #include "core/logging/applet_log.h"
 #include "utilities/logging/log_routing.h"
+#include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 namespace {
@@ -35,13 +36,23 @@ ProcessMessageManager* ProcessMessageManager::findProcessor(const std::wstring& 
 
 ProcessMessageManager::~ProcessMessageManager() = default;
 
-int ProcessMessageManager::initialize(const wchar_t* /*commandLineXml*/,
-                                      const HostInterface* host) {
+int ProcessMessageManager::initialize(const wchar_t* commandLineXml, const HostInterface* host) {
     if (host != nullptr) {
         hostTable = KeptHostTable::fromHost(*host);
         kelvo::g_logCallback = host->log;
         kelvo::g_defaultLogger = nullptr;
     }
+    kelvo::XMLParser arguments;
+    if (commandLineXml == nullptr || !arguments.initWithXMLString(commandLineXml)) {
+        return 1;
+    }
+    arguments.stringValueForXQuery(L"//CommandLineArguments/appletID", appletID);
+    arguments.stringValueForXQuery(L"//CommandLineArguments/appletVersion", appletVersion);
+    arguments.stringValueForXQuery(L"//CommandLineArguments/appletInstanceID", appletInstanceID);
+    arguments.stringValueForXQuery(L"//CommandLineArguments/appletDIR", appletDIR);
+    std::wstring highDPI;
+    arguments.stringValueForXQuery(L"//CommandLineArguments/isHighDPI", highDPI);
+    isHighDPI = highDPI == L"1" ? 1 : 0;
     return 1;
 }
 
@@ -161,6 +172,23 @@ std::wstring& ProcessMessageManager::sendToRelatedApplet(std::wstring& reply,
 
 std::wstring& ProcessMessageManager::sendMessageToRelatedApplet(std::wstring& reply,
                                                                 const AppletMessage& message) {
+    if (relativeName.empty()) {
+        // Asked again on every send until the core names the relative.
+        std::wstring relation;
+        sendToCore(relation, L"GetAppletRelation", L"");
+        kelvo::XMLParser document;
+        kelvo::IXMLDOMElementPtr root;
+        if (document.initWithXMLString(relation) && document.getRootNode(root) && root) {
+            const auto children = document.getMapFromNode(root);
+            if (const auto name = children.find(L"relative_name"); name != children.end()) {
+                relativeName = name->second;
+            }
+            if (const auto version = children.find(L"relative_version");
+                version != children.end()) {
+                relativeVersion = version->second;
+            }
+        }
+    }
     AppletMessage addressed(message);
     addressed.targetId = relativeName;
     addressed.targetVersion = relativeVersion;

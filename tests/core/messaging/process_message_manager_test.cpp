@@ -197,3 +197,98 @@ TEST(ProcessMessageManagerRegistry, FinalizeDeletesRegisteredManagers) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(ProcessMessageManagerStartArguments, ReadsTheFiveValues) {
+    struct Case {
+        const wchar_t* xml;
+        std::wstring id, version, instance, folder;
+        bool highDPI;
+    };
+    const Case cases[] = {
+        {L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0</appletVersion>"
+         L"<appletInstanceID>{9}</appletInstanceID><appletDIR>/opt/v</appletDIR>"
+         L"<isHighDPI>1</isHighDPI></CommandLineArguments>",
+         L"Velmora_BL", L"1.0", L"{9}", L"/opt/v", true},
+        {L"<host><CommandLineArguments><appletID>A</appletID><isHighDPI>true</isHighDPI>"
+         L"</CommandLineArguments></host>",
+         L"A", L"", L"", L"", false},
+        {L"<CommandLineArguments><isHighDPI>01</isHighDPI></CommandLineArguments>", L"", L"", L"",
+         L"", false},
+        {L"<CommandLineArguments><appletID>broken", L"", L"", L"", L"", false},
+        {L"", L"", L"", L"", L"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        host::HostRecorder host;
+        TestManager manager;
+        EXPECT_EQ(manager.initialize(c.xml, host.hostInterface()), 1);
+        EXPECT_EQ(manager.getAppletID(), c.id);
+        EXPECT_EQ(manager.getAppletVersion(), c.version);
+        EXPECT_EQ(manager.getAppletInstanceID(), c.instance);
+        EXPECT_EQ(manager.getAppletDIR(), c.folder);
+        EXPECT_EQ(manager.getIsHighDPI(), c.highDPI);
+        kelvo::g_logCallback = nullptr;
+    }
+}
+
+class RelatedAppletTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        manager.initialize(
+            L"<CommandLineArguments><appletID>Velmora_BL</appletID>"
+            L"</CommandLineArguments>",
+            host.hostInterface());
+    }
+    void TearDown() override { kelvo::g_logCallback = nullptr; }
+
+    std::vector<host::SentMessage> sentNamed(const std::wstring& name) {
+        return host.sentMessagesNamed(name);
+    }
+
+    host::HostRecorder host;
+    TestManager manager;
+};
+
+TEST_F(RelatedAppletTest, AsksTheCoreOnceAndAddressesTheRelative) {
+    host.respond(L"Core", L"GetAppletRelation",
+                 L"<relation><relative_name>Velmora_UI</relative_name>"
+                 L"<relative_version>2.0</relative_version></relation>");
+    std::wstring reply;
+    manager.sendToRelatedApplet(reply, L"Refresh", L"<r/>", 1);
+    manager.sendToRelatedApplet(reply, L"Refresh", L"<r/>", 0);
+    ASSERT_EQ(sentNamed(L"GetAppletRelation").size(), 1u);
+    EXPECT_EQ(sentNamed(L"GetAppletRelation")[0].flags[0], 0);
+    const auto sent = sentNamed(L"Refresh");
+    ASSERT_EQ(sent.size(), 2u);
+    for (const auto& message : sent) {
+        EXPECT_EQ(message.targetKind, L"Applet");
+        EXPECT_EQ(message.targetId, L"Velmora_UI");
+        EXPECT_EQ(message.targetVersion, L"2.0");
+        EXPECT_EQ(message.senderId, L"Velmora_BL");
+    }
+    EXPECT_EQ(sent[0].flags[0], 1);
+    EXPECT_EQ(sent[1].flags[0], 0);
+}
+
+TEST_F(RelatedAppletTest, UnknownRelativeIsAskedForAgainAndTheMessageStillLeaves) {
+    for (const wchar_t* relation : {L"", L"not xml",
+                                    L"<relation><relative_version>2.0"
+                                    L"</relative_version></relation>"}) {
+        SCOPED_TRACE(relation);
+        host.clearRecords();
+        host.respond(L"Core", L"GetAppletRelation", relation);
+        std::wstring reply;
+        manager.sendToRelatedApplet(reply, L"Refresh", L"", 0);
+        manager.sendToRelatedApplet(reply, L"Refresh", L"", 0);
+        EXPECT_EQ(sentNamed(L"GetAppletRelation").size(), 2u);
+        const auto sent = sentNamed(L"Refresh");
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0].targetId, L"");
+    }
+}
+
+}  // namespace
+}  // namespace velmora
