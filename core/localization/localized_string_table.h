@@ -1,0 +1,107 @@
+// The applet's user-visible texts, fetched once from the host's localization service.
+//
+// Every text is reached by its name: `VelmoraText::X` for the "$$$/Velmora/" section (and the
+// section-less "({0})", named `CountInParentheses`), `TrayText::X` for the "$$$/Tray/" section,
+// where 42 names stand in both. A text for which no translation comes back stays empty: the
+// English wording carried in a key is never shown. Filled on the host thread before the worker
+// starts, read-only afterwards, so reads need no lock.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class ProcessMessageManager;
+
+namespace detail {
+
+// One row per text, in loading order.
+enum class TextRow : std::uint16_t {
+#define VELMORA_TEXT(name, key, inBulkRequest) Velmora_##name,
+#define VELMORA_TEXT_AGAIN(name, key, inBulkRequest) VelmoraAgain_##name,
+#define VELMORA_TRAY_TEXT(name, key, inBulkRequest) Tray_##name,
+#define VELMORA_BARE_TEXT(name, key, inBulkRequest) Velmora_##name,
+#include "core/localization/localized_text_keys.inc"
+#undef VELMORA_TEXT
+#undef VELMORA_TEXT_AGAIN
+#undef VELMORA_TRAY_TEXT
+#undef VELMORA_BARE_TEXT
+    Count,
+};
+
+}  // namespace detail
+
+// The texts of the "$$$/Velmora/" section, and "({0})".
+enum class VelmoraText : std::uint16_t {
+#define VELMORA_TEXT(name, key, inBulkRequest) \
+    name = static_cast<std::uint16_t>(detail::TextRow::Velmora_##name),
+#define VELMORA_TEXT_AGAIN(name, key, inBulkRequest)
+#define VELMORA_TRAY_TEXT(name, key, inBulkRequest)
+#define VELMORA_BARE_TEXT VELMORA_TEXT
+#include "core/localization/localized_text_keys.inc"
+#undef VELMORA_TEXT
+#undef VELMORA_TEXT_AGAIN
+#undef VELMORA_TRAY_TEXT
+#undef VELMORA_BARE_TEXT
+};
+
+// The texts of the "$$$/Tray/" section.
+enum class TrayText : std::uint16_t {
+#define VELMORA_TEXT(name, key, inBulkRequest)
+#define VELMORA_TEXT_AGAIN(name, key, inBulkRequest)
+#define VELMORA_TRAY_TEXT(name, key, inBulkRequest) \
+    name = static_cast<std::uint16_t>(detail::TextRow::Tray_##name),
+#define VELMORA_BARE_TEXT(name, key, inBulkRequest)
+#include "core/localization/localized_text_keys.inc"
+#undef VELMORA_TEXT
+#undef VELMORA_TEXT_AGAIN
+#undef VELMORA_TRAY_TEXT
+#undef VELMORA_BARE_TEXT
+};
+
+class LocalizedStringTable {
+  public:
+    static constexpr std::size_t kTextCount = static_cast<std::size_t>(detail::TextRow::Count);
+
+    // One text's key and whether it goes into the bulk request, in loading order.
+    struct KeyRow {
+        const wchar_t* key;
+        bool inBulkRequest;
+    };
+    static const std::array<KeyRow, kTextCount>& keyRows();
+
+    // `messenger` sends the requests; it must outlive the table.
+    explicit LocalizedStringTable(ProcessMessageManager& messenger);
+
+    // Fills every text: one bulk request, then a single-key request for each key the bulk reply
+    // did not answer. Always true; a text without a translation stays empty.
+    bool load(const std::wstring& dictionaryPath);
+
+    // Sends the bulk request and caches what its reply answers. Always true.
+    bool localizeAll(const std::wstring& dictionaryPath);
+
+    // The cached translation of `key`, else the first translation of a single-key request (not
+    // cached); "" when the reply holds none.
+    std::wstring getLocalizedString(const std::wstring& key, const std::wstring& dictionaryPath);
+
+    const std::wstring& get(VelmoraText text) const {
+        return texts_[static_cast<std::size_t>(text)];
+    }
+    const std::wstring& get(TrayText text) const { return texts_[static_cast<std::size_t>(text)]; }
+
+  private:
+    std::wstring sendRequest(const std::vector<const wchar_t*>& keys,
+                             const std::wstring& dictionaryPath);
+
+    ProcessMessageManager& messenger_;
+    std::array<std::wstring, kTextCount> texts_;
+    // Translations from the bulk reply, by the key string the service returned; never cleared.
+    std::map<std::wstring, std::wstring> cache_;
+};
+
+}  // namespace velmora
