@@ -1,6 +1,12 @@
 #include "core/messaging/home_app_bl_message_processor.h"
 
 namespace velmora {
+namespace {
+
+constexpr const wchar_t* kAnalyticsServiceId = L"Analytics_CoreExt";
+constexpr const wchar_t* kAnalyticsServiceVersion = L"1.0";
+
+}  // namespace
 
 HomeAppBLMessageProcessor& HomeAppBLMessageProcessor::getInstance() {
     static HomeAppBLMessageProcessor instance;
@@ -16,6 +22,12 @@ int HomeAppBLMessageProcessor::initialize(const wchar_t* commandLineXml,
 
 int HomeAppBLMessageProcessor::finalize(const wchar_t* /*text*/) {
     return 1;
+}
+
+std::wstring& HomeAppBLMessageProcessor::sendToAnalytics(std::wstring& reply,
+                                                         const std::wstring& name,
+                                                         const std::wstring& payload) {
+    return sendToApplet(reply, kAnalyticsServiceId, kAnalyticsServiceVersion, name, payload);
 }
 
 }  // namespace velmora

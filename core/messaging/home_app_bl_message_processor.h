@@ -1,6 +1,8 @@
 // The module's one message processor: a process-wide singleton over the message manager.
 #pragma once
 
+#include <string>
+
 #include "core/messaging/process_message_manager.h"
 
 namespace velmora {
@@ -15,6 +17,11 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
 
     int initialize(const wchar_t* commandLineXml, const HostInterface* host) override;
     int finalize(const wchar_t* text) override;
+
+    // Sends `name` with `payload` to the analytics service and returns its reply; "" when the
+    // service does not answer or the module has no host yet.
+    std::wstring& sendToAnalytics(std::wstring& reply, const std::wstring& name,
+                                  const std::wstring& payload);
 
   private:
     HomeAppBLMessageProcessor() = default;
