@@ -1,5 +1,7 @@
 #include "core/clients/tray_notification_data.h"
 
+#include <vector>
+
 #include "core/clients/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -19,29 +21,33 @@ std::wstring trayIconTypeName(std::int32_t iconType) {
 }
 
 std::wstring TrayNotificationData::toXml() const {
+    const std::vector<TextChild> fields = {
+        {L"iconType", trayIconTypeName(iconType)},
+        {L"title", title},
+        {L"message", message},
+        {L"notificationID", notificationID},
+        {L"activityRequired", boolText(activityRequired)},
+        {L"onActionMessage", onActionMessage},
+        {L"context", context},
+        {L"contextHasLocalizationInfo", boolText(contextHasLocalizationInfo)},
+    };
+    const std::vector<TextChild> receiverFields = {
+        {L"id", receiverId},
+        {L"version", receiverVersion},
+        {L"instanceId", receiverInstanceId},
+    };
     kelvo::XMLParser document;
     kelvo::IXMLDOMElementPtr root;
+    if (!startRequestDocument(document, L"<TrayNotificationData/>", fields, root)) {
+        return {};
+    }
     kelvo::IXMLDOMElementPtr receiver;
+    if (!document.addTextChildToNodeAndGet(L"ActionReceiverClientInfo", L"", root, receiver) ||
+        !appendTextChildren(document, receiver, receiverFields)) {
+        return {};
+    }
     std::wstring xml;
-    const bool built =
-        startRequestDocument(
-            document, L"<TrayNotificationData/>",
-            {{L"iconType", trayIconTypeName(iconType)},
-             {L"title", title},
-             {L"message", message},
-             {L"notificationID", notificationID},
-             {L"activityRequired", boolText(activityRequired)},
-             {L"onActionMessage", onActionMessage},
-             {L"context", context},
-             {L"contextHasLocalizationInfo", boolText(contextHasLocalizationInfo)}},
-            root) &&
-        document.addTextChildToNodeAndGet(L"ActionReceiverClientInfo", L"", root, receiver) &&
-        appendTextChildren(document, receiver,
-                           {{L"id", receiverId},
-                            {L"version", receiverVersion},
-                            {L"instanceId", receiverInstanceId}}) &&
-        document.getXMLString(xml);
-    return built ? xml : std::wstring();
+    return document.getXMLString(xml) ? xml : std::wstring();
 }
 
 }  // namespace velmora
