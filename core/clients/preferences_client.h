@@ -46,7 +46,8 @@ class PreferencesClient {
     const std::wstring& localConfigurationText() const { return localConfigurationText_; }
 
   private:
-    // Sends `payload` when it is not empty (the request could be built).
+    // Sends `payload` and returns true; false, with nothing sent, for an empty payload (the
+    // request could not be built).
     bool sendBuilt(const std::wstring& name, const std::wstring& payload,
                    std::wstring& reply) const;
 
