@@ -1,0 +1,48 @@
+#include "core/clients/core_extension_client.h"
+
+namespace velmora {
+namespace {
+
+void fillWhenEmpty(std::wstring& field, const std::wstring& value) {
+    if (field.empty()) {
+        field = value;
+    }
+}
+
+}  // namespace
+
+CoreExtensionClient::CoreExtensionClient(const KeptHostTable* hostInterface,
+                                         const ClientIdentity& identity)
+    : hostInterface_(hostInterface) {
+    identity_.senderId = identity.senderId;
+    identity_.senderVersion = identity.senderVersion;
+    identity_.senderInstanceId = identity.senderInstanceId;
+}
+
+bool CoreExtensionClient::sendCommandCenterMessage(const std::wstring& name,
+                                                   const std::wstring& payload,
+                                                   const std::wstring& targetId,
+                                                   const std::wstring& targetVersion,
+                                                   const std::wstring& targetInstanceId) const {
+    if (name.empty()) {
+        return false;
+    }
+    AppletMessage record = identity_.requestRecord(
+        RequestTarget{L"CmdCtr", targetId, targetVersion, targetInstanceId}, name, payload, 1);
+    sendClientRequest(hostInterface_, record);
+    return true;
+}
+
+std::wstring& CoreExtensionClient::showTrayNotification(std::wstring& reply,
+                                                        TrayNotificationData& data) const {
+    fillWhenEmpty(data.receiverId, identity_.senderId);
+    fillWhenEmpty(data.receiverVersion, identity_.senderVersion);
+    fillWhenEmpty(data.receiverInstanceId, identity_.senderInstanceId);
+    AppletMessage record = identity_.requestRecord(
+        RequestTarget{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0", {}},
+        L"ShowTrayNotification", data.toXml(), 1);
+    reply = sendClientRequest(hostInterface_, record);
+    return reply;
+}
+
+}  // namespace velmora

@@ -1,0 +1,56 @@
+#include "core/clients/notification_setting_keys.h"
+
+#include <mutex>
+
+namespace velmora {
+namespace {
+
+struct SettingKeyRow {
+    const wchar_t* category;
+    const wchar_t* trayKey;
+    const wchar_t* timelineKey;
+};
+
+constexpr SettingKeyRow kSettingKeyRows[] = {
+    {L"FILES_NOTIFICATIONS", L"files.general.showTrayNotifications",
+     L"files.general.showTimelineNotifications"},
+    {L"FONTS_NOTIFICATIONS", L"fonts.general.showTrayNotifications",
+     L"fonts.general.showTimelineNotifications"},
+    {L"APPS_NOTIFICATIONS", L"apps.general.showTrayNotifications",
+     L"apps.general.showTimelineNotifications"},
+    {L"ADDON_NOTIFICATIONS", L"addOns.general.showTrayNotifications",
+     L"addOns.general.showTimelineNotifications"},
+};
+
+NotificationSettingKeys& mutableTraySettingKeys() {
+    static NotificationSettingKeys keys;
+    return keys;
+}
+
+NotificationSettingKeys& mutableTimelineSettingKeys() {
+    static NotificationSettingKeys keys;
+    return keys;
+}
+
+}  // namespace
+
+const NotificationSettingKeys& traySettingKeys() {
+    return mutableTraySettingKeys();
+}
+
+const NotificationSettingKeys& timelineSettingKeys() {
+    return mutableTimelineSettingKeys();
+}
+
+void initNotificationSettingKeys() {
+    // Filled exactly once, so a second call never writes into a map a holder may be reading.
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        for (const SettingKeyRow& row : kSettingKeyRows) {
+            mutableTraySettingKeys().emplace(row.category, row.trayKey);
+            mutableTimelineSettingKeys().emplace(row.category, row.timelineKey);
+        }
+    });
+}
+
+}  // namespace velmora

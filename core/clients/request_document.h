@@ -1,0 +1,35 @@
+// Request documents of the host's services: a fixed root text with text children appended to its
+// root in a fixed order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+
+struct TextChild {
+    std::wstring name;
+    std::wstring text;
+};
+
+// "true" or "false".
+std::wstring boolText(bool value);
+
+// Loads `rootText` into `document` and appends one text child per entry to its root, in order;
+// an empty text gives an empty element. `root` receives the root for further children. False
+// when the root text does not load or a child cannot be added.
+bool startRequestDocument(kelvo::XMLParser& document, const std::wstring& rootText,
+                          const std::vector<TextChild>& children, kelvo::IXMLDOMElementPtr& root);
+
+// Appends one text child per entry to `parent`, in order. False at the first that fails.
+bool appendTextChildren(kelvo::XMLParser& document, const kelvo::IXMLDOMNodePtr& parent,
+                        const std::vector<TextChild>& children);
+
+// The XML text of the document `rootText` with `children` appended to its root; "" when the
+// document cannot be built.
+std::wstring buildRequestDocument(const std::wstring& rootText,
+                                  const std::vector<TextChild>& children);
+
+}  // namespace velmora

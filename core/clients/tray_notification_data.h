@@ -1,0 +1,41 @@
+// An operating-system tray notification as the tray notification manager receives it, and the
+// record the worker keeps per tray group.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// The icon name of `iconType`: 1 "warning", 2 "error", 3 "app", any other value "info".
+std::wstring trayIconTypeName(std::int32_t iconType);
+
+struct TrayNotificationData {
+    std::int32_t iconType = 0;
+    std::wstring message;
+    std::wstring title;
+    // The id of the notification the tray entry shows.
+    std::wstring notificationID;
+    // Show only while the machine is in active use.
+    bool activityRequired = false;
+    // The message the host sends back to the receiver when the user clicks the entry.
+    std::wstring onActionMessage;
+    // XML text that comes back with the click; written as text, never as elements.
+    std::wstring context;
+    std::wstring receiverId;
+    std::wstring receiverVersion;
+    std::wstring receiverInstanceId;
+    bool contextHasLocalizationInfo = false;
+
+    // The "<TrayNotificationData/>" document, every element present also when empty; "" when it
+    // cannot be built.
+    std::wstring toXml() const;
+};
+
+// One entry of the worker's tray grouping.
+struct TrayNotificationRecord {
+    std::int32_t count = 0;
+    TrayNotificationData data;
+};
+
+}  // namespace velmora
