@@ -23,6 +23,14 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     std::wstring& sendToAnalytics(std::wstring& reply, const std::wstring& name,
                                   const std::wstring& payload);
 
+    // Switches the host window to the tab named by the payload's "//TabId" (when `launch`), after
+    // the tab's quick-start analytics event, unless a notification action already sent one. Clears
+    // that flag in every case. Always "Success".
+    MessageReply& openPanelTab(MessageReply& reply, const std::wstring& payload, bool launch);
+
+    // Asks the container to switch to `tabId`, launching the host's main window when needed.
+    void switchTabAndLaunchMardel(const std::wstring& tabId);
+
   private:
     HomeAppBLMessageProcessor() = default;
 };

@@ -1,8 +1,11 @@
 #include "utilities/logging/log_routing.h"
 
+#include "utilities/logging/download_handle.h"
+
 namespace kelvo {
 
 HostLogCallback g_logCallback = nullptr;
 Logger* g_defaultLogger = nullptr;
+DownloadHandleRecord* g_downloadHandle = nullptr;
 
 }  // namespace kelvo

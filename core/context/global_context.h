@@ -1,0 +1,131 @@
+// The applet's one process-wide object: the state the message handlers and the worker thread
+// share, and the long-lived services it owns (texts, clients, analytics, notifications, the
+// worker's queue, quick start, jobs, tray counts and grouping, feature flags).
+//
+// Threads: the host thread constructs it, runs every handler and the stop routine; the worker
+// reads `alive`, the flags and the texts, and shares the tray state under `trayStateLock`.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/analytics/analytics_context.h"
+#include "core/clients/container_client.h"
+#include "core/clients/core_extension_client.h"
+#include "core/clients/preferences_client.h"
+#include "core/clients/settings_holder.h"
+#include "core/clients/tray_notification_data.h"
+#include "core/jobs/jobs_manager.h"
+#include "core/localization/localized_string_table.h"
+#include "core/quickstart/quick_start_store.h"
+#include "core/worker/message_queue.h"
+#include "utilities/threading/events.h"
+
+namespace velmora {
+
+class HomeAppBLMessageProcessor;
+
+class GlobalContext {
+  public:
+    // The process-wide object, constructed on the first call (once, even when two threads ask at
+    // the same moment). Construction asks the host twice, synchronously. Never null.
+    static GlobalContext* getInstance();
+
+    ~GlobalContext();
+    GlobalContext(const GlobalContext&) = delete;
+    GlobalContext& operator=(const GlobalContext&) = delete;
+
+    bool isRunning() const { return alive.load() != 0; }
+
+    // Stops the worker and the jobs manager and empties all per-user state. What survives: texts,
+    // analytics, flags, allow-list, server addresses, clients, settings, the wake-up event.
+    // Always true.
+    bool stopAndReset();
+
+    // Sends one OS tray notification with the applet as the click's receiver; returns the reply.
+    std::wstring showTrayNotification(TrayNotificationData& data);
+
+    // Sends one "tqdx.notifications" message to the host's notification engine.
+    void sendToNotificationEngine(const std::wstring& payload);
+
+    // Records one quick-start value or the ignored-updates list in the preferences.
+    bool updateGettingStartedState(const std::wstring& name, const std::wstring& value);
+
+    // Fills the process-wide category maps of the notification settings.
+    static void initNotificationSettingKeys();
+
+    // 0 only while stopAndReset runs; the worker loops while it is set.
+    std::atomic<std::uint8_t> alive{1};
+    // Filled during initialize, read-only afterwards (host and worker).
+    LocalizedStringTable localizedTexts;
+    std::unique_ptr<ContainerClient> containerClient;
+    AnalyticsContext analytics;
+
+    // Guards the three counts and trayGroups; the innermost lock, never held across a host call.
+    std::mutex trayStateLock;
+    std::int32_t expectedTrayCount = 0;
+    std::int32_t updatesCount = 0;
+    std::int32_t newAppsCount = 0;
+    std::map<std::wstring, TrayNotificationRecord> trayGroups;
+
+    // Host thread only.
+    std::vector<std::wstring> urlAllowList;
+    std::wstring portalServerUrl;
+    std::wstring storageServerUrl;
+    std::wstring downloadFolder;
+    std::unique_ptr<JobsManager> jobsManager;
+
+    MessageQueue messageQueue;
+    QuickStartStore quickStart;
+    std::unique_ptr<SettingsHolder> timelineSettings;
+    std::unique_ptr<SettingsHolder> traySettings;
+    std::unique_ptr<PreferencesClient> generalPreferences;
+
+    // Host thread only.
+    std::uint8_t signedIn = 0;
+    // Owned; null when it could not be created.
+    kelvo::KELVO_Event_t* wakeUpEvent = nullptr;
+
+    // Feature flags: written on the host thread, read on either.
+    std::atomic<std::uint8_t> sorvanCorlithEnabled{1};
+    std::atomic<std::uint8_t> cobbetEnabled{1};
+    std::atomic<std::uint8_t> qdePrivate{1};
+    std::atomic<std::uint8_t> velmoraBadging{0};
+    std::atomic<std::uint8_t> notificationContrast{0};
+    std::atomic<std::uint8_t> keepNotificationStateForQDBadging{1};
+    std::atomic<std::uint8_t> pinnedNotificationsFeature{0};
+    std::atomic<std::uint8_t> trayPopupAllowed{1};
+
+    // Host thread only.
+    std::wstring activityDuration;
+    std::wstring pinnedFeatureData;
+
+    std::unique_ptr<CoreExtensionClient> commandCenterClient;
+    std::unique_ptr<CoreExtensionClient> trayClient;
+
+  private:
+    explicit GlobalContext(HomeAppBLMessageProcessor& processor);
+
+    // Waits for the worker to end: up to 5000 ms, then, since a worker is never killed or cleared
+    // under it, for as long as it takes (logged).
+    void waitForWorker();
+
+    HomeAppBLMessageProcessor& processor_;
+
+    // The worker thread; joinable while one exists. Host thread only.
+    std::thread workerThread;
+    // Lets the stop routine wait for the worker's end with a time limit.
+    std::mutex workerStateMutex;
+    std::condition_variable workerEnded;
+    // Guarded by workerStateMutex.
+    bool workerRunning = false;
+};
+
+}  // namespace velmora

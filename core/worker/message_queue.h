@@ -1,0 +1,40 @@
+// A queue of whole XML documents, oldest first, guarded by its named lock. The handlers of the
+// notification-data messages push on the host thread; the worker pops.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "utilities/threading/events.h"
+#include "utilities/threading/named_lock.h"
+
+namespace velmora {
+
+class MessageQueue {
+  public:
+    // `wakeUpEvent` is signalled by every push; it may be null (the push then logs the null event)
+    // and must outlive the queue.
+    MessageQueue(std::wstring lockId, kelvo::KELVO_Event_t* const* wakeUpEvent);
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+
+    // Appends a copy of `document` and wakes the worker. False, with nothing queued or signalled,
+    // when the text is not well-formed XML.
+    bool push(const std::wstring& document);
+
+    // Takes the oldest entry into `document`. False, with `document` unchanged, when empty.
+    bool pop(std::wstring& document);
+
+    void clear();
+    std::size_t size();
+
+  private:
+    kelvo::NamedLock lock_;
+    // Guarded by lock_.
+    std::deque<std::wstring> entries_;
+    // Where the owner keeps the event; read at each push, since the owner creates it later.
+    kelvo::KELVO_Event_t* const* wakeUpEvent_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,70 @@
+#include "core/worker/message_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/utilities/log_capture.h"
+#include "utilities/threading/events.h"
+
+namespace velmora {
+namespace {
+
+class MessageQueueTest : public kelvo::test_support::LogCaptureTest {
+  protected:
+    void TearDown() override {
+        kelvo::DestroyEvent(event);
+        LogCaptureTest::TearDown();
+    }
+    kelvo::KELVO_Event_t* event = kelvo::CreateEvnt();
+    MessageQueue queue{L"TEST.QUEUE.LOCK.ID", &event};
+};
+
+TEST_F(MessageQueueTest, KeepsWellFormedDocumentsOldestFirst) {
+    EXPECT_TRUE(queue.push(L"<notifications><notification/></notifications>"));
+    EXPECT_TRUE(queue.push(L"<second/>"));
+    EXPECT_EQ(queue.size(), 2u);
+    std::wstring document;
+    ASSERT_TRUE(queue.pop(document));
+    EXPECT_EQ(document, L"<notifications><notification/></notifications>");
+    ASSERT_TRUE(queue.pop(document));
+    EXPECT_EQ(document, L"<second/>");
+    document = L"unchanged";
+    EXPECT_FALSE(queue.pop(document));
+    EXPECT_EQ(document, L"unchanged");
+}
+
+TEST_F(MessageQueueTest, RefusesTextThatIsNotXmlAndSignalsNothing) {
+    for (const wchar_t* text : {L"", L"not xml", L"<open>"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(queue.push(text));
+    }
+    EXPECT_EQ(queue.size(), 0u);
+    EXPECT_FALSE(event->handle->waitFor(std::chrono::milliseconds(0)));
+}
+
+TEST_F(MessageQueueTest, PushWakesAWaitingWorker) {
+    std::thread worker([&] { EXPECT_EQ(kelvo::WaitforEvent(event), 0); });
+    EXPECT_TRUE(queue.push(L"<batch/>"));
+    worker.join();
+    EXPECT_EQ(queue.size(), 1u);
+}
+
+TEST_F(MessageQueueTest, ClearDropsEveryEntry) {
+    queue.push(L"<a/>");
+    queue.push(L"<b/>");
+    queue.clear();
+    EXPECT_EQ(queue.size(), 0u);
+}
+
+TEST_F(MessageQueueTest, PushWithoutEventStillQueuesAndLogsTheMissingEvent) {
+    kelvo::KELVO_Event_t* none = nullptr;
+    MessageQueue orphan(L"TEST.ORPHAN.LOCK.ID", &none);
+    EXPECT_TRUE(orphan.push(L"<a/>"));
+    EXPECT_EQ(orphan.size(), 1u);
+    ASSERT_EQ(lines().size(), 1u);
+    EXPECT_EQ(lines()[0].text, L"NULL KELVO_Event_t object passed in SetEvnt ");
+}
+
+}  // namespace
+}  // namespace velmora
