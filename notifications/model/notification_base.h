@@ -1,0 +1,100 @@
+// What every kind of notification shares: its fields, the base parse of the incoming notification
+// document with the state rules, the refresh of its UI document ("<Notification/>") and its
+// relative time text.
+//
+// Objects are created, parsed again and deleted only by the two stores; everyone else holds plain
+// pointers, valid until the next clear of the stores (or, in the update store, until the object
+// under its key is replaced). Objects carry no lock: parsing, the refresh, the queries and the
+// tray actions run under the notifications manager's lock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "notifications/model/job_base.h"
+
+namespace velmora {
+
+class NotificationBase : public JobBase {
+  public:
+    NotificationBase();
+    ~NotificationBase() override;
+
+    // Copies of the fields.
+    virtual std::wstring getNotificationId() const;
+    virtual std::wstring getTimestamp() const;
+    virtual std::wstring getType() const;
+    virtual std::wstring getSubType() const;
+    virtual std::wstring getState() const;
+    virtual std::wstring getSourceContext() const;
+
+    // The base parse: reads the common fields of `document` (root `notification`) and applies the
+    // state rules. Every kind calls its base class's parse first, then reads its payload and ends
+    // with generateNotificationXML. False, logged, when a needed element is missing; fields read
+    // before the failure keep their new values.
+    virtual bool parseNotification(const std::wstring& document);
+
+    // Refreshes the UI document (time text, state, pin mark; generated first when empty) and
+    // copies it into `xml`. `id` is not read. False only when the first generation fails.
+    virtual bool getNotificationXML(const std::wstring& id, std::wstring& xml);
+
+    // Click actions; the base answers false. Kinds override those they support.
+    virtual bool takeActionOnTimelineItem(const std::wstring& actionDocument);
+    virtual bool takeActionOnItem(const std::wstring& argument);
+    virtual bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+
+    // Builds `notificationXml`; calls generateMessage and generateTimeString. Base: false.
+    virtual bool generateNotificationXML();
+    // Fills msgHTML, osTrayMessage and osTrayTitle. Base: false.
+    virtual bool generateMessage();
+    // Progress reports of the update kinds. Base: false.
+    virtual bool handleProgressMessage(const std::wstring& progressDocument);
+
+    // The tray context the worker groups tray notifications by. Base: empty.
+    virtual std::wstring getTrayContext();
+    // Base: `pending` = false, `kind` untouched, false.
+    virtual bool getPendingState(std::uint32_t& kind, bool& pending);
+    virtual void setState(const std::wstring& newState);
+
+    // Base: true.
+    virtual bool shouldShowInTimeline();
+    // Base: the state is exactly "NEW".
+    virtual bool shouldShowOSTrayNotification();
+    // Base: false.
+    virtual bool supportsGroupedTrayNotification();
+    // Base: the sub-type.
+    virtual std::wstring getTrayGroupKey();
+
+    // Recomputes timeString from timestamp and the current time. False, with timeString kept, for
+    // an empty timestamp.
+    bool generateTimeString();
+
+    std::wstring getTrayMessage() const { return osTrayMessage; }
+    std::wstring getTrayTitle() const { return osTrayTitle; }
+
+    // The UI document as XML text; empty until the kind's first generation.
+    std::wstring notificationXml;
+    // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.
+    std::wstring notificationId;
+    std::wstring type;
+    std::wstring subType;
+    std::wstring state;
+    std::wstring timestamp;
+    std::wstring sourceContext;
+    std::wstring origin;
+    std::wstring trackingSystemPayload;
+    std::wstring payload;
+    std::wstring metaData;
+    // Once the held state was "EXPIRED" or "COMPLETE" at the start of a parse.
+    bool stateFinal = false;
+    // Set by the timeline store when a known notification is parsed again: no tray notification.
+    bool reparsed = false;
+    bool showWhenMachineActive = false;
+    bool isPinned = false;
+    std::wstring msgHTML;
+    std::wstring osTrayMessage;
+    std::wstring osTrayTitle;
+    std::wstring timeString;
+};
+
+}  // namespace velmora
