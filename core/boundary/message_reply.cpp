@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace velmora {
+
+const wchar_t kStatusSuccess[] = L"Success";
+const wchar_t kStatusFailure[] = L"Failure";
+const wchar_t kStatusZero[] = L"0";
+const wchar_t kStatusError[] = L"<error/>";
+
 namespace {
 
 constexpr const wchar_t* kEmptyReply = L"";

@@ -7,12 +7,12 @@
 
 namespace velmora {
 
-// The status literals a handler may answer with. Each is one static text, returned to the host
-// as it stands.
-inline constexpr const wchar_t* kStatusSuccess = L"Success";
-inline constexpr const wchar_t* kStatusFailure = L"Failure";
-inline constexpr const wchar_t* kStatusZero = L"0";
-inline constexpr const wchar_t* kStatusError = L"<error/>";
+// The status literals a handler may answer with. Each is one static text with one address in
+// the whole module, returned to the host as it stands.
+extern const wchar_t kStatusSuccess[];
+extern const wchar_t kStatusFailure[];
+extern const wchar_t kStatusZero[];
+extern const wchar_t kStatusError[];
 
 // Either `status` is set (and `payload` empty) or the answer is `payload`.
 struct MessageReply {
