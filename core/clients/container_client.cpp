@@ -1,45 +1,13 @@
 #include "core/clients/container_client.h"
 
-#include <algorithm>
-#include <limits>
 #include <utility>
+
+#include "utilities/strings/leading_integer.h"
 
 namespace velmora {
 namespace {
 
 constexpr const wchar_t* kContainerPayload = L"<container/>";
-
-bool isBlank(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
-}
-
-// The leading decimal integer of `text`, saturated at the 32-bit limits so that a long digit
-// string cannot overflow; 0 when there are no digits.
-std::int32_t readLeadingInteger(const std::wstring& text) {
-    std::size_t at = 0;
-    while (at < text.size() && isBlank(text[at])) {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == L'+' || text[at] == L'-')) {
-        negative = text[at] == L'-';
-        ++at;
-    }
-    // Accumulated as a magnitude above the largest one that matters, so the limit test is simple.
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
-        magnitude = magnitude * 10 + (text[at] - L'0');
-        if (magnitude > kLimit) {
-            magnitude = kLimit;
-        }
-    }
-    if (negative) {
-        return static_cast<std::int32_t>(-magnitude);
-    }
-    return static_cast<std::int32_t>(
-        std::min<std::int64_t>(magnitude, std::numeric_limits<std::int32_t>::max()));
-}
 
 }  // namespace
 
@@ -69,7 +37,7 @@ std::int32_t ContainerClient::openJumpURL(const JumpURLRequest& request) {
         return 0;
     }
     std::wstring reply;
-    return readLeadingInteger(sendMessage(reply, L"OpenUDXJumpURL", payload, 0, 0));
+    return kelvo::readLeadingInt32(sendMessage(reply, L"OpenUDXJumpURL", payload, 0, 0));
 }
 
 bool ContainerClient::getProxyCredentials(ProxyCredentials& credentials) {
