@@ -26,7 +26,7 @@ constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
 
 // Decides the state from the state held before this parse and the document's state element.
 void applyStateRules(NotificationBase& notification, const XMLParser& document,
-                     const std::wstring& text) {
+                     const std::wstring& documentText) {
     std::wstring documentState;
     const bool hasState = document.stringValueForXQuery(L"/notification/state", documentState);
     std::wstring& state = notification.state;
@@ -55,7 +55,7 @@ void applyStateRules(NotificationBase& notification, const XMLParser& document,
                 appletLog(LogLevel::Error,
                           L"In case of timeline notification is state is read and it is coming as "
                           L"read from server: %s",
-                          text.c_str());
+                          documentText.c_str());
             }
         }
     } else {
@@ -269,15 +269,14 @@ bool NotificationBase::generateTimeString() {
     const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - then);
     const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
 
+    // A clock a few seconds behind the server's shows nothing rather than a time to come.
+    if (diff >= -4999 && diff < 0) {
+        timeString.clear();
+        return true;
+    }
     VelmoraText text = VelmoraText::LOC_TIME_SECONDS;
     std::int64_t unit = 0;
-    if (diff < 0) {
-        // A clock a few seconds behind the server's shows nothing rather than a future time.
-        if (diff >= -4999) {
-            timeString.clear();
-            return true;
-        }
-    } else if (diff < 60000) {
+    if (diff < 60000) {
         text = VelmoraText::LOC_TIME_SECONDS;
     } else if (diff < 120000) {
         text = VelmoraText::LOC_TIME_MINUTE_ONE;
