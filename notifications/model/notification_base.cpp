@@ -1,6 +1,125 @@
 #include "notifications/model/notification_base.h"
 
+#include <map>
+#include <utility>
+
+#include "core/context/global_context.h"
+#include "core/localization/localized_string_table.h"
+#include "core/logging/applet_log.h"
+#include "notifications/model/notification_clock.h"
+#include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_text.h"
+#include "utilities/strings/string_utils.h"
+
 namespace velmora {
+namespace {
+
+using kelvo::IXMLDOMElementPtr;
+using kelvo::XMLParser;
+
+constexpr const wchar_t* kExpired = L"EXPIRED";
+constexpr const wchar_t* kComplete = L"COMPLETE";
+constexpr const wchar_t* kRead = L"READ";
+constexpr const wchar_t* kNew = L"NEW";
+constexpr const wchar_t* kInProgress = L"INPROGRESS";
+constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
+
+// Decides the state from the state held before this parse and the document's state element.
+void applyStateRules(NotificationBase& notification, const XMLParser& document,
+                     const std::wstring& documentText) {
+    std::wstring documentState;
+    const bool hasState = document.stringValueForXQuery(L"/notification/state", documentState);
+    std::wstring& state = notification.state;
+    if (state == kExpired) {
+        notification.stateFinal = true;
+        appletLog(LogLevel::Debug, L"notification state already expired. ignoring state... %s",
+                  notification.notificationId.c_str());
+    } else if (state == kComplete) {
+        notification.stateFinal = true;
+        appletLog(LogLevel::Debug, L"received complete state for id: %s, type : %s, subtype : %s",
+                  notification.notificationId.c_str(), notification.type.c_str(),
+                  notification.subType.c_str());
+        if (hasState && documentState == kExpired) {
+            appletLog(LogLevel::Debug,
+                      L"case where notification state was complete earlier, and we received "
+                      L"expired state... %s",
+                      notification.notificationId.c_str());
+            state = kExpired;
+        }
+    } else if (state == kRead) {
+        // Only timeline kinds may leave "READ", and only for another state.
+        if (hasState && isTimelineNotificationKind(notification.type, notification.subType)) {
+            if (documentState != kRead) {
+                state = std::move(documentState);
+            } else {
+                appletLog(LogLevel::Error,
+                          L"In case of timeline notification is state is read and it is coming as "
+                          L"read from server: %s",
+                          documentText.c_str());
+            }
+        }
+    } else {
+        state = hasState ? std::move(documentState) : std::wstring(kNew);
+    }
+}
+
+// Reads the "//metadata/entry" pairs of `metaData`; a later entry of the same name wins, and a
+// missing attribute counts as empty. Silent when `metaData` is not XML.
+void readMetaData(NotificationBase& notification) {
+    XMLParser metaDocument;
+    if (!metaDocument.initWithXMLString(notification.metaData)) {
+        return;
+    }
+    std::map<std::wstring, std::wstring> entries;
+    std::int32_t count = 0;
+    const kelvo::IXMLDOMNodeListPtr list =
+        metaDocument.getNodeListForXQuery(L"//metadata/entry", &count);
+    for (std::int32_t i = 0; list && i < count; ++i) {
+        const XMLParser::StringMap attributes =
+            metaDocument.getAttrsMapOfNode(metaDocument.getNodeAtIndexFromNodeList(list, i));
+        const auto name = attributes.find(L"key-name");
+        const auto value = attributes.find(L"key-value");
+        entries[name != attributes.end() ? name->second : std::wstring()] =
+            value != attributes.end() ? value->second : std::wstring();
+    }
+    if (const auto found = entries.find(kTrackingSystemPayload); found != entries.end()) {
+        notification.trackingSystemPayload = found->second;
+    }
+}
+
+bool showsPinned(bool isPinned) {
+    return isPinned && GlobalContext::getInstance()->pinnedNotificationsFeature.load() != 0;
+}
+
+// Logs "<kind><suffix>" at ERROR; the line is the format itself, so a "%" in it is doubled.
+void logKindFailure(const wchar_t* kindName, const wchar_t* suffix) {
+    if (kindName == nullptr) {
+        return;
+    }
+    std::wstring line;
+    for (const wchar_t* c = kindName; *c != L'\0'; ++c) {
+        line += *c;
+        if (*c == L'%') {
+            line += L'%';
+        }
+    }
+    line += suffix;
+    appletLog(LogLevel::Error, line.c_str());
+}
+
+// Replaces the first element `query` selects by a new last child `name` of the root holding
+// `text`; nothing when it selects none.
+void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const wchar_t* query,
+                  const wchar_t* name, const std::wstring& text) {
+    const IXMLDOMElementPtr old = document.getNodeForXQuery(query);
+    if (!old) {
+        return;
+    }
+    document.deleteNode(old);
+    document.addTextChildToNode(name, text, root);
+}
+
+}  // namespace
 
 NotificationBase::NotificationBase() = default;
 NotificationBase::~NotificationBase() = default;
@@ -24,13 +143,77 @@ std::wstring NotificationBase::getSourceContext() const {
     return sourceContext;
 }
 
-bool NotificationBase::parseNotification(const std::wstring& /*document*/) {
-    return false;
+bool NotificationBase::parseNotification(const std::wstring& document) {
+    XMLParser parser;
+    if (!parser.initWithXMLString(document)) {
+        appletLog(LogLevel::Error, L"Failed to parse Notification : %s", document.c_str());
+        return false;
+    }
+    if (!parser.stringValueForXQuery(L"/notification/notification-id", notificationId)) {
+        appletLog(LogLevel::Error, L"failed to get notification id from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    if (!parser.stringValueForXQuery(L"/notification/type", type)) {
+        appletLog(LogLevel::Error, L"failed to get notification type from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    if (!parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+        appletLog(LogLevel::Error, L"failed to get notification subtype from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    applyStateRules(*this, parser, document);
+    parser.stringValueForXQuery(L"/notification/source-context", sourceContext);
+    parser.stringValueForXQuery(L"/notification/origin", origin);
+    parser.stringValueForXQuery(L"/notification/payload", payload);
+    if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
+        appletLog(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
+                  notificationId.c_str());
+        return false;
+    }
+    std::wstring pinned;
+    if (parser.stringValueForXQuery(L"/notification/isPinned", pinned)) {
+        isPinned = pinned == L"true";
+    }
+    if (parser.stringValueForXQuery(L"/notification/metaData", metaData) && !metaData.empty()) {
+        readMetaData(*this);
+    }
+    xmlEscape(notificationId);
+    xmlEscape(type);
+    xmlEscape(subType);
+    xmlEscape(state);
+    xmlEscape(timestamp);
+    return true;
 }
 
 bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstring& xml) {
+    generateTimeString();
+    const bool generated = notificationXml.empty();
+    if (generated && !generateNotificationXML()) {
+        return false;
+    }
+    // A stored document that does not load stays as it is and is still handed out.
+    XMLParser document;
+    IXMLDOMElementPtr root;
+    if (document.initWithXMLString(notificationXml) && document.getRootNode(root) && root) {
+        if (!generated) {
+            replaceAtEnd(document, root, L"//timeString", L"timeString", timeString);
+            replaceAtEnd(document, root, L"//state", L"state",
+                         state == kInProgress ? std::wstring(kNew) : state);
+            if (const IXMLDOMElementPtr old = document.getNodeForXQuery(L"//isPinned")) {
+                document.deleteNode(old);
+            }
+        }
+        document.addTextChildToNode(L"isPinned", showsPinned(isPinned) ? L"true" : L"false", root);
+        std::wstring refreshed;
+        if (document.getXMLString(refreshed)) {
+            notificationXml = std::move(refreshed);
+        }
+    }
     xml = notificationXml;
-    return !notificationXml.empty();
+    return true;
 }
 
 bool NotificationBase::takeActionOnTimelineItem(const std::wstring& /*actionDocument*/) {
@@ -67,7 +250,7 @@ bool NotificationBase::shouldShowInTimeline() {
     return true;
 }
 bool NotificationBase::shouldShowOSTrayNotification() {
-    return state == L"NEW";
+    return state == kNew;
 }
 bool NotificationBase::supportsGroupedTrayNotification() {
     return false;
@@ -77,7 +260,92 @@ std::wstring NotificationBase::getTrayGroupKey() {
 }
 
 bool NotificationBase::generateTimeString() {
-    return !timestamp.empty();
+    if (timestamp.empty()) {
+        return false;
+    }
+    const std::int64_t now = notificationNowMilliseconds();
+    const std::uint64_t then = kelvo::StringUtils::utilStringToUInt64(timestamp);
+    // Wrapping subtraction: a timestamp far outside the calendar must not overflow.
+    const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - then);
+    const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
+
+    // A clock a few seconds behind the server's shows nothing rather than a time to come.
+    if (diff >= -4999 && diff < 0) {
+        timeString.clear();
+        return true;
+    }
+    VelmoraText text = VelmoraText::LOC_TIME_SECONDS;
+    std::int64_t unit = 0;
+    if (diff < 60000) {
+        text = VelmoraText::LOC_TIME_SECONDS;
+    } else if (diff < 120000) {
+        text = VelmoraText::LOC_TIME_MINUTE_ONE;
+    } else if (diff < 3600000) {
+        text = VelmoraText::LOC_TIME_MINUTES;
+        unit = 60000;
+    } else if (diff < 7200000) {
+        text = VelmoraText::LOC_TIME_HOUR_ONE;
+    } else if (diff < 86400000) {
+        text = VelmoraText::LOC_TIME_HOURS;
+        unit = 3600000;
+    } else if (diff < 172800000) {
+        text = VelmoraText::LOC_TIME_DAY_ONE;
+    } else {
+        text = VelmoraText::LOC_TIME_DAYS;
+        unit = 86400000;
+    }
+    std::wstring result = texts.get(text);
+    if (unit != 0) {
+        std::wstring count;
+        kelvo::StringUtils::utilInt64ToString(diff / unit, count);
+        kelvo::StringUtils::replaceFirst(result, L"{0}", count);
+    }
+    timeString = std::move(result);
+    return true;
+}
+
+bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts& parts) {
+    XMLParser document;
+    IXMLDOMElementPtr root;
+    if (!document.initWithXMLString(L"<Notification/>") || !document.getRootNode(root) || !root) {
+        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        return false;
+    }
+    document.addTextChildToNode(L"id", notificationId, root);
+    document.addTextChildToNode(L"type", type, root);
+    document.addTextChildToNode(L"subtype", subType, root);
+    document.addTextChildToNode(L"timestamp", timestamp, root);
+    document.addTextChildToNode(L"state", state, root);
+    document.addTextChildToNode(L"sourceId", sourceContext, root);
+    document.addTextChildToNode(L"screen", L"0", root);
+    if (parts.appendIcons && !parts.appendIcons(document, root)) {
+        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        return false;
+    }
+    if (!generateMessage()) {
+        return false;
+    }
+    if (!generateTimeString()) {
+        logKindFailure(parts.kindName, L" : TimeString Generation Failed");
+        return false;
+    }
+    document.addTextChildToNode(L"msgHTML", msgHTML, root);
+    if (parts.appendAfterMessage && !parts.appendAfterMessage(document, root)) {
+        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        return false;
+    }
+    document.addTextChildToNode(L"timeString", timeString, root);
+    if (parts.appendPayload && !parts.appendPayload(document, root)) {
+        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        return false;
+    }
+    std::wstring xml;
+    if (!document.getXMLString(xml)) {
+        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        return false;
+    }
+    notificationXml = std::move(xml);
+    return true;
 }
 
 }  // namespace velmora

@@ -9,9 +9,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "notifications/model/job_base.h"
+#include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 
@@ -95,6 +97,32 @@ class NotificationBase : public JobBase {
     std::wstring osTrayMessage;
     std::wstring osTrayTitle;
     std::wstring timeString;
+
+  protected:
+    // Appends a kind's own elements to the root `Notification` element of the UI document being
+    // built. False ends the generation as failed.
+    using DocumentHook =
+        std::function<bool(kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root)>;
+
+    // What a leaf kind adds to the common UI document; every hook may be left empty.
+    struct NotificationDocumentParts {
+        // The leaf class's name, which starts both failure lines; null for a kind that logs none.
+        const wchar_t* kindName = nullptr;
+        // Right after `screen`: the icon elements.
+        DocumentHook appendIcons;
+        // Between `msgHTML` and `timeString` (the custom kind's read-more texts).
+        DocumentHook appendAfterMessage;
+        // After `timeString`: the `payload` element, for the kinds that have one.
+        DocumentHook appendPayload;
+    };
+
+    // Builds the UI document into notificationXml: the common children, the kind's parts, the
+    // message (generateMessage) and the time text (generateTimeString). A leaf kind's
+    // generateNotificationXML calls it. False with notificationXml untouched when a step fails:
+    // ERROR "<kind> : Notification Generation Failed" for the document or a hook, "<kind> :
+    // TimeString Generation Failed" for the time text; no line of its own when generateMessage
+    // fails.
+    bool buildNotificationDocument(const NotificationDocumentParts& parts);
 };
 
 }  // namespace velmora

@@ -1,0 +1,130 @@
+#include "notifications/model/notification_text.h"
+
+#include <string_view>
+
+#include "core/logging/applet_log.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+constexpr std::wstring_view kScriptStart = L"<script>";
+constexpr std::wstring_view kScriptEnd = L"</script>";
+constexpr std::wstring_view kEllipsis = L"...";
+
+constexpr const wchar_t* kBlanks = L" \t\r\n";
+
+// Whether the loaded `document` is all of `html`: one element with nothing but markup around it.
+// The engine accepts text beside and between top-level elements and drops it; such a text is a
+// string with tags in it, whose words must survive.
+bool isWholeDocument(const std::wstring& html, const kelvo::XMLParser& document) {
+    const std::size_t first = html.find_first_not_of(kBlanks);
+    const std::size_t last = html.find_last_not_of(kBlanks);
+    if (first == std::wstring::npos || html[first] != L'<' || html[last] != L'>') {
+        return false;
+    }
+    kelvo::IXMLDOMElementPtr root;
+    std::wstring rootXml;
+    std::wstring documentXml;
+    return document.getRootNode(root) && root && document.getXMLStringOfNode(root, rootXml) &&
+           document.getXMLString(documentXml) && documentXml == rootXml;
+}
+
+// The XML branch: false when `html` is not an XML document.
+bool stripScriptElements(std::wstring& html) {
+    kelvo::XMLParser document;
+    if (!document.initWithXMLString(html) || !isWholeDocument(html, document)) {
+        return false;
+    }
+    std::int32_t count = 0;
+    const kelvo::IXMLDOMNodeListPtr scripts = document.getNodeListForXQuery(L"//script", &count);
+    if (!scripts) {
+        return true;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+        document.deleteNode(document.getNodeAtIndexFromNodeList(scripts, i));
+    }
+    // A document whose root was itself a script has nothing left to show; the scripts never stay.
+    kelvo::IXMLDOMElementPtr root;
+    std::wstring xml;
+    if (document.getRootNode(root) && root && document.getXMLStringOfNode(root, xml)) {
+        html = std::move(xml);
+    } else {
+        html.clear();
+    }
+    return true;
+}
+
+// The text branch. Each search starts again from the beginning, so a range that only forms once
+// an inner one is gone is removed as well.
+void stripScriptRanges(std::wstring& html) {
+    for (;;) {
+        const std::size_t start = html.find(kScriptStart);
+        if (start == std::wstring::npos) {
+            return;
+        }
+        const std::size_t end = html.find(kScriptEnd, start);
+        if (end == std::wstring::npos) {
+            return;
+        }
+        html.erase(start, end + kScriptEnd.size() - start);
+    }
+}
+
+}  // namespace
+
+std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max) {
+    if (text.empty() || text.size() <= max) {
+        return text;
+    }
+    std::wstring piece = text.substr(0, max);
+    const std::size_t blank = piece.rfind(L' ');
+    if (blank != std::wstring::npos) {
+        piece.resize(blank);
+    }
+    piece += kEllipsis;
+    return piece;
+}
+
+bool xmlEscape(std::wstring& text) {
+    if (text.find_first_of(L"&\"'<>") == std::wstring::npos) {
+        return true;
+    }
+    std::wstring escaped;
+    escaped.reserve(text.size() + text.size() / 4);
+    for (const wchar_t c : text) {
+        switch (c) {
+            case L'&':
+                escaped += L"&amp;";
+                break;
+            case L'"':
+                escaped += L"&quot;";
+                break;
+            case L'\'':
+                escaped += L"&apos;";
+                break;
+            case L'<':
+                escaped += L"&lt;";
+                break;
+            case L'>':
+                escaped += L"&gt;";
+                break;
+            default:
+                escaped += c;
+        }
+    }
+    text = std::move(escaped);
+    return true;
+}
+
+void stripScriptTags(std::wstring& html) {
+    if (stripScriptElements(html)) {
+        return;
+    }
+    appletLog(LogLevel::Debug,
+              L"Received htmlString is not a xml , therfore should be handled as a string : %s",
+              html.c_str());
+    stripScriptRanges(html);
+}
+
+}  // namespace velmora

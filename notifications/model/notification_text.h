@@ -1,0 +1,24 @@
+// Text helpers the notification kinds share: shortening a text for the tray, escaping the XML
+// entities of a field, and removing script elements from a message in HTML.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// `text` cut to at most `max` wide characters, back to its last blank when the cut piece holds
+// one, followed by "...". A text that is empty or not longer than `max` comes back unchanged.
+std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max);
+
+// Replaces, in one pass, "&", the double quote, the apostrophe, "<" and ">" by their XML entities.
+// Always true.
+bool xmlEscape(std::wstring& text);
+
+// Removes the script elements of `html`. A text that is XML loses every `script` element and
+// becomes the XML of its root element: unchanged when it holds no script element, empty when
+// nothing but scripts was left. Any other text loses each range from "<script>" to the next
+// "</script>" (exact lower-case tags only).
+void stripScriptTags(std::wstring& html);
+
+}  // namespace velmora

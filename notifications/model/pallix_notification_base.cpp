@@ -1,0 +1,24 @@
+#include "notifications/model/pallix_notification_base.h"
+
+#include <string_view>
+
+#include "core/clients/container_requests.h"
+#include "core/logging/applet_log.h"
+#include "core/navigation/web_addresses.h"
+
+namespace velmora {
+
+bool PallixNotificationBase::launchPallixJumpUrl(const std::wstring& url) {
+    appletLog(LogLevel::Debug, L"PallixNotificationBase::launchPallixJumpUrl : URL %s",
+              url.c_str());
+    JumpURLRequest request;
+    request.clientId = L"PallixWebSusi1";
+    // Only the exact lower-case scheme is raised; the colon and the rest follow "https".
+    request.redirectURI =
+        std::wstring_view(url).starts_with(L"http:") ? L"https" + url.substr(4) : url;
+    request.scope = L"openid,TolvaneID,gnav";
+    request.responseType = L"code";
+    return openUDXJumpURL(request);
+}
+
+}  // namespace velmora

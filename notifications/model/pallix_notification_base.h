@@ -1,0 +1,15 @@
+// Opening a web address of the Pallix service through the identity service's jump address.
+#pragma once
+
+#include <string>
+
+namespace velmora {
+
+class PallixNotificationBase {
+  public:
+    // Opens `url` (an "http:" address is raised to "https:") signed in through the jump address.
+    // False when the container refuses it.
+    static bool launchPallixJumpUrl(const std::wstring& url);
+};
+
+}  // namespace velmora

@@ -1,0 +1,685 @@
+#include "notifications/model/notification_base.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/notifications/model/test_notification.h"
+
+namespace velmora {
+namespace {
+
+using test_support::loadLocalizedTexts;
+using test_support::notificationDocument;
+using test_support::NotificationFields;
+using test_support::TestNotification;
+
+class NotificationBaseTest : public test_support::NotificationFixture {
+  protected:
+    // The base parse alone, without the kind's document.
+    static bool baseParse(NotificationBase& notification, const std::wstring& document) {
+        return notification.NotificationBase::parseNotification(document);
+    }
+
+    // A kind whose UI document has been built from `fields`.
+    void parseFull(TestNotification& notification, const NotificationFields& fields) {
+        ASSERT_TRUE(notification.parseNotification(notificationDocument(fields)));
+        host.clearRecords();
+    }
+
+    static std::wstring timestampBefore(std::int64_t milliseconds) {
+        return std::to_wstring(kNow - milliseconds);
+    }
+};
+
+// The common part of the test kind's document for the default fields.
+constexpr const wchar_t* kCommonChildren =
+    L"<id>n-1</id><type>APPS_NOTIFICATIONS</type><subtype>APP_INSTALL_NOTIFICATIONS</subtype>"
+    L"<timestamp>1700000000000</timestamp>";
+
+TEST_F(NotificationBaseTest, StateRulesDependOnTheHeldStateAndTheKind) {
+    struct Case {
+        const wchar_t* held;
+        std::optional<std::wstring> documentState;
+        const wchar_t* type;
+        const wchar_t* subType;
+        const wchar_t* expected;
+        bool stateFinal;
+        // The applet's log lines; "{doc}" stands for the incoming document.
+        std::vector<std::wstring> log;
+    };
+    const wchar_t* const apps = kAppsNotificationType;
+    const wchar_t* const installed = kAppInstallSubType;
+    const wchar_t* const updates = kUpdatesAvailableSubType;
+    const std::wstring completeLine =
+        L"received complete state for id: n-1, type : APPS_NOTIFICATIONS, subtype : "
+        L"APP_INSTALL_NOTIFICATIONS";
+    const std::wstring expiredLine = L"notification state already expired. ignoring state... n-1";
+    const Case cases[] = {
+        {L"", std::nullopt, apps, installed, L"NEW", false, {}},
+        {L"", L"INPROGRESS", apps, installed, L"INPROGRESS", false, {}},
+        {L"", L"", apps, installed, L"", false, {}},
+        {L"", L"READ", apps, updates, L"READ", false, {}},
+        {L"NEW", L"READ", apps, installed, L"READ", false, {}},
+        {L"NEW", L"COMPLETE", apps, updates, L"COMPLETE", false, {}},
+        {L"INPROGRESS", std::nullopt, apps, installed, L"NEW", false, {}},
+        {L"SOMETHING", L"EXPIRED", apps, installed, L"EXPIRED", false, {}},
+        {L"EXPIRED", L"NEW", apps, installed, L"EXPIRED", true, {expiredLine}},
+        {L"EXPIRED", std::nullopt, apps, updates, L"EXPIRED", true, {expiredLine}},
+        {L"EXPIRED", L"COMPLETE", apps, installed, L"EXPIRED", true, {expiredLine}},
+        {L"COMPLETE", L"NEW", apps, installed, L"COMPLETE", true, {completeLine}},
+        {L"COMPLETE", std::nullopt, apps, installed, L"COMPLETE", true, {completeLine}},
+        {L"COMPLETE", L"expired", apps, installed, L"COMPLETE", true, {completeLine}},
+        {L"COMPLETE",
+         L"EXPIRED",
+         apps,
+         installed,
+         L"EXPIRED",
+         true,
+         {completeLine,
+          L"case where notification state was complete earlier, and we received expired "
+          L"state... n-1"}},
+        {L"READ", L"NEW", apps, installed, L"NEW", false, {}},
+        {L"READ", L"", apps, installed, L"", false, {}},
+        {L"READ",
+         L"READ",
+         apps,
+         installed,
+         L"READ",
+         false,
+         {L"In case of timeline notification is state is read and it is coming as read from "
+          L"server: {doc}"}},
+        {L"READ", std::nullopt, apps, installed, L"READ", false, {}},
+        {L"READ", L"NEW", kFontsNotificationType, kLiveTypeSubType, L"NEW", false, {}},
+        {L"READ", L"NEW", kCustomNotificationType, L"any", L"NEW", false, {}},
+        {L"READ", L"NEW", apps, updates, L"READ", false, {}},
+        {L"READ", L"READ", apps, kNewAppAvailableSubType, L"READ", false, {}},
+        {L"READ", L"NEW", kFilesNotificationType, L"FILE", L"READ", false, {}},
+    };
+    for (const Case& c : cases) {
+        NotificationFields fields;
+        fields.type = c.type;
+        fields.subType = c.subType;
+        fields.state = c.documentState;
+        const std::wstring document = notificationDocument(fields);
+        SCOPED_TRACE(document + L" held " + c.held);
+        host.clearRecords();
+        TestNotification notification;
+        notification.state = c.held;
+        ASSERT_TRUE(baseParse(notification, document));
+        EXPECT_EQ(notification.state, c.expected);
+        EXPECT_EQ(notification.stateFinal, c.stateFinal);
+        std::vector<std::wstring> expectedLog = c.log;
+        for (std::wstring& line : expectedLog) {
+            if (const std::size_t at = line.find(L"{doc}"); at != std::wstring::npos) {
+                line.replace(at, 5, document);
+            }
+        }
+        EXPECT_EQ(appletLogLines(), expectedLog);
+    }
+}
+
+TEST_F(NotificationBaseTest, StateLogLinesAreDebugExceptTheReadOne) {
+    TestNotification complete;
+    complete.state = L"COMPLETE";
+    NotificationFields fields;
+    fields.state = L"EXPIRED";
+    ASSERT_TRUE(baseParse(complete, notificationDocument(fields)));
+    TestNotification read;
+    read.state = L"READ";
+    fields.state = L"READ";
+    ASSERT_TRUE(baseParse(read, notificationDocument(fields)));
+    std::vector<int> levels;
+    for (const host::LogLine& line : host.logLines()) {
+        levels.push_back(line.level);
+    }
+    EXPECT_EQ(levels, (std::vector<int>{20, 20, 50}));
+}
+
+TEST_F(NotificationBaseTest, ExpiredIsFinalAndCompleteOnlyBecomesExpired) {
+    TestNotification notification;
+    NotificationFields fields;
+    const struct {
+        const wchar_t* documentState;
+        const wchar_t* expected;
+        bool stateFinal;
+    } steps[] = {
+        {L"NEW", L"NEW", false},         {L"COMPLETE", L"COMPLETE", false},
+        {L"NEW", L"COMPLETE", true},     {L"READ", L"COMPLETE", true},
+        {L"EXPIRED", L"EXPIRED", true},  {L"NEW", L"EXPIRED", true},
+        {L"COMPLETE", L"EXPIRED", true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.documentState);
+        fields.state = step.documentState;
+        ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+        EXPECT_EQ(notification.state, step.expected);
+        EXPECT_EQ(notification.stateFinal, step.stateFinal);
+    }
+}
+
+TEST_F(NotificationBaseTest, MissingIdTypeOrSubTypeFailsBeforeTheStateIsTouched) {
+    struct Case {
+        NotificationFields fields;
+        std::wstring expectedId;
+        std::wstring log;
+    };
+    NotificationFields noId;
+    noId.notificationId.reset();
+    NotificationFields noType;
+    noType.notificationId = L"second";
+    noType.type.reset();
+    NotificationFields noSubType;
+    noSubType.notificationId = L"second";
+    noSubType.subType.reset();
+    const Case cases[] = {
+        {noId, L"first", L"failed to get notification id from notification.. "},
+        {noType, L"second", L"failed to get notification type from notification.. "},
+        {noSubType, L"second", L"failed to get notification subtype from notification.. "},
+    };
+    for (Case c : cases) {
+        c.fields.state = L"NEW";
+        c.fields.sourceContext = L"new-source";
+        c.fields.isPinned = L"true";
+        const std::wstring document = notificationDocument(c.fields);
+        SCOPED_TRACE(document);
+        host.clearRecords();
+        TestNotification notification;
+        notification.notificationId = L"first";
+        notification.state = L"COMPLETE";
+        notification.sourceContext = L"old-source";
+        notification.timestamp = L"1";
+        EXPECT_FALSE(baseParse(notification, document));
+        EXPECT_EQ(notification.notificationId, c.expectedId);
+        EXPECT_EQ(notification.state, L"COMPLETE");
+        EXPECT_FALSE(notification.stateFinal);
+        EXPECT_EQ(notification.sourceContext, L"old-source");
+        EXPECT_EQ(notification.timestamp, L"1");
+        EXPECT_FALSE(notification.isPinned);
+        EXPECT_EQ(appletLogLines(), std::vector<std::wstring>{c.log + document});
+    }
+}
+
+TEST_F(NotificationBaseTest, DocumentThatIsNotXmlFailsWithTheDocumentLogged) {
+    TestNotification notification;
+    notification.state = L"READ";
+    const std::wstring document = L"<notification><notification-id>x";
+    EXPECT_FALSE(baseParse(notification, document));
+    EXPECT_EQ(notification.state, L"READ");
+    EXPECT_EQ(notification.notificationId, L"");
+    EXPECT_EQ(appletLogLines(),
+              std::vector<std::wstring>{L"Failed to parse Notification : " + document});
+    EXPECT_EQ(host.logLines().at(0).level, 50);
+}
+
+TEST_F(NotificationBaseTest, MissingTimestampFailsAfterStateSourceOriginAndPayload) {
+    NotificationFields fields;
+    fields.notificationId = L"a&b";
+    fields.state = L"INPROGRESS";
+    fields.sourceContext = L"source";
+    fields.origin = L"SERVER";
+    fields.payload = L"<p/>";
+    fields.timestamp.reset();
+    fields.isPinned = L"true";
+    fields.metaData =
+        L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"t\"/>"
+        L"</metadata>";
+    TestNotification notification;
+    notification.timestamp = L"5";
+    EXPECT_FALSE(baseParse(notification, notificationDocument(fields)));
+    EXPECT_EQ(notification.state, L"INPROGRESS");
+    EXPECT_EQ(notification.sourceContext, L"source");
+    EXPECT_EQ(notification.origin, L"SERVER");
+    EXPECT_EQ(notification.payload, L"<p/>");
+    EXPECT_EQ(notification.timestamp, L"5");
+    // The later steps did not run: no pin, no metadata, no escaping.
+    EXPECT_FALSE(notification.isPinned);
+    EXPECT_EQ(notification.metaData, L"");
+    EXPECT_EQ(notification.trackingSystemPayload, L"");
+    EXPECT_EQ(notification.notificationId, L"a&b");
+    EXPECT_EQ(appletLogLines(),
+              std::vector<std::wstring>{L"No timestamp found. ignoring the notification.. a&b"});
+}
+
+TEST_F(NotificationBaseTest, OptionalFieldsKeepTheirValuesWhenAbsent) {
+    TestNotification notification;
+    notification.sourceContext = L"held-source";
+    notification.origin = L"held-origin";
+    notification.payload = L"held-payload";
+    notification.metaData = L"held-meta";
+    ASSERT_TRUE(baseParse(notification, notificationDocument({})));
+    EXPECT_EQ(notification.sourceContext, L"held-source");
+    EXPECT_EQ(notification.origin, L"held-origin");
+    EXPECT_EQ(notification.payload, L"held-payload");
+    EXPECT_EQ(notification.metaData, L"held-meta");
+
+    NotificationFields fields;
+    fields.sourceContext = L"";
+    fields.payload = L"{\"json\": true}";
+    ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+    EXPECT_EQ(notification.sourceContext, L"");
+    EXPECT_EQ(notification.payload, L"{\"json\": true}");
+    EXPECT_EQ(notification.timestamp, L"1700000000000");
+}
+
+TEST_F(NotificationBaseTest, OnlyTheExactWordTruePins) {
+    struct Case {
+        bool held;
+        std::optional<std::wstring> element;
+        bool expected;
+    };
+    const Case cases[] = {
+        {false, L"true", true},     {true, L"TRUE", false},       {true, L"True", false},
+        {true, L" true", false},    {true, L"false", false},      {true, L"", false},
+        {true, std::nullopt, true}, {false, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.element.value_or(L"(absent)"));
+        NotificationFields fields;
+        fields.isPinned = c.element;
+        TestNotification notification;
+        notification.isPinned = c.held;
+        ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+        EXPECT_EQ(notification.isPinned, c.expected);
+    }
+}
+
+TEST_F(NotificationBaseTest, IdTypeSubTypeStateAndTimestampAreEscaped) {
+    NotificationFields fields;
+    fields.notificationId = L"a&b";
+    fields.type = L"T<1>";
+    fields.subType = L"it's";
+    fields.state = L"\"quoted\"";
+    fields.timestamp = L"1&2";
+    fields.sourceContext = L"s&c";
+    fields.origin = L"o<r";
+    TestNotification notification;
+    ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+    EXPECT_EQ(notification.notificationId, L"a&amp;b");
+    EXPECT_EQ(notification.type, L"T&lt;1&gt;");
+    EXPECT_EQ(notification.subType, L"it&apos;s");
+    EXPECT_EQ(notification.state, L"&quot;quoted&quot;");
+    EXPECT_EQ(notification.timestamp, L"1&amp;2");
+    EXPECT_EQ(notification.sourceContext, L"s&c");
+    EXPECT_EQ(notification.origin, L"o<r");
+    // A second parse escapes the fresh text once more, not the stored one.
+    ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+    EXPECT_EQ(notification.notificationId, L"a&amp;b");
+    EXPECT_EQ(notification.state, L"&quot;quoted&quot;");
+}
+
+TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
+    struct Case {
+        const wchar_t* name;
+        std::optional<std::wstring> metaData;
+        std::wstring expectedMetaData;
+        std::wstring expectedTracking;
+    };
+    const std::wstring twice =
+        L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"first\"/>"
+        L"<entry key-name=\"other\" key-value=\"x\"/>"
+        L"<entry key-name=\"tracking-system-payload\" key-value=\"second\"/></metadata>";
+    const std::wstring noValue =
+        L"<metadata><entry key-name=\"tracking-system-payload\"/></metadata>";
+    const std::wstring noName =
+        L"<metadata><entry key-value=\"v\"/><entry key-name=\"\" key-value=\"w\"/></metadata>";
+    const std::wstring nested =
+        L"<root><group><metadata><entry key-name=\"tracking-system-payload\" "
+        L"key-value=\"deep\"/></metadata></group></root>";
+    const std::wstring wrongPath =
+        L"<meta><entry key-name=\"tracking-system-payload\" key-value=\"no\"/></meta>";
+    const Case cases[] = {
+        {L"later entry wins", twice, twice, L"second"},
+        {L"missing value is empty", noValue, noValue, L""},
+        {L"entries without the name leave it", noName, noName, L"held"},
+        {L"entries at any depth", nested, nested, L"deep"},
+        {L"entries outside metadata", wrongPath, wrongPath, L"held"},
+        {L"not XML", L"<metadata><entry", L"<metadata><entry", L"held"},
+        {L"empty", L"", L"", L"held"},
+        {L"absent", std::nullopt, L"held-meta", L"held"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearRecords();
+        NotificationFields fields;
+        fields.metaData = c.metaData;
+        TestNotification notification;
+        notification.metaData = L"held-meta";
+        notification.trackingSystemPayload = L"held";
+        ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+        EXPECT_EQ(notification.metaData, c.expectedMetaData);
+        EXPECT_EQ(notification.trackingSystemPayload, c.expectedTracking);
+        EXPECT_EQ(appletLogLines(), std::vector<std::wstring>{});
+    }
+}
+
+TEST_F(NotificationBaseTest, KindBuildsTheCommonDocumentAroundItsParts) {
+    TestNotification notification;
+    NotificationFields fields;
+    fields.sourceContext = L"src";
+    fields.state = L"INPROGRESS";
+    ASSERT_TRUE(notification.parseNotification(notificationDocument(fields)));
+    EXPECT_EQ(notification.notificationXml,
+              std::wstring(L"<Notification>") + kCommonChildren +
+                  L"<state>INPROGRESS</state><sourceId>src</sourceId><screen>0</screen>"
+                  L"<serviceIcon>icon.png</serviceIcon><msgHTML>&lt;b&gt;n-1&lt;/b&gt;</msgHTML>"
+                  L"<timeString>few seconds ago</timeString><payload><detail>D</detail>"
+                  L"</payload></Notification>");
+    EXPECT_EQ(notification.getTrayMessage(), L"Message of n-1");
+    EXPECT_EQ(notification.getTrayTitle(), L"Title");
+    EXPECT_EQ(notification.timeString, L"few seconds ago");
+}
+
+TEST_F(NotificationBaseTest, ElementsAfterTheMessageStandBeforeTheTimeText) {
+    TestNotification notification;
+    notification.withPayload = false;
+    notification.afterMessage = [](kelvo::XMLParser& document,
+                                   const kelvo::IXMLDOMElementPtr& root) {
+        return document.addTextChildToNode(L"readMoreText", L"more", root) &&
+               document.addTextChildToNode(L"readLessText", L"less", root);
+    };
+    ASSERT_TRUE(notification.parseNotification(notificationDocument({})));
+    EXPECT_TRUE(notification.notificationXml.ends_with(
+        L"<msgHTML>&lt;b&gt;n-1&lt;/b&gt;</msgHTML><readMoreText>more</readMoreText>"
+        L"<readLessText>less</readLessText><timeString>few seconds ago</timeString>"
+        L"</Notification>"));
+}
+
+TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocument) {
+    struct Case {
+        const char* name;
+        const wchar_t* kindName;
+        bool iconsSucceed;
+        bool messageSucceeds;
+        bool emptyTimestamp;
+        bool extraElementsFail;
+        std::vector<std::wstring> log;
+        int messageCalls;
+    };
+    const Case cases[] = {
+        {"icons fail",
+         L"AppsNotificationInstalled",
+         false,
+         true,
+         false,
+         false,
+         {L"AppsNotificationInstalled : Notification Generation Failed"},
+         0},
+        {"message fails", L"TestNotification", true, false, false, false, {}, 1},
+        {"no timestamp",
+         L"TestNotification",
+         true,
+         true,
+         true,
+         false,
+         {L"TestNotification : TimeString Generation Failed"},
+         1},
+        {"extra elements fail",
+         L"TestNotification",
+         true,
+         true,
+         false,
+         true,
+         {L"TestNotification : Notification Generation Failed"},
+         1},
+        {"silent kind", nullptr, true, true, true, false, {}, 1},
+        {"percent in the name",
+         L"Odd%sKind",
+         false,
+         true,
+         false,
+         false,
+         {L"Odd%sKind : Notification Generation Failed"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.clearRecords();
+        TestNotification notification;
+        ASSERT_TRUE(baseParse(notification, notificationDocument({})));
+        notification.notificationXml = L"<old/>";
+        notification.kindName = c.kindName;
+        notification.iconsSucceed = c.iconsSucceed;
+        notification.messageSucceeds = c.messageSucceeds;
+        if (c.emptyTimestamp) {
+            notification.timestamp.clear();
+        }
+        if (c.extraElementsFail) {
+            notification.afterMessage = [](kelvo::XMLParser&, const kelvo::IXMLDOMElementPtr&) {
+                return false;
+            };
+        }
+        EXPECT_FALSE(notification.generateNotificationXML());
+        EXPECT_EQ(notification.notificationXml, L"<old/>");
+        EXPECT_EQ(notification.messageCalls, c.messageCalls);
+        EXPECT_EQ(appletLogLines(), c.log);
+        for (const host::LogLine& line : host.logLines()) {
+            EXPECT_EQ(line.level, 50);
+        }
+    }
+}
+
+TEST_F(NotificationBaseTest, RefreshShowsInProgressAsNewAndMovesTheThreeElementsLast) {
+    TestNotification notification;
+    NotificationFields fields;
+    fields.state = L"INPROGRESS";
+    parseFull(notification, fields);
+    clock.set(kNow + 120000);
+    std::wstring xml = L"untouched";
+    ASSERT_TRUE(notification.getNotificationXML(L"ignored", xml));
+    const std::wstring expected =
+        std::wstring(L"<Notification>") + kCommonChildren +
+        L"<sourceId/><screen>0</screen><serviceIcon>icon.png</serviceIcon>"
+        L"<msgHTML>&lt;b&gt;n-1&lt;/b&gt;</msgHTML><payload><detail>D</detail></payload>"
+        L"<timeString>2 mins ago</timeString><state>NEW</state><isPinned>false</isPinned>"
+        L"</Notification>";
+    EXPECT_EQ(xml, expected);
+    EXPECT_EQ(notification.notificationXml, expected);
+    EXPECT_EQ(notification.state, L"INPROGRESS");
+
+    // A second refresh replaces the three elements again rather than adding to them.
+    clock.set(kNow + 7200000);
+    ASSERT_TRUE(notification.getNotificationXML(L"", xml));
+    std::wstring again = expected;
+    again.replace(again.find(L"2 mins ago"), 10, L"2 hrs ago");
+    EXPECT_EQ(xml, again);
+}
+
+TEST_F(NotificationBaseTest, PinMarkNeedsTheFeatureAndThePin) {
+    struct Case {
+        std::uint8_t feature;
+        bool pinned;
+        const wchar_t* mark;
+    };
+    const Case cases[] = {
+        {0, true, L"<isPinned>false</isPinned>"},
+        {1, true, L"<isPinned>true</isPinned>"},
+        {1, false, L"<isPinned>false</isPinned>"},
+        {0, false, L"<isPinned>false</isPinned>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mark);
+        context->pinnedNotificationsFeature = c.feature;
+        TestNotification notification;
+        NotificationFields fields;
+        fields.isPinned = c.pinned ? L"true" : L"false";
+        parseFull(notification, fields);
+        std::wstring xml;
+        ASSERT_TRUE(notification.getNotificationXML(L"", xml));
+        EXPECT_TRUE(xml.ends_with(std::wstring(c.mark) + L"</Notification>")) << xml;
+    }
+}
+
+TEST_F(NotificationBaseTest, RefreshGeneratesAMissingDocumentWithThePinMarkLast) {
+    TestNotification notification;
+    NotificationFields fields;
+    fields.state = L"INPROGRESS";
+    ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+    std::wstring xml;
+    ASSERT_TRUE(notification.getNotificationXML(L"", xml));
+    // Freshly generated, the state stands where the skeleton puts it, as held.
+    EXPECT_EQ(xml, std::wstring(L"<Notification>") + kCommonChildren +
+                       L"<state>INPROGRESS</state><sourceId/><screen>0</screen>"
+                       L"<serviceIcon>icon.png</serviceIcon>"
+                       L"<msgHTML>&lt;b&gt;n-1&lt;/b&gt;</msgHTML>"
+                       L"<timeString>few seconds ago</timeString>"
+                       L"<payload><detail>D</detail></payload><isPinned>false</isPinned>"
+                       L"</Notification>");
+    EXPECT_EQ(notification.notificationXml, xml);
+}
+
+TEST_F(NotificationBaseTest, RefreshWhoseGenerationFailsLeavesTheOutputUntouched) {
+    TestNotification notification;
+    ASSERT_TRUE(baseParse(notification, notificationDocument({})));
+    notification.messageSucceeds = false;
+    std::wstring xml = L"untouched";
+    EXPECT_FALSE(notification.getNotificationXML(L"", xml));
+    EXPECT_EQ(xml, L"untouched");
+    EXPECT_EQ(notification.notificationXml, L"");
+}
+
+TEST_F(NotificationBaseTest, RefreshAddsOnlyThePinMarkToADocumentWithoutTimeAndState) {
+    TestNotification notification;
+    ASSERT_TRUE(baseParse(notification, notificationDocument({})));
+    notification.notificationXml =
+        L"<Notification><id>x</id><isPinned>true</isPinned><tail/></Notification>";
+    std::wstring xml;
+    ASSERT_TRUE(notification.getNotificationXML(L"", xml));
+    EXPECT_EQ(xml, L"<Notification><id>x</id><tail/><isPinned>false</isPinned></Notification>");
+}
+
+TEST_F(NotificationBaseTest, RefreshOfAStoredTextThatIsNotXmlHandsItOut) {
+    TestNotification notification;
+    ASSERT_TRUE(baseParse(notification, notificationDocument({})));
+    notification.notificationXml = L"<Notification><id>";
+    std::wstring xml;
+    EXPECT_TRUE(notification.getNotificationXML(L"", xml));
+    EXPECT_EQ(xml, L"<Notification><id>");
+    EXPECT_EQ(notification.notificationXml, L"<Notification><id>");
+}
+
+TEST_F(NotificationBaseTest, RelativeTimeFollowsTheTableAtItsBoundaries) {
+    struct Case {
+        std::int64_t diff;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {0, L"few seconds ago"},
+        {59999, L"few seconds ago"},
+        {60000, L"1 min ago"},
+        {119999, L"1 min ago"},
+        {120000, L"2 mins ago"},
+        {3599999, L"59 mins ago"},
+        {3600000, L"1 hr ago"},
+        {7199999, L"1 hr ago"},
+        {7200000, L"2 hrs ago"},
+        {86399999, L"23 hrs ago"},
+        {86400000, L"1 day ago"},
+        {172799999, L"1 day ago"},
+        {172800000, L"2 days ago"},
+        {10 * 86400000LL + 5, L"10 days ago"},
+        {-1, L""},
+        {-3000, L""},
+        {-4999, L""},
+        {-5000, L"few seconds ago"},
+        {-10000, L"few seconds ago"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.diff);
+        TestNotification notification;
+        notification.timeString = L"stale";
+        notification.timestamp = timestampBefore(c.diff);
+        EXPECT_TRUE(notification.generateTimeString());
+        EXPECT_EQ(notification.timeString, c.expected);
+    }
+}
+
+TEST_F(NotificationBaseTest, TimestampsThatAreNotPlainNumbersStillGiveAText) {
+    struct Case {
+        std::wstring timestamp;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        // Not a number: read as 0, so the days since 1970.
+        {L"soon", L"19675 days ago"},
+        {L"1700000000000abc", L"few seconds ago"},
+        {L"  1699999880000", L"2 mins ago"},
+        // Far outside the calendar: no overflow, a text all the same.
+        {L"9223372036854775807", L"few seconds ago"},
+        {L"-9223372036854775808", L"few seconds ago"},
+        {L"99999999999999999999999", L"few seconds ago"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timestamp);
+        TestNotification notification;
+        notification.timestamp = c.timestamp;
+        EXPECT_TRUE(notification.generateTimeString());
+        EXPECT_EQ(notification.timeString, c.expected);
+    }
+}
+
+TEST_F(NotificationBaseTest, EmptyTimestampKeepsTheOldTimeText) {
+    TestNotification notification;
+    notification.timeString = L"kept";
+    EXPECT_FALSE(notification.generateTimeString());
+    EXPECT_EQ(notification.timeString, L"kept");
+}
+
+TEST_F(NotificationBaseTest, TimeTextsAreReadWhenTheTextIsMade) {
+    TestNotification notification;
+    notification.timestamp = timestampBefore(3 * 3600000LL);
+    ASSERT_TRUE(notification.generateTimeString());
+    EXPECT_EQ(notification.timeString, L"3 hrs ago");
+    loadLocalizedTexts(host, *context, [](const std::wstring& key) {
+        return key.starts_with(L"$$$/Velmora/LOC_TIME_HOURS=") ? std::wstring(L"il y a {0} h ({0})")
+                                                               : std::wstring();
+    });
+    ASSERT_TRUE(notification.generateTimeString());
+    // Only the first placeholder is filled.
+    EXPECT_EQ(notification.timeString, L"il y a 3 h ({0})");
+    loadLocalizedTexts(host, *context);
+}
+
+TEST_F(NotificationBaseTest, DefaultsOfTheBaseClass) {
+    NotificationBase notification;
+    EXPECT_FALSE(notification.execute());
+    EXPECT_FALSE(notification.parseNotification(L"<notification/>"));
+    EXPECT_FALSE(notification.generateNotificationXML());
+    EXPECT_FALSE(notification.generateMessage());
+    EXPECT_FALSE(notification.takeActionOnTimelineItem(L""));
+    EXPECT_FALSE(notification.takeActionOnItem(L""));
+    EXPECT_FALSE(notification.takeActionOnOSTrayItem(L""));
+    EXPECT_FALSE(notification.handleProgressMessage(L""));
+    EXPECT_EQ(notification.getTrayContext(), L"");
+    std::uint32_t kind = 7;
+    bool pending = true;
+    EXPECT_FALSE(notification.getPendingState(kind, pending));
+    EXPECT_EQ(kind, 7u);
+    EXPECT_FALSE(pending);
+    EXPECT_TRUE(notification.shouldShowInTimeline());
+    EXPECT_FALSE(notification.supportsGroupedTrayNotification());
+    EXPECT_FALSE(notification.shouldShowOSTrayNotification());
+    notification.setState(L"NEW");
+    EXPECT_TRUE(notification.shouldShowOSTrayNotification());
+    notification.subType = L"GROUP";
+    EXPECT_EQ(notification.getTrayGroupKey(), L"GROUP");
+    std::wstring xml = L"untouched";
+    EXPECT_FALSE(notification.getNotificationXML(L"", xml));
+    EXPECT_EQ(xml, L"untouched");
+}
+
+TEST_F(NotificationBaseTest, EmptyDocumentStateHidesTheTrayNotification) {
+    TestNotification notification;
+    NotificationFields fields;
+    fields.state = L"";
+    ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+    EXPECT_FALSE(notification.shouldShowOSTrayNotification());
+    TestNotification fresh;
+    ASSERT_TRUE(baseParse(fresh, notificationDocument({})));
+    EXPECT_TRUE(fresh.shouldShowOSTrayNotification());
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,216 @@
+// Test support for the notification kinds and their stores: a minimal kind built on the common UI
+// document, a builder of incoming notification documents, a fixed clock, and a fixture whose
+// global context holds the English texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notifications/model/notification_base.h"
+#include "notifications/model/notification_clock.h"
+#include "notifications/model/notification_kinds.h"
+#include "tests/core/context/global_context_fixture.h"
+#include "tools/host/host_recorder.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora::test_support {
+
+// The children of an incoming notification document; an empty optional leaves the element out.
+// Texts are written as element text, so the builder escapes them.
+struct NotificationFields {
+    std::optional<std::wstring> notificationId = L"n-1";
+    std::optional<std::wstring> type = kAppsNotificationType;
+    std::optional<std::wstring> subType = kAppInstallSubType;
+    std::optional<std::wstring> state;
+    std::optional<std::wstring> sourceContext;
+    std::optional<std::wstring> origin;
+    std::optional<std::wstring> payload;
+    std::optional<std::wstring> timestamp = L"1700000000000";
+    std::optional<std::wstring> isPinned;
+    std::optional<std::wstring> metaData;
+};
+
+inline std::wstring notificationDocument(const NotificationFields& fields) {
+    kelvo::XMLParser document;
+    document.initWithXMLString(L"<notification/>");
+    kelvo::IXMLDOMElementPtr root;
+    document.getRootNode(root);
+    const std::pair<const wchar_t*, const std::optional<std::wstring>*> children[] = {
+        {L"notification-id", &fields.notificationId},
+        {L"type", &fields.type},
+        {L"sub-type", &fields.subType},
+        {L"state", &fields.state},
+        {L"source-context", &fields.sourceContext},
+        {L"origin", &fields.origin},
+        {L"payload", &fields.payload},
+        {L"timestamp", &fields.timestamp},
+        {L"isPinned", &fields.isPinned},
+        {L"metaData", &fields.metaData},
+    };
+    for (const auto& [name, value] : children) {
+        if (value->has_value()) {
+            document.addTextChildToNode(name, **value, root);
+        }
+    }
+    std::wstring xml;
+    document.getXMLString(xml);
+    return xml;
+}
+
+// A leaf kind of the simplest shape: its parse is the base parse followed by the UI document, which
+// it builds through the common skeleton with a `serviceIcon` and a one-child `payload`.
+class TestNotification : public NotificationBase {
+  public:
+    bool parseNotification(const std::wstring& document) override {
+        return NotificationBase::parseNotification(document) && generateNotificationXML();
+    }
+
+    bool generateMessage() override {
+        ++messageCalls;
+        if (!messageSucceeds) {
+            return false;
+        }
+        msgHTML = L"<b>" + notificationId + L"</b>";
+        osTrayMessage = L"Message of " + notificationId;
+        osTrayTitle = L"Title";
+        return true;
+    }
+
+    bool generateNotificationXML() override {
+        NotificationDocumentParts parts;
+        parts.kindName = kindName;
+        parts.appendIcons = [this](kelvo::XMLParser& document,
+                                   const kelvo::IXMLDOMElementPtr& root) {
+            document.addTextChildToNode(L"serviceIcon", serviceIcon, root);
+            return iconsSucceed;
+        };
+        parts.appendAfterMessage = afterMessage;
+        if (withPayload) {
+            parts.appendPayload = [](kelvo::XMLParser& document,
+                                     const kelvo::IXMLDOMElementPtr& root) {
+                kelvo::IXMLDOMElementPtr payloadElement;
+                return document.addTextChildToNodeAndGet(L"payload", L"", root, payloadElement) &&
+                       document.addTextChildToNode(L"detail", L"D", payloadElement);
+            };
+        }
+        return buildNotificationDocument(parts);
+    }
+
+    // Knobs for the failure paths of the document.
+    const wchar_t* kindName = L"TestNotification";
+    std::wstring serviceIcon = L"icon.png";
+    bool iconsSucceed = true;
+    bool messageSucceeds = true;
+    bool withPayload = true;
+    DocumentHook afterMessage;
+    int messageCalls = 0;
+};
+
+// Holds the notifications' clock at a chosen time while it lives.
+class ScopedNotificationClock {
+  public:
+    explicit ScopedNotificationClock(std::int64_t nowMilliseconds) {
+        now().store(nowMilliseconds);
+        previous_ = setNotificationClock([] { return now().load(); });
+    }
+    ~ScopedNotificationClock() { setNotificationClock(previous_); }
+    ScopedNotificationClock(const ScopedNotificationClock&) = delete;
+    ScopedNotificationClock& operator=(const ScopedNotificationClock&) = delete;
+
+    void set(std::int64_t nowMilliseconds) { now().store(nowMilliseconds); }
+
+  private:
+    static std::atomic<std::int64_t>& now() {
+        static std::atomic<std::int64_t> value{0};
+        return value;
+    }
+    NotificationClock previous_ = nullptr;
+};
+
+// The keys a "LocalizeData" request asks for, in order.
+inline std::vector<std::wstring> requestedLocalizationKeys(const host::SentMessage& request) {
+    kelvo::XMLParser document;
+    std::vector<std::wstring> keys;
+    if (!document.initWithXMLString(request.payload)) {
+        return keys;
+    }
+    std::int32_t count = 0;
+    const auto list = document.getNodeListForXQuery(L"/localize/localizeData/data", &count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::wstring xml;
+        document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(list, i), xml);
+        kelvo::XMLParser item;
+        std::wstring key;
+        if (item.initWithXMLString(xml) && item.stringValueForXQuery(L"/data", key)) {
+            keys.push_back(key);
+        }
+    }
+    return keys;
+}
+
+// The default wording a key carries after its "=".
+inline std::wstring englishWording(const std::wstring& key) {
+    const std::size_t equals = key.find(L'=');
+    return equals == std::wstring::npos ? key : key.substr(equals + 1);
+}
+
+// Fills the global context's texts from a localization service that answers every key with
+// `translate` (the key's English wording by default).
+inline void loadLocalizedTexts(
+    host::HostRecorder& host, GlobalContext& context,
+    std::function<std::wstring(const std::wstring&)> translate = englishWording) {
+    host.respondWith(L"LocManager_CoreExt", L"LocalizeData",
+                     [translate](const host::SentMessage& request) {
+                         kelvo::XMLParser reply;
+                         reply.initWithXMLString(L"<localizedData/>");
+                         kelvo::IXMLDOMElementPtr root;
+                         reply.getRootNode(root);
+                         for (const std::wstring& key : requestedLocalizationKeys(request)) {
+                             kelvo::IXMLDOMElementPtr data;
+                             reply.addTextChildToNodeAndGet(L"data", translate(key), root, data);
+                             reply.addAttributeToNode(data, L"toLocalize", key);
+                         }
+                         std::wstring xml;
+                         reply.getXMLString(xml);
+                         return std::optional<std::wstring>(xml);
+                     });
+    context.localizedTexts.load(L"/opt/velmora/resource/Dictionary");
+    host.clearRecords();
+}
+
+// The global context with English texts, the pinned feature off and a clock held at `kNow`.
+class NotificationFixture : public GlobalContextFixture {
+  protected:
+    static constexpr std::int64_t kNow = 1700000000000;
+
+    void SetUp() override {
+        GlobalContextFixture::SetUp();
+        loadLocalizedTexts(host, *context);
+        context->pinnedNotificationsFeature = 0;
+    }
+    void TearDown() override {
+        context->pinnedNotificationsFeature = 0;
+        GlobalContextFixture::TearDown();
+    }
+
+    // The log lines of the applet's own component, as formatted by the host.
+    std::vector<std::wstring> appletLogLines() const {
+        std::vector<std::wstring> lines;
+        for (const host::LogLine& line : host.logLines()) {
+            if (line.module == L"VelmoraBL" && line.component == L"Velmora_BL") {
+                lines.push_back(line.text);
+            }
+        }
+        return lines;
+    }
+
+    ScopedNotificationClock clock{kNow};
+};
+
+}  // namespace velmora::test_support
