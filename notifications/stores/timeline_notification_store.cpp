@@ -125,6 +125,10 @@ NotificationBase* TimelineNotificationStore::find(const std::wstring& id) const 
     return nullptr;
 }
 
+bool TimelineNotificationStore::isFiledAsPinned(const std::wstring& id) const {
+    return pinnedById.find(id) != pinnedById.end();
+}
+
 void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) const {
     out.clear();
     for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {

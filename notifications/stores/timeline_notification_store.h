@@ -36,6 +36,10 @@ class TimelineNotificationStore {
     // when none.
     NotificationBase* find(const std::wstring& id) const;
 
+    // Whether `id` is filed among the pinned notifications: it was pinned, with the pinned
+    // notifications feature on, when it was filed.
+    bool isFiledAsPinned(const std::wstring& id) const;
+
     // `out` = the timestamp text of the newest filed notification whose origin is "SERVER", newest
     // by text order of the timestamps; empty when there is none.
     void getNewestServerTimestamp(std::wstring& out) const;
