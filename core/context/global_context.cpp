@@ -111,6 +111,7 @@ bool GlobalContext::stopAndReset() {
         jobsManager->stopAll();
         jobsManager.reset();
     }
+    notificationsManager.clear(true);
     quickStart.reset();
     if (kelvo::g_downloadHandle != nullptr) {
         // The download logger belongs to the dormant file logging; nothing sets the handle.

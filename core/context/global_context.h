@@ -26,6 +26,7 @@
 #include "core/localization/localized_string_table.h"
 #include "core/quickstart/quick_start_store.h"
 #include "core/worker/message_queue.h"
+#include "notifications/notifications_manager.h"
 #include "utilities/threading/events.h"
 
 namespace velmora {
@@ -82,6 +83,8 @@ class GlobalContext {
     std::wstring downloadFolder;
     std::unique_ptr<JobsManager> jobsManager;
 
+    // All notifications of the signed-in user; carries its own lock.
+    NotificationsManager notificationsManager;
     MessageQueue messageQueue;
     QuickStartStore quickStart;
     std::unique_ptr<SettingsHolder> timelineSettings;

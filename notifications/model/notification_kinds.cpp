@@ -16,4 +16,9 @@ bool isTimelineNotificationKind(const std::wstring& type, const std::wstring& su
     return type == kCustomNotificationType;
 }
 
+bool isUpdateRequestNotificationKind(const std::wstring& type, const std::wstring& subType) {
+    return type == kAppsNotificationType &&
+           (subType == kUpdatesAvailableSubType || subType == kNewAppAvailableSubType);
+}
+
 }  // namespace velmora

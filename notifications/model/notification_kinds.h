@@ -31,4 +31,8 @@ inline constexpr const wchar_t* kAddOnStatusSubType = L"ADDON_STATUS";
 // the files type and anything unknown.
 bool isTimelineNotificationKind(const std::wstring& type, const std::wstring& subType);
 
+// True for the two kinds the update-and-request store keeps: available updates and new
+// applications.
+bool isUpdateRequestNotificationKind(const std::wstring& type, const std::wstring& subType);
+
 }  // namespace velmora

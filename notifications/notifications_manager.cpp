@@ -1,0 +1,374 @@
+#include "notifications/notifications_manager.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/clients/request_document.h"
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "core/messaging/home_app_bl_message_processor.h"
+#include "notifications/model/notification_kinds.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+constexpr const wchar_t* kLockId = L"TQDX.VELMORA.BL.NOTIFICATION.MANAGER.LOCK.ID";
+constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
+constexpr std::int32_t kNoCategory = -1;
+
+using KindTest = bool (*)(const std::wstring& type, const std::wstring& subType);
+
+// The data request of one signal handler.
+struct SignalRequest {
+    KindTest wanted;
+    const wchar_t* nameSpace;
+    const wchar_t* debugLine;
+};
+
+constexpr SignalRequest kTimelineRequest = {&isTimelineNotificationKind,
+                                            L"tqdx.home.BL.Notifications.Timeline.Data",
+                                            L"Sending request for timeline notifications to NE"};
+constexpr SignalRequest kUpdatesRequest = {&isUpdateRequestNotificationKind,
+                                           L"tqdx.home.BL.Notifications.Updates.Data",
+                                           L"Sending request for updates notifications to NE"};
+
+// The ids of the signal's wanted kinds, in document order, duplicates kept: the XML text of each
+// `notification-id` element's first child.
+std::vector<std::wstring> wantedIds(const std::wstring& signal, KindTest wanted) {
+    std::vector<std::wstring> ids;
+    kelvo::XMLParser document;
+    if (!document.initWithXMLString(signal)) {
+        return ids;
+    }
+    std::int32_t count = 0;
+    const kelvo::IXMLDOMNodeListPtr signals =
+        document.getNodeListForXQuery(L"/notifications-signal/notification-signal", &count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const kelvo::IXMLDOMElementPtr element = document.getNodeAtIndexFromNodeList(signals, i);
+        const kelvo::XMLParser::StringMap attributes = document.getAttrsMapOfNode(element);
+        const auto type = attributes.find(L"type");
+        const auto subType = attributes.find(L"sub-type");
+        if (!wanted(type != attributes.end() ? type->second : std::wstring(),
+                    subType != attributes.end() ? subType->second : std::wstring())) {
+            continue;
+        }
+        std::wstring xml;
+        kelvo::XMLParser own;
+        if (!document.getXMLStringOfNode(element, xml) || !own.initWithXMLString(xml)) {
+            continue;
+        }
+        std::int32_t idCount = 0;
+        const kelvo::IXMLDOMNodeListPtr idNodes =
+            own.getNodeListForXQuery(L"//notification-id", &idCount);
+        for (std::int32_t j = 0; j < idCount; ++j) {
+            std::wstring id;
+            if (own.getNodeXMLString(own.getNodeAtIndexFromNodeList(idNodes, j), id)) {
+                ids.push_back(id);
+            }
+        }
+    }
+    return ids;
+}
+
+void sendDataRequest(const std::wstring& signal, const SignalRequest& request) {
+    const std::vector<std::wstring> ids = wantedIds(signal, request.wanted);
+    if (ids.empty()) {
+        return;
+    }
+    kelvo::XMLParser document;
+    kelvo::IXMLDOMElementPtr root;
+    kelvo::IXMLDOMElementPtr idList;
+    std::vector<TextChild> idElements;
+    for (const std::wstring& id : ids) {
+        idElements.push_back({L"notification-id", id});
+    }
+    std::wstring payload;
+    if (!startRequestDocument(
+            document, L"<NEMessage action=\"GetDataByID\"/>",
+            {{L"request-context", request.nameSpace}, {L"requestor-namespace", request.nameSpace}},
+            root) ||
+        !document.addTextChildToNodeAndGet(L"notification-ids", L"", root, idList) ||
+        !appendTextChildren(document, idList, idElements) || !document.getXMLString(payload)) {
+        return;
+    }
+    appletLog(LogLevel::Debug, request.debugLine);
+    GlobalContext::getInstance()->sendToNotificationEngine(payload);
+}
+
+// The first text of each query in `document`; false when one is missing.
+bool readTexts(const kelvo::XMLParser& document,
+               std::initializer_list<std::pair<const wchar_t*, std::wstring*>> queries) {
+    for (const auto& [query, text] : queries) {
+        if (!document.stringValueForXQuery(query, *text)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The id, type and sub-type of a UI notification document; false when it does not load or lacks
+// one of them.
+bool readUiDocument(const std::wstring& xml, std::wstring& id, std::wstring& type,
+                    std::wstring& subType) {
+    kelvo::XMLParser document;
+    return document.initWithXMLString(xml) &&
+           readTexts(document, {{L"//id", &id}, {L"//type", &type}, {L"//subtype", &subType}});
+}
+
+}  // namespace
+
+NotificationsManager::NotificationsManager()
+    : lock(kLockId),
+      updateStore(lock),
+      firstEvent(kelvo::CreateEvnt()),
+      secondEvent(kelvo::CreateEvnt()) {}
+
+NotificationsManager::~NotificationsManager() = default;
+
+bool NotificationsManager::clear(bool all) {
+    std::scoped_lock guard(lock);
+    if (all) {
+        categoryIndex.clear();
+    }
+    timelineStore.clear();
+    updateStore.clear();
+    return true;
+}
+
+bool NotificationsManager::parseNotification(std::wstring& document, const std::int32_t& mode) {
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    {
+        kelvo::XMLParser parser;
+        if (!parser.initWithXMLString(document) ||
+            !readTexts(parser, {{L"/notification/notification-id", &id},
+                                {L"/notification/type", &type},
+                                {L"/notification/sub-type", &subType}})) {
+            appletLog(LogLevel::Error, kParseFailure, document.c_str());
+            return false;
+        }
+    }
+    appletLog(LogLevel::Info,
+              L"NotificationsManager::parseNotification : parsing notification : type: %s, "
+              L"subtype : %s, NotificationID : %s",
+              type.c_str(), subType.c_str(), id.c_str());
+
+    std::scoped_lock guard(lock);
+    std::int32_t category = kNoCategory;
+    bool result = false;
+    if (isTimelineNotificationKind(type, subType)) {
+        category = kTimelineCategory;
+        result =
+            timelineStore.processIncomingHistoricalTimelineNotificationsDataOnLoad(document, mode);
+    } else if (isUpdateRequestNotificationKind(type, subType)) {
+        category = kUpdateCategory;
+        result = updateStore.addNotification(document);
+    }
+    if (!result) {
+        appletLog(LogLevel::Trace,
+                  L"NotificationsManager:: Notification ignored. This may be due to some error or "
+                  L"unsupported parameters. Detailed reason logged earlier. : type: %s, subtype : "
+                  L"%s, NotificationID : %s",
+                  type.c_str(), subType.c_str(), id.c_str());
+        return false;
+    }
+    // The id as the document now stands: the update store has put the update context in.
+    kelvo::XMLParser filed;
+    std::wstring filedId;
+    if (!filed.initWithXMLString(document) ||
+        !filed.stringValueForXQuery(L"/notification/notification-id", filedId)) {
+        return false;
+    }
+    categoryIndex.emplace(filedId, category);
+    return true;
+}
+
+std::int32_t NotificationsManager::categoryOf(const std::wstring& id) const {
+    const auto found = categoryIndex.find(id);
+    return found != categoryIndex.end() ? found->second : kTimelineCategory;
+}
+
+bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstring& xml,
+                                              std::int32_t& category) {
+    category = kNoCategory;
+    std::scoped_lock guard(lock);
+    const auto found = categoryIndex.find(id);
+    if (found == categoryIndex.end()) {
+        return false;
+    }
+    NotificationBase* object = nullptr;
+    switch (found->second) {
+        case kTimelineCategory:
+            object = timelineStore.find(id);
+            break;
+        case kUpdateCategory:
+            object = updateStore.find(id);
+            break;
+        default:
+            return false;
+    }
+    category = found->second;
+    return object != nullptr && object->getNotificationXML(id, xml);
+}
+
+NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {
+    std::scoped_lock guard(lock);
+    const auto found = categoryIndex.find(id);
+    if (found == categoryIndex.end()) {
+        return nullptr;
+    }
+    switch (found->second) {
+        case kTimelineCategory:
+            return timelineStore.find(id);
+        case kUpdateCategory:
+            return updateStore.find(id);
+        default:
+            return nullptr;
+    }
+}
+
+bool NotificationsManager::shouldShowInTimelineById(const std::wstring& id) {
+    std::scoped_lock guard(lock);
+    switch (categoryOf(id)) {
+        case kTimelineCategory: {
+            NotificationBase* object = timelineStore.find(id);
+            return object == nullptr || object->shouldShowInTimeline();
+        }
+        case kUpdateCategory:
+            return updateStore.shouldShowInTimelineById(id);
+        default:
+            return false;
+    }
+}
+
+bool NotificationsManager::shouldShowOSTrayNotificationById(const std::wstring& id) {
+    std::scoped_lock guard(lock);
+    NotificationBase* object = nullptr;
+    switch (categoryOf(id)) {
+        case kTimelineCategory:
+            object = timelineStore.find(id);
+            break;
+        case kUpdateCategory:
+            object = updateStore.find(id);
+            break;
+        default:
+            return false;
+    }
+    return object == nullptr || object->shouldShowOSTrayNotification();
+}
+
+bool NotificationsManager::shouldShowInTimelineFromXml(const std::wstring& xml) {
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    if (!readUiDocument(xml, id, type, subType) || !isTimelineNotificationKind(type, subType)) {
+        return false;
+    }
+    return GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineById(id);
+}
+
+bool NotificationsManager::shouldShowOSTrayNotificationFromXml(const std::wstring& xml) {
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    // The setting is asked of the host before the manager's lock is taken.
+    if (!readUiDocument(xml, id, type, subType) ||
+        !isTrayNotificationEnabledForKind(type, subType)) {
+        return false;
+    }
+    return GlobalContext::getInstance()->notificationsManager.shouldShowOSTrayNotificationById(id);
+}
+
+bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* notification,
+                                                          std::wstring& groupText,
+                                                          std::wstring& groupTitle,
+                                                          std::wstring& groupKey) {
+    if (notification == nullptr) {
+        return false;
+    }
+    groupKey = notification->getTrayGroupKey();
+    if (!notification->supportsGroupedTrayNotification() || groupKey == kLiveTypeSubType) {
+        return false;
+    }
+    if (groupKey != kUpdatesAvailableSubType && groupKey != kNewAppAvailableSubType) {
+        return true;
+    }
+    groupTitle.clear();
+    groupText = GlobalContext::getInstance()->localizedTexts.get(
+        VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
+    return true;
+}
+
+void NotificationsManager::onTimelineNotificationSignal(const std::wstring& signal) {
+    sendDataRequest(signal, kTimelineRequest);
+}
+
+void NotificationsManager::onUpdatesNotificationSignal(const std::wstring& signal) {
+    sendDataRequest(signal, kUpdatesRequest);
+}
+
+bool NotificationsManager::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
+    // Held also while the store and the kind act, and so across their host calls.
+    std::scoped_lock guard(lock);
+    kelvo::XMLParser parser;
+    std::wstring id;
+    if (!parser.initWithXMLString(actionDocument) ||
+        !parser.stringValueForXQuery(L"//actionMessage/id", id)) {
+        return false;
+    }
+    switch (categoryOf(id)) {
+        case kTimelineCategory:
+            return timelineStore.takeActionOnOSTrayItem(actionDocument);
+        case kUpdateCategory:
+            return updateStore.takeActionOnOSTrayItem(actionDocument);
+        default:
+            return false;
+    }
+}
+
+void NotificationsManager::broadcastOSTrayClicked(NotificationBase* notification) {
+    if (notification == nullptr) {
+        return;
+    }
+    const std::wstring data = buildRequestDocument(
+        L"<NotificationData/>", {{L"notificationID", notification->notificationId},
+                                 {L"type", notification->type},
+                                 {L"subType", notification->subType},
+                                 {L"origin", notification->origin},
+                                 {L"payload", notification->payload}});
+    if (data.empty()) {
+        return;
+    }
+    const std::wstring message = buildRequestDocument(
+        L"<xmlData/>", {{L"message", L"tqdx.onOSTrayClicked"}, {L"payload", data}});
+    if (message.empty()) {
+        return;
+    }
+    std::wstring reply;
+    HomeAppBLMessageProcessor::getInstance().sendToAppletWithFlag(
+        reply, L"Z3Container_BL", L"1.0", L"BroadCastMessageToAllPanels", message);
+}
+
+void NotificationsManager::setNotificationFactory(const NotificationFactory& factory) {
+    std::scoped_lock guard(lock);
+    timelineStore.setNotificationFactory(factory);
+    updateStore.setNotificationFactory(factory);
+}
+
+bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType) {
+    if (type == kCustomNotificationType) {
+        return true;
+    }
+    if (!isTimelineNotificationKind(type, subType) &&
+        !isUpdateRequestNotificationKind(type, subType)) {
+        return false;
+    }
+    const SettingsHolder* settings = GlobalContext::getInstance()->traySettings.get();
+    return settings != nullptr && settings->isSettingEnabled(type);
+}
+
+}  // namespace velmora

@@ -1,0 +1,115 @@
+// The one entry point of the notifications: it files each incoming notification in the store of its
+// kind and remembers which store holds which id, answers the worker's questions by id or by UI
+// notification document, turns the notification engine's signals into "GetDataByID" requests,
+// routes a click on an OS tray notification to its store and announces the click to all panels.
+//
+// Threads: the worker parses and asks; the host's thread sends the signals, the tray clicks and the
+// clear. `lock` is held for every parse, every query by id, every tray click (including the kind's
+// action and its host calls: the panel broadcast, the analytics event, the tab switch) and the
+// clear. Inside it the kinds may take the queue's lock, the quick-start lock or `trayStateLock`;
+// it is never taken while one of those is held. The signal handlers and the broadcast take no lock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "notifications/model/notification_base.h"
+#include "notifications/stores/notification_factory.h"
+#include "notifications/stores/timeline_notification_store.h"
+#include "notifications/stores/update_notification_store.h"
+#include "utilities/threading/events.h"
+#include "utilities/threading/named_lock.h"
+
+namespace velmora {
+
+class NotificationsManager {
+  public:
+    // The store that holds a notification, as `categoryIndex` records it.
+    static constexpr std::int32_t kTimelineCategory = 0;
+    static constexpr std::int32_t kUpdateCategory = 1;
+
+    NotificationsManager();
+    ~NotificationsManager();
+    NotificationsManager(const NotificationsManager&) = delete;
+    NotificationsManager& operator=(const NotificationsManager&) = delete;
+
+    // Deletes every notification of both stores; with `all` the index of ids goes too. Always
+    // true.
+    bool clear(bool all);
+
+    // Files the notification `document` in the store of its kind (the update store may rewrite
+    // `document` to carry the update context as its id) and records the id's store unless the id
+    // already has one. `mode` goes to the timeline store. False, logged, for a document that does
+    // not load or lacks id, type or sub-type; false, with a TRACE line, for a kind of no store or a
+    // notification its store refused.
+    bool parseNotification(std::wstring& document, const std::int32_t& mode);
+
+    // `xml` = the refreshed UI document of the notification filed under `id`, `category` = its
+    // store. False with `category` -1 for an id that is not filed; false when the store holds no
+    // object for it or the object gives no document.
+    bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category);
+
+    // The object filed under `id`, owned by its store: valid until the next clear or until the
+    // update store replaces it. Null when the id is not filed.
+    NotificationBase* getNotification(const std::wstring& id);
+
+    // The object's shouldShowInTimeline / shouldShowOSTrayNotification; true for an id that is not
+    // filed.
+    bool shouldShowInTimelineById(const std::wstring& id);
+    bool shouldShowOSTrayNotificationById(const std::wstring& id);
+
+    // By the "//id", "//type" and "//subtype" of a UI notification document, asked of the global
+    // context's manager: false for a document that does not load or lacks one of them, and for a
+    // kind that may not show a timeline entry / an OS tray notification.
+    static bool shouldShowInTimelineFromXml(const std::wstring& xml);
+    static bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
+
+    // The text of a grouped OS tray notification: `groupKey` = the notification's tray group key
+    // (when not null); true for a kind that supports grouping other than "LIVE_TYPE", with the
+    // text filled only for the two update kinds. False for null and for kinds without grouping.
+    static bool getGroupedTrayNotificationText(NotificationBase* notification,
+                                               std::wstring& groupText, std::wstring& groupTitle,
+                                               std::wstring& groupKey);
+
+    // Ask the notification engine for the data of the signalled timeline / update notifications.
+    // Nothing is sent for a signal that does not load or names no id of a wanted kind.
+    void onTimelineNotificationSignal(const std::wstring& signal);
+    void onUpdatesNotificationSignal(const std::wstring& signal);
+
+    // Routes the click on an OS tray notification ("//actionMessage/id") to the store that holds
+    // it; an id that is not filed goes to the timeline store. The store's result; false for a
+    // document without id.
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+
+    // Announces a click on `notification`'s OS tray notification to all panels
+    // ("BroadCastMessageToAllPanels"). Nothing for null.
+    static void broadcastOSTrayClicked(NotificationBase* notification);
+
+    // Makes the objects of both stores with `factory` instead of their tables of kinds; an empty
+    // factory puts the tables back.
+    void setNotificationFactory(const NotificationFactory& factory);
+
+  private:
+    // The store of `id`: its entry in categoryIndex, else the timeline store. Under `lock`.
+    std::int32_t categoryOf(const std::wstring& id) const;
+
+    // Re-entrant on the thread that holds it.
+    kelvo::NamedLock lock;
+    // Guarded by `lock`: notification id -> the store that holds it. An entry is never
+    // overwritten; only clear(true) removes entries.
+    std::map<std::wstring, std::int32_t> categoryIndex;
+    // Guarded by `lock`.
+    TimelineNotificationStore timelineStore;
+    UpdateNotificationStore updateStore;
+    // Made and destroyed with the manager; nothing waits on them.
+    kelvo::KelvoEventPtr firstEvent;
+    kelvo::KelvoEventPtr secondEvent;
+};
+
+// Whether an OS tray notification may be shown for the kind at all: the user's tray setting for
+// the applications, fonts and add-on kinds (asked of the host), always for the custom type, never
+// for other pairs.
+bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType);
+
+}  // namespace velmora

@@ -1,0 +1,13 @@
+// The analytics event that a click on an OS tray notification sends.
+#pragma once
+
+#include <string>
+
+namespace velmora::detail {
+
+// Sends "TQDX_ALL_PANELS_OS_NOTIFICATION" for the kind (type, sub-type) with the two given
+// parameters first; sends nothing for a kind that analytics does not report.
+void sendTrayClickAnalytics(const std::wstring& type, const std::wstring& subType,
+                            const wchar_t* productId, const wchar_t* notificationType);
+
+}  // namespace velmora::detail

@@ -1,0 +1,19 @@
+// The hook through which the stores make the object for a notification kind. Each store has its
+// own table of kinds and uses it unless a factory is put in its place (tests put in kinds of their
+// own).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "notifications/model/notification_base.h"
+
+namespace velmora {
+
+// A new, empty object of the kind (type, sub-type), owned by the caller; null for a pair of no
+// kind.
+using NotificationFactory = std::function<std::unique_ptr<NotificationBase>(
+    const std::wstring& type, const std::wstring& subType)>;
+
+}  // namespace velmora

@@ -1,0 +1,178 @@
+#include "notifications/stores/timeline_notification_store.h"
+
+#include <utility>
+
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "notifications/model/notification_kinds.h"
+#include "notifications/notifications_manager.h"
+#include "notifications/stores/internal/tray_click_analytics.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+using MakeKind = std::unique_ptr<NotificationBase> (*)();
+
+// What a row names once its kind exists: `makeKind<AppsNotificationInstalled>`.
+template <typename Kind>
+std::unique_ptr<NotificationBase> makeKind() {
+    return std::make_unique<Kind>();
+}
+
+struct KindRow {
+    const wchar_t* type;
+    const wchar_t* subType;  // null: any sub-type
+    MakeKind make;           // null: no object for the pair
+};
+
+// The first row that matches (type, sub-type) decides; a pair that no row names gives no object.
+// The two update kinds are never made here: the update-and-request store makes them.
+constexpr KindRow kKindRows[] = {
+    {kAppsNotificationType, kAppInstallSubType, nullptr},     // AppsNotificationInstalled
+    {kAppsNotificationType, kAppStartTrialSubType, nullptr},  // AppsNotificationStartTrialWorkflow
+    {kAppsNotificationType, kUpdateInstallSubType, nullptr},  // AppsNotificationUpdated
+    {kAppsNotificationType, nullptr, nullptr},
+    {kFilesNotificationType, nullptr, nullptr},
+    {kFontsNotificationType, kLiveTypeSubType, nullptr},  // FontsNotificationLiveType
+    {kFontsNotificationType, nullptr, nullptr},
+    {kAddOnNotificationType, kAddOnStatusSubType, nullptr},  // AddOnsNotificationStatus
+    {kAddOnNotificationType, nullptr, nullptr},
+    {kCustomNotificationType, nullptr, nullptr},  // CustomNotification
+};
+
+constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
+
+}  // namespace
+
+TimelineNotificationStore::TimelineNotificationStore() = default;
+
+TimelineNotificationStore::~TimelineNotificationStore() {
+    clear();
+}
+
+bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(
+    const std::wstring& document, const std::int32_t& /*mode*/) {
+    kelvo::XMLParser parser;
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    if (!parser.initWithXMLString(document) ||
+        !parser.stringValueForXQuery(L"/notification/notification-id", id) ||
+        !parser.stringValueForXQuery(L"/notification/type", type) ||
+        !parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        return false;
+    }
+    std::wstring timestamp;
+    if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
+        appletLog(LogLevel::Debug,
+                  L"Inside processIncomingHistoricalTimelineNotificationsDataOnLoad. No "
+                  L"notification-timestamp tag exist. Ignoring");
+        return false;
+    }
+
+    if (NotificationBase* known = find(id)) {
+        // Filed once: a later delivery changes neither its keys nor its pinned filing.
+        known->reparsed = true;
+        return known->parseNotification(document);
+    }
+
+    if (!allByTime.empty()) {
+        std::wstring newest;
+        getNewestServerTimestamp(newest);
+        // As numbers, so that a shorter text is not taken for a later time.
+        if (!newest.empty() && kelvo::StringUtils::utilStringToUInt64(timestamp) <
+                                   kelvo::StringUtils::utilStringToUInt64(newest)) {
+            return false;
+        }
+    }
+
+    std::unique_ptr<NotificationBase> created =
+        factory_ ? factory_(type, subType) : createNotification(type, subType);
+    if (!created || !created->parseNotification(document)) {
+        return false;
+    }
+    NotificationBase* object = created.get();
+    if (object->isPinned && GlobalContext::getInstance()->pinnedNotificationsFeature != 0) {
+        pinnedById.emplace(id, object);
+        pinnedByTime.emplace(timestamp, id);
+    }
+    allById.emplace(id, std::move(created));
+    allByTime.emplace(timestamp, id);
+    return true;
+}
+
+NotificationBase* TimelineNotificationStore::find(const std::wstring& id) const {
+    if (const auto all = allById.find(id); all != allById.end()) {
+        return all->second.get();
+    }
+    if (const auto pinned = pinnedById.find(id); pinned != pinnedById.end()) {
+        return pinned->second;
+    }
+    return nullptr;
+}
+
+bool TimelineNotificationStore::isFiledAsPinned(const std::wstring& id) const {
+    return pinnedById.find(id) != pinnedById.end();
+}
+
+void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) const {
+    out.clear();
+    for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {
+        const auto object = allById.find(entry->second);
+        if (object != allById.end() && object->second->origin == L"SERVER") {
+            out = entry->first;
+            return;
+        }
+    }
+}
+
+std::unique_ptr<NotificationBase> TimelineNotificationStore::createNotification(
+    const std::wstring& type, const std::wstring& subType) {
+    for (const KindRow& row : kKindRows) {
+        if (type == row.type && (row.subType == nullptr || subType == row.subType)) {
+            return row.make != nullptr ? row.make() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void TimelineNotificationStore::setNotificationFactory(NotificationFactory factory) {
+    factory_ = std::move(factory);
+}
+
+bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
+    kelvo::XMLParser parser;
+    std::wstring id;
+    if (!parser.initWithXMLString(actionDocument) ||
+        !parser.stringValueForXQuery(L"//actionMessage/id", id)) {
+        return false;
+    }
+    NotificationBase* object = find(id);
+    NotificationsManager::broadcastOSTrayClicked(object);
+    if (object == nullptr || object->state == L"EXPIRED") {
+        return false;
+    }
+    // Read before the action: the object is not touched again once the kind has acted.
+    const std::wstring type = object->getType();
+    const std::wstring subType = object->getSubType();
+    const bool result = object->takeActionOnOSTrayItem(actionDocument);
+    detail::sendTrayClickAnalytics(type, subType, L"Home", L"TimeLineEntry");
+    return result;
+}
+
+bool TimelineNotificationStore::clear() {
+    // The indexes are empty before the first object goes; allById alone owns, so each object is
+    // deleted once, pinned or not.
+    std::map<std::wstring, std::unique_ptr<NotificationBase>> owned;
+    owned.swap(allById);
+    pinnedById.clear();
+    pinnedByTime.clear();
+    allByTime.clear();
+    owned.clear();
+    return true;
+}
+
+}  // namespace velmora

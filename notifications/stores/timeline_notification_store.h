@@ -1,0 +1,78 @@
+// The store of the six timeline kinds: it makes each new notification through the factory, lets it
+// parse, and keeps it by id and by timestamp (the pinned ones also apart) until the next clear; it
+// parses a known notification again in place, drops a new one older than the newest notification
+// from the server, and carries out the click on an OS tray notification of its kinds.
+//
+// The store has no lock of its own: every operation runs while the caller holds the notifications
+// manager's lock.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "notifications/model/notification_base.h"
+#include "notifications/stores/notification_factory.h"
+
+namespace velmora {
+
+class TimelineNotificationStore {
+  public:
+    TimelineNotificationStore();
+    ~TimelineNotificationStore();
+    TimelineNotificationStore(const TimelineNotificationStore&) = delete;
+    TimelineNotificationStore& operator=(const TimelineNotificationStore&) = delete;
+
+    // Files a new notification or parses a known one again (marking it `reparsed`); true when the
+    // parse succeeded. False, logged, for a document that does not load or lacks id, type, sub-type
+    // or timestamp; false, silently, for a pair of no kind and for a new notification older than
+    // the newest one from the server. A new object whose parse fails is deleted; a known one stays
+    // filed whatever its parse gives. Only mode 2 is ever passed, and its rules apply to any mode.
+    bool processIncomingHistoricalTimelineNotificationsDataOnLoad(const std::wstring& document,
+                                                                  const std::int32_t& mode);
+
+    // The filed object under `id`, still owned by the store and valid until the next clear; null
+    // when none.
+    NotificationBase* find(const std::wstring& id) const;
+
+    // Whether `id` is filed among the pinned notifications: it was pinned, with the pinned
+    // notifications feature on, when it was filed.
+    bool isFiledAsPinned(const std::wstring& id) const;
+
+    // `out` = the timestamp text of the newest filed notification whose origin is "SERVER", newest
+    // by text order of the timestamps; empty when there is none.
+    void getNewestServerTimestamp(std::wstring& out) const;
+
+    // A new, empty object of the timeline kind (type, sub-type); null for a pair the table does
+    // not make.
+    static std::unique_ptr<NotificationBase> createNotification(const std::wstring& type,
+                                                                const std::wstring& subType);
+
+    // Makes objects with `factory` instead of createNotification; an empty factory puts the table
+    // back. Not while another thread uses the store.
+    void setNotificationFactory(NotificationFactory factory);
+
+    // The click on the OS tray notification that `actionDocument` names by "//actionMessage/id":
+    // announces it to all panels, runs the kind's action and reports it to analytics; the kind's
+    // result. False for a document without id, an id that is not filed (nothing announced) and an
+    // expired notification (announced, no action, no analytics).
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+
+    // Deletes every filed object exactly once and empties the four indexes. Always true.
+    bool clear();
+
+  private:
+    // Every filed notification by id; the one owner of the objects.
+    std::map<std::wstring, std::unique_ptr<NotificationBase>> allById;
+    // Timestamp text -> id, one entry per filed notification. Keys order as text, so "999" comes
+    // after "1000"; for the engine's 13-digit timestamps that is chronological order.
+    std::multimap<std::wstring, std::wstring> allByTime;
+    // The notifications that were pinned when filed; the same objects as in allById.
+    std::map<std::wstring, NotificationBase*> pinnedById;
+    std::multimap<std::wstring, std::wstring> pinnedByTime;
+
+    NotificationFactory factory_;
+};
+
+}  // namespace velmora

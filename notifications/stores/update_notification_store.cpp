@@ -1,0 +1,222 @@
+#include "notifications/stores/update_notification_store.h"
+
+#include <mutex>
+#include <utility>
+
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "notifications/model/notification_kinds.h"
+#include "notifications/notifications_manager.h"
+#include "notifications/stores/internal/tray_click_analytics.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+using MakeKind = std::unique_ptr<NotificationBase> (*)();
+
+// What a row names once its kind exists: `makeKind<AppsNotificationUpdatesAvailable>`.
+template <typename Kind>
+std::unique_ptr<NotificationBase> makeKind() {
+    return std::make_unique<Kind>();
+}
+
+struct KindRow {
+    const wchar_t* subType;
+    MakeKind make;  // null: no object yet
+};
+
+constexpr KindRow kKindRows[] = {
+    {kUpdatesAvailableSubType, nullptr},  // AppsNotificationUpdatesAvailable
+    {kNewAppAvailableSubType, nullptr},   // AppsNotificationNewAppAvailable
+};
+
+constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
+
+// Replaces the notification id of the loaded document by `key`, as the last child of
+// `notification`, and writes the document back into `document`. False when an edit fails.
+bool rewriteNotificationId(kelvo::XMLParser& parser, const std::wstring& key,
+                           std::wstring& document) {
+    const kelvo::IXMLDOMElementPtr notification = parser.getNodeForXQuery(L"/notification");
+    if (!notification) {
+        return true;
+    }
+    // Every copy goes, so that no later reader can take an engine id for the key.
+    std::int32_t count = 0;
+    const kelvo::IXMLDOMNodeListPtr ids =
+        parser.getNodeListForXQuery(L"/notification/notification-id", &count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        parser.deleteNode(parser.getNodeAtIndexFromNodeList(ids, i));
+    }
+    std::wstring rewritten;
+    if (!parser.addTextChildToNode(L"notification-id", key, notification) ||
+        !parser.getXMLString(rewritten)) {
+        return false;
+    }
+    document = std::move(rewritten);
+    return true;
+}
+
+}  // namespace
+
+UpdateNotificationStore::UpdateNotificationStore(kelvo::NamedLock& managerLock)
+    : managerLock_(managerLock) {}
+
+UpdateNotificationStore::~UpdateNotificationStore() {
+    clear();
+}
+
+bool UpdateNotificationStore::addNotification(std::wstring& document) {
+    kelvo::XMLParser parser;
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    if (!parser.initWithXMLString(document) ||
+        !parser.stringValueForXQuery(L"/notification/notification-id", id) ||
+        !parser.stringValueForXQuery(L"/notification/type", type) ||
+        !parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        return false;
+    }
+    // A document that already names a context by its id comes from this store's own rewrite.
+    if (NotificationBase* named = find(id)) {
+        return named->parseNotification(document);
+    }
+    if (!isUpdateRequestNotificationKind(type, subType)) {
+        return false;
+    }
+
+    std::wstring payload;
+    kelvo::XMLParser payloadDocument;
+    std::wstring key;
+    if (!parser.stringValueForXQuery(L"/notification/payload", payload) ||
+        !payloadDocument.initWithXMLString(payload) ||
+        !payloadDocument.stringValueForXQuery(L"//product/updateContext", key)) {
+        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        return false;
+    }
+
+    NotificationBase* const held = find(key);
+    const bool sameKind = held != nullptr && held->getSubType() == subType;
+    if (held != nullptr && !sameKind && held->getState() != L"EXPIRED") {
+        appletLog(LogLevel::Warn,
+                  L"Got a notification with same context but different subtype and existing "
+                  L"object was not expired: Context : %s, %s",
+                  key.c_str(), document.c_str());
+        return false;
+    }
+    // For an empty place or an expired request of the other sub-type.
+    std::unique_ptr<NotificationBase> created;
+    if (!sameKind) {
+        created = make(type, subType);
+        if (!created) {
+            return false;
+        }
+    }
+    if (!rewriteNotificationId(parser, key, document)) {
+        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        return false;
+    }
+
+    NotificationBase* const parsing = sameKind ? held : created.get();
+    if (!parsing->parseNotification(document)) {
+        return false;
+    }
+    if (created) {
+        // The replaced object, if any, is deleted only now, after its successor took the place.
+        byContext[key] = std::move(created);
+    }
+    return true;
+}
+
+bool UpdateNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
+    kelvo::XMLParser parser;
+    std::wstring key;
+    if (!parser.initWithXMLString(actionDocument) ||
+        !parser.stringValueForXQuery(L"//actionMessage/id", key)) {
+        return false;
+    }
+    NotificationBase* object = find(key);
+    if (object == nullptr) {
+        return false;
+    }
+    NotificationsManager::broadcastOSTrayClicked(object);
+    // Read before the action: the object is not touched again once the kind has acted.
+    const std::wstring type = object->getType();
+    const std::wstring subType = object->getSubType();
+    const bool result = object->takeActionOnOSTrayItem(actionDocument);
+    detail::sendTrayClickAnalytics(type, subType, L"UC", L"RequestForAction");
+    return result;
+}
+
+bool UpdateNotificationStore::shouldShowInTimelineById(const std::wstring& key) const {
+    NotificationBase* object = find(key);
+    return object == nullptr || object->shouldShowInTimeline();
+}
+
+bool UpdateNotificationStore::getPendingRequestsHeader(std::wstring& text, std::uint32_t& count,
+                                                       bool& allDone) {
+    text.clear();
+    count = 0;
+    std::scoped_lock lock(managerLock_);
+    bool active = false;
+    std::uint32_t pending = 0;
+    for (const auto& [key, object] : byContext) {
+        if (!object->stateFinal && object->state != L"COMPLETE" && object->state != L"EXPIRED") {
+            active = true;
+        }
+        std::uint32_t kind = 0;
+        bool isPending = false;
+        if (object->getPendingState(kind, isPending) && kind == 1 && isPending) {
+            ++pending;
+        }
+    }
+    allDone = !active;
+    count = pending;
+    if (count == 0) {
+        return false;
+    }
+    const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
+    if (count == 1) {
+        text = texts.get(VelmoraText::HeadersNumRequestsOne);
+    } else {
+        text = texts.get(VelmoraText::HeadersNumRequestsMany);
+        kelvo::StringUtils::replaceFirst(text, L"{0}", std::to_wstring(count));
+    }
+    return true;
+}
+
+NotificationBase* UpdateNotificationStore::find(const std::wstring& key) const {
+    const auto found = byContext.find(key);
+    return found != byContext.end() ? found->second.get() : nullptr;
+}
+
+std::unique_ptr<NotificationBase> UpdateNotificationStore::createNotification(
+    const std::wstring& subType) {
+    for (const KindRow& row : kKindRows) {
+        if (subType == row.subType) {
+            return row.make != nullptr ? row.make() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+void UpdateNotificationStore::setNotificationFactory(NotificationFactory factory) {
+    factory_ = std::move(factory);
+}
+
+bool UpdateNotificationStore::clear() {
+    // The map is empty before the first object goes.
+    std::map<std::wstring, std::unique_ptr<NotificationBase>> owned;
+    owned.swap(byContext);
+    owned.clear();
+    return true;
+}
+
+std::unique_ptr<NotificationBase> UpdateNotificationStore::make(const std::wstring& type,
+                                                                const std::wstring& subType) const {
+    return factory_ ? factory_(type, subType) : createNotification(subType);
+}
+
+}  // namespace velmora

@@ -1,0 +1,472 @@
+#include "notifications/notifications_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/core/context/global_context_fixture.h"
+#include "tests/notifications/notifications_test_support.h"
+#include "tests/notifications/stores/store_test_kind.h"
+
+namespace velmora {
+namespace {
+
+using test_support::asTestKind;
+using test_support::storeKindDocument;
+using test_support::StoreKindFields;
+using test_support::StoreTestKind;
+using test_support::StoreTestKinds;
+using test_support::trayAction;
+using test_support::updatePayload;
+
+constexpr const wchar_t* kUpdates = L"UPDATES_AVAILABLE_NOTIFICATIONS";
+
+// The manager of the global context, making test kinds for every store.
+class NotificationsManagerTest : public test_support::GlobalContextFixture {
+  protected:
+    void SetUp() override {
+        GlobalContextFixture::SetUp();
+        manager().setNotificationFactory(kinds.factory());
+    }
+    void TearDown() override {
+        GlobalContextFixture::TearDown();
+        manager().setNotificationFactory({});
+    }
+
+    NotificationsManager& manager() { return context->notificationsManager; }
+
+    bool parse(const StoreKindFields& fields) {
+        std::wstring document = storeKindDocument(fields);
+        return manager().parseNotification(document, 2);
+    }
+
+    // The category getNotificationXML reports, and whether it found a document.
+    std::pair<bool, std::int32_t> lookUp(const std::wstring& id) {
+        std::wstring xml;
+        std::int32_t category = 42;
+        const bool found = manager().getNotificationXML(id, xml, category);
+        return {found, category};
+    }
+
+    // Scripts the user's tray setting of every area.
+    void setTraySetting(const wchar_t* value) {
+        host.respond(L"Z3Prefs_CoreExt", L"GetValue", value);
+    }
+
+    StoreTestKinds kinds;
+};
+
+TEST_F(NotificationsManagerTest, FilesEachKindInItsStore) {
+    EXPECT_TRUE(parse({.id = L"n1"}));
+    EXPECT_TRUE(
+        parse({.id = L"engine-7", .subType = kUpdates, .payload = updatePayload(L"ctx-7")}));
+
+    std::wstring xml;
+    std::int32_t category = 42;
+    EXPECT_TRUE(manager().getNotificationXML(L"n1", xml, category));
+    EXPECT_EQ(category, 0);
+    EXPECT_EQ(xml, manager().getNotification(L"n1")->notificationXml);
+    EXPECT_EQ(lookUp(L"ctx-7"), std::make_pair(true, 1));
+    // The update store knows the request by its update context only.
+    EXPECT_EQ(lookUp(L"engine-7"), std::make_pair(false, -1));
+    EXPECT_EQ(manager().getNotification(L"engine-7"), nullptr);
+    EXPECT_EQ(manager().getNotification(L"ctx-7")->subType, kUpdates);
+    EXPECT_EQ(test_support::logTexts(host, 30),
+              (std::vector<std::wstring>{
+                  L"NotificationsManager::parseNotification : parsing notification : type: "
+                  L"APPS_NOTIFICATIONS, subtype : APP_INSTALL_NOTIFICATIONS, NotificationID : n1",
+                  L"NotificationsManager::parseNotification : parsing notification : type: "
+                  L"APPS_NOTIFICATIONS, subtype : UPDATES_AVAILABLE_NOTIFICATIONS, "
+                  L"NotificationID : engine-7"}));
+}
+
+TEST_F(NotificationsManagerTest, RereadKeepsFirstCategory) {
+    ASSERT_TRUE(parse({.id = L"X"}));
+    ASSERT_TRUE(parse({.id = L"X", .state = L"READ"}));
+    EXPECT_EQ(lookUp(L"X"), std::make_pair(true, 0));
+
+    // An update request whose context is the same text is filed in its store, but the id keeps
+    // the category it had.
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"X")}));
+    EXPECT_EQ(lookUp(L"X"), std::make_pair(true, 0));
+    EXPECT_EQ(manager().getNotification(L"X")->subType, L"APP_INSTALL_NOTIFICATIONS");
+}
+
+TEST_F(NotificationsManagerTest, KindsOfNoStoreAreIgnored) {
+    const struct {
+        const wchar_t* type;
+        const wchar_t* subType;
+    } cases[] = {
+        {L"FILES_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS"},
+        {L"APPS_NOTIFICATIONS", L"NO_SUCH_NOTIFICATIONS"},
+        {L"FONTS_NOTIFICATIONS", L"ADDON_STATUS"},
+        {L"apps_notifications", L"APP_INSTALL_NOTIFICATIONS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subType);
+        host.clearRecords();
+        EXPECT_FALSE(parse({.id = L"i", .type = c.type, .subType = c.subType}));
+        EXPECT_EQ(test_support::logTexts(host, 10),
+                  std::vector<std::wstring>{
+                      std::wstring(L"NotificationsManager:: Notification ignored. This may be due "
+                                   L"to some error or unsupported parameters. Detailed reason "
+                                   L"logged earlier. : type: ") +
+                      c.type + L", subtype : " + c.subType + L", NotificationID : i"});
+        EXPECT_EQ(lookUp(L"i"), std::make_pair(false, -1));
+    }
+    EXPECT_EQ(kinds.created, 0);
+}
+
+TEST_F(NotificationsManagerTest, RefusedNotificationLeavesTheIndexUnchanged) {
+    EXPECT_FALSE(parse({.id = L"r", .refuse = true}));
+    EXPECT_EQ(test_support::logTexts(host, 10).size(), 1u);
+    EXPECT_EQ(lookUp(L"r"), std::make_pair(false, -1));
+
+    const std::wstring unreadable = L"<notification><notification-id>r</notification-id>";
+    std::wstring document = unreadable;
+    host.clearRecords();
+    EXPECT_FALSE(manager().parseNotification(document, 2));
+    EXPECT_EQ(test_support::logTexts(host, 50),
+              std::vector<std::wstring>{L"Failed to parse Notification : " + unreadable});
+    EXPECT_TRUE(test_support::logTexts(host, 10).empty());
+}
+
+TEST_F(NotificationsManagerTest, ByIdQueriesAskTheObjectOrDefaultToTrue) {
+    kinds.prepare = [](StoreTestKind& kind) { kind.showInTimeline = false; };
+    ASSERT_TRUE(parse({.id = L"read", .state = L"READ"}));
+    ASSERT_TRUE(parse({.id = L"new"}));
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
+
+    EXPECT_FALSE(manager().shouldShowOSTrayNotificationById(L"read"));
+    EXPECT_TRUE(manager().shouldShowOSTrayNotificationById(L"new"));
+    EXPECT_TRUE(manager().shouldShowOSTrayNotificationById(L"ctx"));
+    EXPECT_TRUE(manager().shouldShowOSTrayNotificationById(L"unknown"));
+    EXPECT_FALSE(manager().shouldShowInTimelineById(L"new"));
+    EXPECT_FALSE(manager().shouldShowInTimelineById(L"ctx"));
+    EXPECT_TRUE(manager().shouldShowInTimelineById(L"unknown"));
+}
+
+TEST_F(NotificationsManagerTest, TimelineSignalAsksForTheWantedIdsInOrder) {
+    const std::wstring signal =
+        L"<notifications-signal>"
+        L"<notification-signal type=\"FILES_NOTIFICATIONS\" sub-type=\"X\">"
+        L"<notification-id>f1</notification-id></notification-signal>"
+        L"<notification-signal type=\"APPS_NOTIFICATIONS\" sub-type=\"APP_INSTALL_NOTIFICATIONS\">"
+        L"<notification-id>a1</notification-id><notification-id/>"
+        L"<notification-id>a2</notification-id></notification-signal>"
+        L"<notification-signal type=\"APPS_NOTIFICATIONS\" "
+        L"sub-type=\"UPDATES_AVAILABLE_NOTIFICATIONS\">"
+        L"<notification-id>u1</notification-id></notification-signal>"
+        L"<notification-signal type=\"com.tolvane.tqdx.generic.v1\">"
+        L"<notification-id>c1</notification-id><notification-id>a1</notification-id>"
+        L"</notification-signal>"
+        L"<notification-signal type=\"APPS_NOTIFICATIONS\">"
+        L"<notification-id>x1</notification-id></notification-signal>"
+        L"</notifications-signal>";
+    manager().onTimelineNotificationSignal(signal);
+    const auto sent = host.sentMessagesNamed(L"tqdx.notifications");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].targetId, L"VRPClient_CoreExt");
+    EXPECT_EQ(sent[0].targetVersion, L"1.0");
+    EXPECT_EQ(sent[0].flags[0], 1);
+    EXPECT_EQ(sent[0].payload,
+              L"<NEMessage action=\"GetDataByID\">"
+              L"<request-context>tqdx.home.BL.Notifications.Timeline.Data</request-context>"
+              L"<requestor-namespace>tqdx.home.BL.Notifications.Timeline.Data"
+              L"</requestor-namespace><notification-ids><notification-id>a1</notification-id>"
+              L"<notification-id>a2</notification-id><notification-id>c1</notification-id>"
+              L"<notification-id>a1</notification-id></notification-ids></NEMessage>");
+    EXPECT_EQ(test_support::logTexts(host, 20),
+              std::vector<std::wstring>{L"Sending request for timeline notifications to NE"});
+
+    host.clearRecords();
+    manager().onUpdatesNotificationSignal(signal);
+    const auto updates = host.sentMessagesNamed(L"tqdx.notifications");
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].payload,
+              L"<NEMessage action=\"GetDataByID\">"
+              L"<request-context>tqdx.home.BL.Notifications.Updates.Data</request-context>"
+              L"<requestor-namespace>tqdx.home.BL.Notifications.Updates.Data"
+              L"</requestor-namespace><notification-ids><notification-id>u1</notification-id>"
+              L"</notification-ids></NEMessage>");
+    EXPECT_EQ(test_support::logTexts(host, 20),
+              std::vector<std::wstring>{L"Sending request for updates notifications to NE"});
+}
+
+TEST_F(NotificationsManagerTest, SignalWithoutAWantedIdSendsNothing) {
+    const wchar_t* signals[] = {
+        L"<notifications-signal><notification-signal type=\"FILES_NOTIFICATIONS\" "
+        L"sub-type=\"FILES\"><notification-id>f1</notification-id></notification-signal>"
+        L"</notifications-signal>",
+        L"<notifications-signal><notification-signal type=\"APPS_NOTIFICATIONS\" "
+        L"sub-type=\"APP_INSTALL_NOTIFICATIONS\"><notification-id/></notification-signal>"
+        L"</notifications-signal>",
+        L"<notifications-signal><notification-signal type=\"APPS_NOTIFICATIONS\" "
+        L"sub-type=\"APP_INSTALL_NOTIFICATIONS\"/></notifications-signal>",
+        L"<other><notification-signal type=\"com.tolvane.tqdx.generic.v1\">"
+        L"<notification-id>c1</notification-id></notification-signal></other>",
+        L"<notifications-signal>",
+        L"",
+    };
+    for (const wchar_t* signal : signals) {
+        SCOPED_TRACE(testing::Message() << signal);
+        manager().onTimelineNotificationSignal(signal);
+        manager().onUpdatesNotificationSignal(signal);
+        EXPECT_TRUE(host.sentMessages().empty());
+    }
+}
+
+TEST_F(NotificationsManagerTest, TrayClickGoesToTheStoreOfTheIdAndIsAnnounced) {
+    ASSERT_TRUE(parse({.id = L"n1", .origin = L"SERVER", .payload = L"<p a=\"1\">x &amp; y</p>"}));
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
+    host.clearRecords();
+
+    EXPECT_TRUE(manager().takeActionOnOSTrayItem(trayAction(L"n1")));
+    EXPECT_EQ(asTestKind(manager().getNotification(L"n1"))->actions.size(), 1u);
+    const auto broadcasts = host.sentMessagesNamed(L"BroadCastMessageToAllPanels");
+    ASSERT_EQ(broadcasts.size(), 1u);
+    EXPECT_EQ(broadcasts[0].targetId, L"Z3Container_BL");
+    EXPECT_EQ(broadcasts[0].targetVersion, L"1.0");
+    EXPECT_EQ(broadcasts[0].flags[0], 1);
+    kelvo::XMLParser broadcast;
+    std::wstring message;
+    std::wstring data;
+    ASSERT_TRUE(broadcast.initWithXMLString(broadcasts[0].payload));
+    EXPECT_TRUE(broadcast.stringValueForXQuery(L"/xmlData/message", message));
+    EXPECT_TRUE(broadcast.stringValueForXQuery(L"/xmlData/payload", data));
+    EXPECT_EQ(message, L"tqdx.onOSTrayClicked");
+    EXPECT_EQ(data,
+              L"<NotificationData><notificationID>n1</notificationID>"
+              L"<type>APPS_NOTIFICATIONS</type><subType>APP_INSTALL_NOTIFICATIONS</subType>"
+              L"<origin>SERVER</origin><payload>&lt;p a=\"1\"&gt;x &amp;amp; y&lt;/p&gt;"
+              L"</payload></NotificationData>");
+    ASSERT_EQ(test_support::sentEvents(host).size(), 1u);
+    EXPECT_EQ(test_support::sentEvents(host)[0].params[0].second, L"Home");
+
+    host.clearRecords();
+    EXPECT_TRUE(manager().takeActionOnOSTrayItem(trayAction(L"ctx")));
+    EXPECT_EQ(asTestKind(manager().getNotification(L"ctx"))->actions.size(), 1u);
+    EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
+    ASSERT_EQ(test_support::sentEvents(host).size(), 1u);
+    EXPECT_EQ(test_support::sentEvents(host)[0].params[0].second, L"UC");
+}
+
+TEST_F(NotificationsManagerTest, TrayClickWithoutAFiledIdFails) {
+    ASSERT_TRUE(parse({.id = L"n1"}));
+    host.clearRecords();
+    EXPECT_FALSE(manager().takeActionOnOSTrayItem(trayAction(L"unknown")));
+    EXPECT_FALSE(manager().takeActionOnOSTrayItem(L"<actionMessage><action/></actionMessage>"));
+    EXPECT_FALSE(manager().takeActionOnOSTrayItem(L"<actionMessage>"));
+    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_EQ(lookUp(L"unknown"), std::make_pair(false, -1));
+}
+
+TEST_F(NotificationsManagerTest, BroadcastOfNoNotificationSendsNothing) {
+    NotificationsManager::broadcastOSTrayClicked(nullptr);
+    EXPECT_TRUE(host.sentMessages().empty());
+}
+
+TEST_F(NotificationsManagerTest, TrayNotificationsFollowTheUsersSettingByKind) {
+    const struct {
+        const wchar_t* type;
+        const wchar_t* subType;
+        const wchar_t* setting;
+        bool enabled;
+        const wchar_t* key;  // null: no setting asked
+    } cases[] = {
+        {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", L"1", true,
+         L"apps.general.showTrayNotifications"},
+        {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", L"0", false,
+         L"apps.general.showTrayNotifications"},
+        {L"APPS_NOTIFICATIONS", L"UPDATE_INSTALL_NOTIFICATIONS", L"1", true,
+         L"apps.general.showTrayNotifications"},
+        {L"APPS_NOTIFICATIONS", L"APP_START_TRIAL_NOTIFICATIONS", L"1", true,
+         L"apps.general.showTrayNotifications"},
+        {L"APPS_NOTIFICATIONS", L"UPDATES_AVAILABLE_NOTIFICATIONS", L"1", true,
+         L"apps.general.showTrayNotifications"},
+        {L"APPS_NOTIFICATIONS", L"NEWAPP_AVAILABLE_NOTIFICATIONS", L"0", false,
+         L"apps.general.showTrayNotifications"},
+        {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE", L"1", true, L"fonts.general.showTrayNotifications"},
+        {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE", L"0", false, L"fonts.general.showTrayNotifications"},
+        {L"ADDON_NOTIFICATIONS", L"ADDON_STATUS", L"1", true,
+         L"addOns.general.showTrayNotifications"},
+        {L"com.tolvane.tqdx.generic.v1", L"", L"0", true, nullptr},
+        {L"com.tolvane.tqdx.generic.v1", L"ANY", L"0", true, nullptr},
+        {L"FILES_NOTIFICATIONS", L"FILES", L"1", false, nullptr},
+        {L"APPS_NOTIFICATIONS", L"OTHER", L"1", false, nullptr},
+        {L"FONTS_NOTIFICATIONS", L"OTHER", L"1", false, nullptr},
+        {L"ADDON_NOTIFICATIONS", L"OTHER", L"1", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subType << " " << c.setting);
+        host.clearRecords();
+        setTraySetting(c.setting);
+        EXPECT_EQ(isTrayNotificationEnabledForKind(c.type, c.subType), c.enabled);
+        const auto asked = host.sentMessagesNamed(L"GetValue");
+        if (c.key == nullptr) {
+            EXPECT_TRUE(asked.empty());
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_NE(asked[0].payload.find(std::wstring(L"<key>") + c.key + L"</key>"),
+                      std::wstring::npos);
+        }
+    }
+}
+
+TEST_F(NotificationsManagerTest, TrayDecisionFromTheUiDocument) {
+    ASSERT_TRUE(parse({.id = L"new"}));
+    ASSERT_TRUE(parse({.id = L"read", .state = L"READ"}));
+    ASSERT_TRUE(parse({.id = L"custom", .type = L"com.tolvane.tqdx.generic.v1", .subType = L""}));
+    const auto uiDocument = [&](const std::wstring& id) {
+        std::wstring xml;
+        std::int32_t category = 0;
+        manager().getNotificationXML(id, xml, category);
+        return xml;
+    };
+    const std::wstring unfiled =
+        L"<Notification><id>unfiled</id><type>APPS_NOTIFICATIONS</type>"
+        L"<subtype>APP_INSTALL_NOTIFICATIONS</subtype></Notification>";
+    const struct {
+        const char* name;
+        std::wstring xml;
+        const wchar_t* setting;
+        bool shown;
+    } cases[] = {
+        {"new, setting on", uiDocument(L"new"), L"1", true},
+        {"new, setting off", uiDocument(L"new"), L"0", false},
+        {"read, setting on", uiDocument(L"read"), L"1", false},
+        {"custom ignores the setting", uiDocument(L"custom"), L"0", true},
+        {"not filed", unfiled, L"1", true},
+        {"no subtype", L"<Notification><id>new</id><type>APPS_NOTIFICATIONS</type></Notification>",
+         L"1", false},
+        {"not XML", L"<Notification>", L"1", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTraySetting(c.setting);
+        EXPECT_EQ(NotificationsManager::shouldShowOSTrayNotificationFromXml(c.xml), c.shown);
+    }
+
+    kinds.prepare = [](StoreTestKind& kind) { kind.showInTimeline = false; };
+    ASSERT_TRUE(parse({.id = L"hidden"}));
+    EXPECT_TRUE(NotificationsManager::shouldShowInTimelineFromXml(uiDocument(L"new")));
+    EXPECT_FALSE(NotificationsManager::shouldShowInTimelineFromXml(uiDocument(L"hidden")));
+    EXPECT_FALSE(NotificationsManager::shouldShowInTimelineFromXml(
+        L"<Notification><id>u</id><type>APPS_NOTIFICATIONS</type>"
+        L"<subtype>UPDATES_AVAILABLE_NOTIFICATIONS</subtype></Notification>"));
+}
+
+TEST_F(NotificationsManagerTest, GroupedTrayTextOnlyForGroupingKinds) {
+    test_support::loadEnglishTexts(host, *context);
+    StoreTestKind notification(nullptr);
+    const struct {
+        const char* name;
+        bool grouped;
+        std::wstring groupKey;
+        bool result;
+        std::wstring text;
+        std::wstring title;
+    } cases[] = {
+        {"no grouping", false, L"APP_INSTALL_NOTIFICATIONS", false, L"kept", L"kept"},
+        {"live type", true, L"LIVE_TYPE", false, L"kept", L"kept"},
+        {"another key", true, L"OTHER", true, L"kept", L"kept"},
+        {"updates", true, L"UPDATES_AVAILABLE_NOTIFICATIONS", true,
+         L"You have {0} App updates available", L""},
+        {"new apps", true, L"NEWAPP_AVAILABLE_NOTIFICATIONS", true,
+         L"You have {0} App updates available", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notification.grouped = c.grouped;
+        notification.groupKey = c.groupKey;
+        std::wstring text = L"kept";
+        std::wstring title = L"kept";
+        std::wstring key;
+        EXPECT_EQ(
+            NotificationsManager::getGroupedTrayNotificationText(&notification, text, title, key),
+            c.result);
+        EXPECT_EQ(key, c.groupKey);
+        EXPECT_EQ(text, c.text);
+        EXPECT_EQ(title, c.title);
+    }
+    std::wstring text, title, key = L"kept";
+    EXPECT_FALSE(NotificationsManager::getGroupedTrayNotificationText(nullptr, text, title, key));
+    EXPECT_EQ(key, L"kept");
+}
+
+TEST_F(NotificationsManagerTest, ClearForgetsEveryNotification) {
+    ASSERT_TRUE(parse({.id = L"n1", .state = L"READ"}));
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
+    EXPECT_TRUE(manager().clear(true));
+    EXPECT_EQ(kinds.destroyed, 2);
+    for (const wchar_t* id : {L"n1", L"ctx"}) {
+        SCOPED_TRACE(testing::Message() << id);
+        EXPECT_EQ(lookUp(id), std::make_pair(false, -1));
+        EXPECT_EQ(manager().getNotification(id), nullptr);
+        EXPECT_TRUE(manager().shouldShowOSTrayNotificationById(id));
+        EXPECT_TRUE(manager().shouldShowInTimelineById(id));
+        EXPECT_FALSE(manager().takeActionOnOSTrayItem(trayAction(id)));
+    }
+}
+
+TEST_F(NotificationsManagerTest, ClearWithoutAllKeepsTheIndex) {
+    ASSERT_TRUE(parse({.id = L"n1"}));
+    EXPECT_TRUE(manager().clear(false));
+    EXPECT_EQ(kinds.destroyed, 1);
+    // The id still names its store, which no longer holds it.
+    EXPECT_EQ(lookUp(L"n1"), std::make_pair(false, 0));
+}
+
+TEST_F(NotificationsManagerTest, StopAndResetDeletesEveryNotification) {
+    ASSERT_TRUE(parse({.id = L"n1"}));
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
+    EXPECT_TRUE(context->stopAndReset());
+    EXPECT_EQ(kinds.destroyed, 2);
+    EXPECT_EQ(lookUp(L"n1"), std::make_pair(false, -1));
+    EXPECT_EQ(lookUp(L"ctx"), std::make_pair(false, -1));
+}
+
+TEST_F(NotificationsManagerTest, HostQueriesWhileTheWorkerParses) {
+    constexpr int kCount = 300;
+    std::atomic<bool> parsed{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kCount; ++i) {
+            const std::wstring id = L"n" + std::to_wstring(i);
+            std::wstring document = storeKindDocument(
+                {.id = id, .origin = L"SERVER", .timestamp = std::to_wstring(1000 + i)});
+            manager().parseNotification(document, 2);
+            // Every third one is delivered again.
+            if (i % 3 == 0) {
+                manager().parseNotification(document, 2);
+            }
+        }
+        parsed = true;
+    });
+    int rounds = 0;
+    while (!parsed || rounds < 50) {
+        const std::wstring id = L"n" + std::to_wstring(rounds % kCount);
+        std::wstring xml;
+        std::int32_t category = 0;
+        if (manager().getNotificationXML(id, xml, category)) {
+            EXPECT_EQ(category, 0);
+            EXPECT_NE(xml.find(L"<id>" + id + L"</id>"), std::wstring::npos);
+        }
+        manager().shouldShowOSTrayNotificationById(id);
+        manager().shouldShowInTimelineById(id);
+        manager().takeActionOnOSTrayItem(trayAction(id));
+        ++rounds;
+    }
+    worker.join();
+    for (int i = 0; i < kCount; ++i) {
+        const std::wstring id = L"n" + std::to_wstring(i);
+        ASSERT_NE(manager().getNotification(id), nullptr) << i;
+        EXPECT_EQ(manager().getNotification(id)->reparsed, i % 3 == 0);
+    }
+    EXPECT_EQ(kinds.created, kCount);
+}
+
+}  // namespace
+}  // namespace velmora

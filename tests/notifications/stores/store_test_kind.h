@@ -1,0 +1,178 @@
+// A notification kind for the tests of the stores and the manager, independent of the real kinds:
+// it reads the common fields straight from the incoming document, counts its destructions and
+// answers the queries the way a test sets it up. Also the factory that makes it and a builder of
+// incoming notification documents.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/clients/request_document.h"
+#include "notifications/model/notification_base.h"
+#include "notifications/stores/notification_factory.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora::test_support {
+
+class StoreTestKind : public NotificationBase {
+  public:
+    explicit StoreTestKind(std::atomic<int>* destroyed) : destroyed_(destroyed) {}
+    ~StoreTestKind() override {
+        if (destroyed_ != nullptr) {
+            ++*destroyed_;
+        }
+    }
+
+    // Reads id, type, sub-type, state ("NEW" when absent), origin, payload, the pin mark and the
+    // timestamp, then builds its UI document. False when id, type, sub-type or timestamp is
+    // missing, or when the document holds a `refuse` element; what was read before stays.
+    bool parseNotification(const std::wstring& document) override {
+        ++parseCount;
+        if (beforeParse) {
+            beforeParse();
+        }
+        kelvo::XMLParser parser;
+        if (!parser.initWithXMLString(document) ||
+            !parser.stringValueForXQuery(L"/notification/notification-id", notificationId) ||
+            !parser.stringValueForXQuery(L"/notification/type", type) ||
+            !parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+            return false;
+        }
+        std::wstring text;
+        state = parser.stringValueForXQuery(L"/notification/state", text) ? text : L"NEW";
+        parser.stringValueForXQuery(L"/notification/origin", origin);
+        parser.stringValueForXQuery(L"/notification/payload", payload);
+        if (parser.stringValueForXQuery(L"/notification/isPinned", text)) {
+            isPinned = text == L"true";
+        }
+        if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp) ||
+            parser.nodeExistsXQuery(L"/notification/refuse")) {
+            return false;
+        }
+        return generateNotificationXML();
+    }
+
+    bool generateNotificationXML() override {
+        notificationXml = buildRequestDocument(L"<Notification/>", {{L"id", notificationId},
+                                                                    {L"type", type},
+                                                                    {L"subtype", subType},
+                                                                    {L"timestamp", timestamp},
+                                                                    {L"state", state}});
+        return !notificationXml.empty();
+    }
+
+    bool getNotificationXML(const std::wstring& /*id*/, std::wstring& xml) override {
+        xml = notificationXml;
+        return !xml.empty();
+    }
+
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override {
+        actions.push_back(actionDocument);
+        return actionResult;
+    }
+
+    bool getPendingState(std::uint32_t& kind, bool& pendingOut) override {
+        kind = pendingKind;
+        pendingOut = pending;
+        return pendingKnown;
+    }
+
+    bool shouldShowInTimeline() override { return showInTimeline; }
+    bool shouldShowOSTrayNotification() override { return state == L"NEW"; }
+    bool supportsGroupedTrayNotification() override { return grouped; }
+    std::wstring getTrayGroupKey() override { return groupKey.value_or(subType); }
+
+    // Set by the test.
+    std::function<void()> beforeParse;
+    bool actionResult = true;
+    bool showInTimeline = true;
+    bool grouped = false;
+    std::optional<std::wstring> groupKey;
+    bool pendingKnown = false;
+    std::uint32_t pendingKind = 0;
+    bool pending = false;
+
+    // Seen by the test.
+    int parseCount = 0;
+    std::vector<std::wstring> actions;
+
+  private:
+    std::atomic<int>* destroyed_;
+};
+
+// Makes StoreTestKind objects for any pair, and counts them.
+struct StoreTestKinds {
+    NotificationFactory factory() {
+        return [this](const std::wstring& type, const std::wstring& subType) {
+            ++created;
+            askedFor.push_back(type + L"/" + subType);
+            auto kind = std::make_unique<StoreTestKind>(&destroyed);
+            if (prepare) {
+                prepare(*kind);
+            }
+            return std::unique_ptr<NotificationBase>(std::move(kind));
+        };
+    }
+
+    std::atomic<int> created{0};
+    std::atomic<int> destroyed{0};
+    // The pairs asked for, in order; only for tests that make objects on one thread.
+    std::vector<std::wstring> askedFor;
+    // Runs on every new object before the store sees it.
+    std::function<void(StoreTestKind&)> prepare;
+};
+
+inline StoreTestKind* asTestKind(NotificationBase* notification) {
+    return dynamic_cast<StoreTestKind*>(notification);
+}
+
+// The children of an incoming notification document; absent ones are left out.
+struct StoreKindFields {
+    std::wstring id = L"";
+    std::wstring type = L"APPS_NOTIFICATIONS";
+    std::wstring subType = L"APP_INSTALL_NOTIFICATIONS";
+    std::optional<std::wstring> state = std::nullopt;
+    std::optional<std::wstring> origin = std::nullopt;
+    std::optional<std::wstring> payload = std::nullopt;
+    std::optional<std::wstring> timestamp = L"1600000000000";
+    std::optional<std::wstring> isPinned = std::nullopt;
+    bool refuse = false;
+};
+
+// The document "<notification/>" with the fields' children in the engine's order.
+inline std::wstring storeKindDocument(const StoreKindFields& fields) {
+    std::vector<TextChild> children = {
+        {L"notification-id", fields.id}, {L"type", fields.type}, {L"sub-type", fields.subType}};
+    const std::pair<const wchar_t*, const std::optional<std::wstring>*> optional[] = {
+        {L"state", &fields.state},       {L"origin", &fields.origin},
+        {L"payload", &fields.payload},   {L"timestamp", &fields.timestamp},
+        {L"isPinned", &fields.isPinned},
+    };
+    for (const auto& [name, value] : optional) {
+        if (value->has_value()) {
+            children.push_back({name, **value});
+        }
+    }
+    if (fields.refuse) {
+        children.push_back({L"refuse", L""});
+    }
+    return buildRequestDocument(L"<notification/>", children);
+}
+
+// The payload of an update request for `updateContext`.
+inline std::wstring updatePayload(const std::wstring& updateContext) {
+    return L"<product><name>App</name><updateContext>" + updateContext +
+           L"</updateContext></product>";
+}
+
+// An action document of a click on the OS tray notification `id`.
+inline std::wstring trayAction(const std::wstring& id) {
+    return L"<actionMessage><id>" + id + L"</id><action>open</action></actionMessage>";
+}
+
+}  // namespace velmora::test_support
