@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -- velmora_bl velmora_demo
-build/tools/demo/velmora_demo build/core/libvelmora_bl.so
+build/tools/demo/velmora_demo tools/demo/session.scenario build/core/libvelmora_bl.so

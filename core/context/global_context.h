@@ -56,6 +56,13 @@ class GlobalContext {
     // Sends one "tqdx.notifications" message to the host's notification engine.
     void sendToNotificationEngine(const std::wstring& payload);
 
+    // Starts the worker unless one runs (then true at once). False, logged, when the thread cannot
+    // be created.
+    bool startWorkerThread();
+    // The worker's loop: one queued batch per cycle, in timestamp-text order, into the
+    // notifications manager and out as tray notifications. Returns 0 once `alive` is cleared.
+    static int WorkerThreadProc(GlobalContext* context);
+
     // Records one quick-start value or the ignored-updates list in the preferences.
     bool updateGettingStartedState(const std::wstring& name, const std::wstring& value);
 
@@ -119,6 +126,13 @@ class GlobalContext {
     // Waits for the worker to end: up to 5000 ms, then, since a worker is never killed or cleared
     // under it, for as long as it takes (logged).
     void waitForWorker();
+
+    // One batch of the worker: orders its notifications, parses them and sends or holds their tray
+    // notifications. False when the batch held no notification element.
+    bool processBatch(const std::wstring& batch);
+    // Sends the held update notifications once as many as expected have arrived.
+    void flushTrayGroups();
+    void markWorkerEnded();
 
     HomeAppBLMessageProcessor& processor_;
 

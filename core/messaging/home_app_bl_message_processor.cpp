@@ -1,10 +1,95 @@
 #include "core/messaging/home_app_bl_message_processor.h"
 
+#include <span>
+
+#include "core/clients/container_requests.h"
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "utilities/files/file_utils.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_parser.h"
+
 namespace velmora {
 namespace {
 
+using kelvo::IXMLDOMElementPtr;
+using kelvo::XMLParser;
+
 constexpr const wchar_t* kAnalyticsServiceId = L"Analytics_CoreExt";
-constexpr const wchar_t* kAnalyticsServiceVersion = L"1.0";
+constexpr const wchar_t* kServiceVersion = L"1.0";
+constexpr const wchar_t* kDictionaryFolder[] = {L"resource", L"Dictionary"};
+
+// The names the applet asks the command centre to deliver to it.
+constexpr const wchar_t* kMessageTypes[] = {
+    L"tqdx.home.BL.Notifications.UpdatesRequests",
+    L"tqdx.home.BL.Notifications.Updates.Data",
+    L"tqdx.home.BL.Notifications.Timeline",
+    L"tqdx.home.BL.Notifications.Timeline.Data",
+    L"tqdx.serverTimestamp",
+};
+
+struct ObserverRow {
+    const wchar_t* type;
+    const wchar_t* subType;
+};
+
+constexpr ObserverRow kTimelineObservers[] = {
+    {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE"},
+    {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS"},
+    {L"APPS_NOTIFICATIONS", L"UPDATE_INSTALL_NOTIFICATIONS"},
+    {L"APPS_NOTIFICATIONS", L"APP_START_TRIAL_NOTIFICATIONS"},
+    {L"ADDON_NOTIFICATIONS", L"ADDON_STATUS"},
+    {L"com.tolvane.tqdx.generic.v1", L""},
+};
+
+constexpr ObserverRow kUpdateObservers[] = {
+    {L"APPS_NOTIFICATIONS", L"UPDATES_AVAILABLE_NOTIFICATIONS"},
+    {L"APPS_NOTIFICATIONS", L"NEWAPP_AVAILABLE_NOTIFICATIONS"},
+};
+
+// The dictionary folder under the applet's folder, joined with the native separator.
+std::wstring dictionaryPath(const std::wstring& appletDIR) {
+    std::wstring path = appletDIR;
+    for (const wchar_t* component : kDictionaryFolder) {
+        path += L'/';
+        path += component;
+    }
+    return path;
+}
+
+// Appends one "Observer" element with its type and, when given, its sub-type.
+void buildObserverNode(XMLParser& document, const IXMLDOMElementPtr& observers,
+                       const std::wstring& type, const std::wstring& subType) {
+    IXMLDOMElementPtr observer;
+    if (!document.addTextChildToNodeAndGet(L"Observer", L"", observers, observer)) {
+        return;
+    }
+    if (!type.empty()) {
+        document.addTextChildToNode(L"type", type, observer);
+    }
+    if (!subType.empty()) {
+        document.addTextChildToNode(L"sub-type", subType, observer);
+    }
+}
+
+// The "RegisterObservers" document for one set of rows and the message the engine reports in.
+std::wstring observerDocument(std::span<const ObserverRow> rows, const wchar_t* observerNamespace) {
+    XMLParser document;
+    IXMLDOMElementPtr root;
+    IXMLDOMElementPtr observers;
+    std::wstring xml;
+    if (!document.initWithXMLString(L"<NEMessage/>") || !document.getRootNode(root) ||
+        !document.addAttributeToNode(root, L"action", L"RegisterObservers") ||
+        !document.addTextChildToNodeAndGet(L"Observers", L"", root, observers)) {
+        return xml;
+    }
+    for (const ObserverRow& row : rows) {
+        buildObserverNode(document, observers, row.type, row.subType);
+    }
+    document.addTextChildToNode(L"observer-namespace", observerNamespace, root);
+    document.getXMLString(xml);
+    return xml;
+}
 
 }  // namespace
 
@@ -17,17 +102,140 @@ HomeAppBLMessageProcessor::~HomeAppBLMessageProcessor() = default;
 
 int HomeAppBLMessageProcessor::initialize(const wchar_t* commandLineXml,
                                           const HostInterface* host) {
-    return ProcessMessageManager::initialize(commandLineXml, host);
+    const int result = ProcessMessageManager::initialize(commandLineXml, host);
+    registerHandlers();
+
+    GlobalContext* context = GlobalContext::getInstance();
+    context->localizedTexts.load(dictionaryPath(appletDIR));
+
+    XMLParser bindings;
+    IXMLDOMElementPtr root;
+    std::wstring payload;
+    if (bindings.initWithXMLString(L"<propertyBindings/>") && bindings.getRootNode(root)) {
+        bindings.addAttributeToNode(root, L"targetID", L"Velmora_BL");
+        bindings.addAttributeToNode(root, L"targetVersion", L"1.0");
+        bindings.addAttributeToNode(root, L"targetInstanceID", appletInstanceID);
+        bindings.addAttributeToNode(root, L"targetMessage", L"HandleMessagesFromDurnell");
+        for (const wchar_t* property :
+             {L"productsAppListChanged", L"UpdatesRequestDone", L"NewAppsRequestDone"}) {
+            bindings.addTextChildToNode(L"propertyID", property, root);
+        }
+        if (bindings.getXMLString(payload)) {
+            std::wstring reply;
+            sendToCoreWithFlag(reply, L"RegisterProperties", payload);
+        }
+    }
+    return result;
 }
 
 int HomeAppBLMessageProcessor::finalize(const wchar_t* /*text*/) {
+    std::wstring reply;
+    sendToCore(reply, L"UnloadApplet", L"<applet appletID=\"Velmora_UI\" appletVersion=\"1.0\"/>");
+    GlobalContext* context = GlobalContext::getInstance();
+    kelvo::SetEvnt(context->wakeUpEvent);
+    context->stopAndReset();
     return 1;
 }
 
 std::wstring& HomeAppBLMessageProcessor::sendToAnalytics(std::wstring& reply,
                                                          const std::wstring& name,
                                                          const std::wstring& payload) {
-    return sendToApplet(reply, kAnalyticsServiceId, kAnalyticsServiceVersion, name, payload);
+    return sendToApplet(reply, kAnalyticsServiceId, kServiceVersion, name, payload);
+}
+
+MessageReply& HomeAppBLMessageProcessor::onSignInComplete(MessageReply& reply,
+                                                          const std::wstring& /*payload*/) {
+    appletLog(LogLevel::Debug, L"Received signin complete event for Velmora...");
+    GlobalContext::getInstance()->signedIn = 1;
+    loadStarted = 0;
+    resetForNewUser();
+    registerMessageTypes();
+    startLoadOperations();
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+void HomeAppBLMessageProcessor::resetForNewUser() {
+    GlobalContext* context = GlobalContext::getInstance();
+    kelvo::SetEvnt(context->wakeUpEvent);
+    context->stopAndReset();
+    context->containerClient->updateDock(DockData{false, 0});
+}
+
+void HomeAppBLMessageProcessor::registerMessageTypes() {
+    if (loadStarted != 0) {
+        return;
+    }
+    XMLParser document;
+    IXMLDOMElementPtr root;
+    std::wstring payload;
+    if (document.initWithXMLString(L"<msgTypes/>") && document.getRootNode(root)) {
+        for (const wchar_t* type : kMessageTypes) {
+            document.addTextChildToNode(L"msgType", type, root);
+        }
+        if (document.getXMLString(payload)) {
+            GlobalContext::getInstance()->commandCenterClient->sendCommandCenterMessage(
+                L"TQDX.CmdCntr.registerMsg", payload, L"CmdCntr_CoreExt", kServiceVersion, L"");
+        }
+    }
+    registerObservers();
+}
+
+void HomeAppBLMessageProcessor::registerObservers() {
+    GlobalContext* context = GlobalContext::getInstance();
+    context->sendToNotificationEngine(
+        observerDocument(kTimelineObservers, L"tqdx.home.BL.Notifications.Timeline"));
+    context->sendToNotificationEngine(
+        observerDocument(kUpdateObservers, L"tqdx.home.BL.Notifications.UpdatesRequests"));
+}
+
+void HomeAppBLMessageProcessor::startLoadOperations() {
+    if (loadStarted != 0) {
+        return;
+    }
+    loadStarted = 1;
+    appletLog(LogLevel::Debug, L"Starting load operations for Velmora...");
+    GlobalContext* context = GlobalContext::getInstance();
+    if (context->downloadFolder.empty()) {
+        std::wstring folder;
+        std::wstring guid;
+        if (kelvo::FileUtils::getTempFolderPath(folder) &&
+            kelvo::StringUtils::utilCreateGUIDString(guid)) {
+            folder += guid;
+            appletLog(LogLevel::Debug, L"Creating download folder : %s", folder.c_str());
+            if (kelvo::FileUtils::createDirectoryAtPath(folder)) {
+                context->downloadFolder = folder;
+            }
+        }
+    }
+    if (!context->jobsManager) {
+        context->jobsManager = std::make_unique<JobsManager>(&context->wakeUpEvent);
+    }
+    context->quickStart.load();
+    context->startWorkerThread();
+    std::wstring reply;
+    sendToApplet(reply, L"Z3Container_BL", kServiceVersion,
+                 L"selfUpdatedNotificationRequestToContainer", L"");
+}
+
+MessageReply& HomeAppBLMessageProcessor::onDocumentReady(MessageReply& reply,
+                                                         const std::wstring& payload) {
+    appletLog(LogLevel::Debug, L"onDocumentReady for Velmora: %s", payload.c_str());
+    if (GlobalContext::getInstance()->signedIn == 1) {
+        startLoadOperations();
+    }
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onShuttingDown(MessageReply& reply,
+                                                        const std::wstring& /*payload*/) {
+    appletLog(LogLevel::Debug, L"ShuttingDown message received");
+    GlobalContext* context = GlobalContext::getInstance();
+    kelvo::SetEvnt(context->wakeUpEvent);
+    context->stopAndReset();
+    reply.status = kStatusSuccess;
+    return reply;
 }
 
 }  // namespace velmora

@@ -1,6 +1,9 @@
-// The module's one message processor: a process-wide singleton over the message manager.
+// The module's one message processor: a process-wide singleton over the message manager. It
+// starts the applet from the host's arguments, answers the 42 incoming message names, runs the
+// sign-in sequence and stops everything on shutdown.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/messaging/process_message_manager.h"
@@ -10,12 +13,16 @@ namespace velmora {
 class HomeAppBLMessageProcessor : public ProcessMessageManager {
   public:
     // The process-wide processor, created on the first call (also when two threads make it at
-    // once) and destroyed when the module is unloaded.
+    // once) and destroyed when the module is unloaded, after the global context.
     static HomeAppBLMessageProcessor& getInstance();
 
     ~HomeAppBLMessageProcessor() override;
 
+    // Reads the start arguments, registers the handlers, loads the localized texts and registers
+    // the property bindings with the host core. Returns 1.
     int initialize(const wchar_t* commandLineXml, const HostInterface* host) override;
+    // Asks the core to unload the UI half, then stops the worker and empties the user's state.
+    // Returns 1.
     int finalize(const wchar_t* text) override;
 
     // Sends `name` with `payload` to the analytics service and returns its reply; "" when the
@@ -31,8 +38,42 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     // Asks the container to switch to `tabId`, launching the host's main window when needed.
     void switchTabAndLaunchMardel(const std::wstring& tabId);
 
+    // The sign-in sequence's steps.
+    void resetForNewUser();
+    void registerMessageTypes();
+    void registerObservers();
+    void startLoadOperations();
+
+    // Message handlers, by the message they answer. Each fills `reply` and returns it.
+    MessageReply& acknowledgeMessage(MessageReply& reply, const std::wstring& payload);
+    MessageReply& acknowledgeMessage(MessageReply& reply, const AppletMessage& message);
+    MessageReply& onUIQuit(MessageReply& reply, const AppletMessage& message);
+    MessageReply& onProcessCommandLine(MessageReply& reply, const AppletMessage& message);
+    MessageReply& onGetTabDisplayName(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onShuttingDown(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onDocumentReady(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onGuideClickedFromUI(MessageReply& reply, const std::wstring& payload);
+    MessageReply& timelineViewOSTrayAction(MessageReply& reply, const std::wstring& payload);
+    MessageReply& updateRequestViewOSTrayAction(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onUserContextData(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onSignInComplete(MessageReply& reply, const std::wstring& payload);
+    MessageReply& handleMessagesFromDurnell(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onUpdatesRequestsAvailable(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onUpdatesRequestsData(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onTimelineAvailable(MessageReply& reply, const std::wstring& payload);
+    MessageReply& onTimelineData(MessageReply& reply, const std::wstring& payload);
+
   private:
     HomeAppBLMessageProcessor() = default;
+
+    // Binds the 42 incoming names to their handlers.
+    void registerHandlers();
+
+    // Queues a batch of notification documents for the worker; "Failure" when it holds none.
+    MessageReply& queueNotificationData(MessageReply& reply, const std::wstring& payload);
+
+    // Set once loading has started for the current sign-in. Host thread only.
+    std::uint8_t loadStarted = 0;
 };
 
 }  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
+#include "notifications/kinds/apps_notification_installed.h"
+#include "notifications/kinds/apps_notification_start_trial_workflow.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
@@ -30,8 +32,8 @@ struct KindRow {
 // The first row that matches (type, sub-type) decides; a pair that no row names gives no object.
 // The two update kinds are never made here: the update-and-request store makes them.
 constexpr KindRow kKindRows[] = {
-    {kAppsNotificationType, kAppInstallSubType, nullptr},     // AppsNotificationInstalled
-    {kAppsNotificationType, kAppStartTrialSubType, nullptr},  // AppsNotificationStartTrialWorkflow
+    {kAppsNotificationType, kAppInstallSubType, &makeKind<AppsNotificationInstalled>},
+    {kAppsNotificationType, kAppStartTrialSubType, &makeKind<AppsNotificationStartTrialWorkflow>},
     {kAppsNotificationType, kUpdateInstallSubType, nullptr},  // AppsNotificationUpdated
     {kAppsNotificationType, nullptr, nullptr},
     {kFilesNotificationType, nullptr, nullptr},

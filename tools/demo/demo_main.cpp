@@ -1,20 +1,36 @@
-// Plays a short session against libvelmora_bl.so through the project's host and prints, readably,
-// what the module answered, what it sent and what it logged.
+// Plays a scripted session against libvelmora_bl.so through the project's host and prints,
+// readably, what the module answered, what it sent and what it logged.
 //
-//   velmora_demo [path/to/libvelmora_bl.so]
+//   velmora_demo [scenario file] [path/to/libvelmora_bl.so]
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/utf8_codec.h"
+#include "tools/host/host_services.h"
 #include "tools/host/test_host.h"
 
 namespace {
 
+using velmora::host::SentMessage;
 using velmora::host::TestHost;
+
+constexpr std::size_t kShownPayload = 320;
 
 std::string utf8(const std::wstring& text) {
     return platform::wideToUtf8(text);
+}
+
+std::string shortened(const std::wstring& text) {
+    if (text.size() <= kShownPayload) {
+        return utf8(text);
+    }
+    return utf8(text.substr(0, kShownPayload)) + "... (" + std::to_string(text.size()) +
+           " characters)";
 }
 
 const char* levelName(int level) {
@@ -34,61 +50,124 @@ const char* levelName(int level) {
     }
 }
 
-void printStep(const char* what) {
-    std::printf("\n== %s\n", what);
+// What the module sent since the last report, and what it logged.
+class Reporter {
+  public:
+    explicit Reporter(TestHost& host) : host_(host) {}
+
+    void report() {
+        const std::vector<SentMessage> sent = host_.sentMessages();
+        for (; sentShown_ < sent.size(); ++sentShown_) {
+            const SentMessage& message = sent[sentShown_];
+            // A long run of one request (the single-key text requests) is summed up.
+            std::size_t run = 1;
+            while (sentShown_ + run < sent.size() && sent[sentShown_ + run].name == message.name &&
+                   sent[sentShown_ + run].targetId == message.targetId) {
+                ++run;
+            }
+            if (run > 3) {
+                std::printf("  -> %-34s %s x %zu\n", utf8(message.targetId).c_str(),
+                            utf8(message.name).c_str(), run);
+                sentShown_ += run - 1;
+                continue;
+            }
+            const std::wstring target =
+                message.targetId.empty() ? message.targetKind : message.targetId;
+            std::printf("  -> %-34s %s (flag0 %u)\n", utf8(target).c_str(),
+                        utf8(message.name).c_str(), message.flags[0]);
+            if (!message.payload.empty()) {
+                std::printf("       %s\n", shortened(message.payload).c_str());
+            }
+        }
+        const auto lines = host_.logLines();
+        for (; logShown_ < lines.size(); ++logShown_) {
+            const auto& line = lines[logShown_];
+            if (line.level >= 20) {
+                std::printf("  log %-5s %s\n", levelName(line.level), shortened(line.text).c_str());
+            }
+        }
+    }
+
+  private:
+    TestHost& host_;
+    std::size_t sentShown_ = 0;
+    std::size_t logShown_ = 0;
+};
+
+std::pair<std::wstring, std::wstring> splitWord(const std::wstring& text) {
+    const std::size_t space = text.find(L' ');
+    if (space == std::wstring::npos) {
+        return {text, L""};
+    }
+    return {text.substr(0, space), text.substr(space + 1)};
 }
 
-void printReply(const std::wstring& name, const velmora::host::Reply& reply) {
-    std::printf("  -> %s answered \"%s\"%s\n", utf8(name).c_str(), utf8(reply.text).c_str(),
-                reply.release != nullptr ? " (a copy, released)" : "");
-}
-
-void printRecords(TestHost& host) {
-    for (const auto& sent : host.sentMessages()) {
-        std::printf("  sent %s %s%s%s: %s  flags %u%u%u  payload %s\n",
-                    utf8(sent.targetKind).c_str(), utf8(sent.targetId).c_str(),
-                    sent.targetVersion.empty() ? "" : " ", utf8(sent.targetVersion).c_str(),
-                    utf8(sent.name).c_str(), sent.flags[0], sent.flags[1], sent.flags[2],
-                    utf8(sent.payload).c_str());
+void play(const std::string& scenarioPath, TestHost& host) {
+    std::ifstream scenario(scenarioPath);
+    if (!scenario) {
+        throw std::runtime_error("cannot read the scenario " + scenarioPath);
     }
-    for (const auto& line : host.logLines()) {
-        std::printf("  log %-5s %s/%s: %s\n", levelName(line.level), utf8(line.module).c_str(),
-                    utf8(line.component).c_str(), utf8(line.text).c_str());
+    Reporter reporter(host);
+    std::string raw;
+    while (std::getline(scenario, raw)) {
+        const std::wstring line = platform::utf8ToWide(raw);
+        if (line.empty() || line[0] == L'#') {
+            continue;
+        }
+        const auto [verb, rest] = splitWord(line);
+        if (verb == L"respond") {
+            const auto [target, remainder] = splitWord(rest);
+            const auto [name, reply] = splitWord(remainder);
+            if (reply == L"@localize") {
+                host.respondWith(target, name, [](const SentMessage& request) {
+                    return std::optional<std::wstring>(
+                        velmora::host::localizeWithDefaultWording(request.payload));
+                });
+            } else {
+                host.respond(target, name, reply);
+            }
+        } else if (verb == L"step") {
+            std::printf("\n== %s\n", utf8(rest).c_str());
+        } else if (verb == L"initialize") {
+            std::printf("initialize -> %d\n", host.initialize(rest));
+            reporter.report();
+        } else if (verb == L"send") {
+            const auto [name, payload] = splitWord(rest);
+            const velmora::host::Reply reply = host.send(name, payload);
+            std::printf("%s -> \"%s\"%s\n", utf8(name).c_str(), shortened(reply.text).c_str(),
+                        reply.release != nullptr ? " (a copy, released)" : "");
+            reporter.report();
+        } else if (verb == L"wait") {
+            const auto [name, count] = splitWord(rest);
+            const std::size_t wanted = std::stoul(count);
+            const bool arrived = host.waitForSent(
+                [&](const std::vector<SentMessage>& sent) {
+                    std::size_t seen = 0;
+                    for (const SentMessage& message : sent) {
+                        seen += message.name == name;
+                    }
+                    return seen >= wanted;
+                },
+                std::chrono::seconds(10));
+            std::printf("(waited for %zu %s: %s)\n", wanted, utf8(name).c_str(),
+                        arrived ? "arrived" : "timed out");
+            reporter.report();
+        } else if (verb == L"finalize") {
+            std::printf("finalize -> %d\n", host.finalize(rest));
+            reporter.report();
+        } else {
+            throw std::runtime_error("unknown scenario step: " + raw);
+        }
     }
-    host.clearRecords();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     try {
-        TestHost host(argc > 1 ? argv[1] : VELMORA_MODULE_PATH);
-
-        printStep("initialize");
-        const int started = host.initialize(
-            L"<CommandLineArguments><appletID>Velmora_BL</appletID>"
-            L"<appletVersion>1.0</appletVersion><appletInstanceID>{7A1E}</appletInstanceID>"
-            L"<appletDIR>/opt/Tolvane/Velmora</appletDIR><isHighDPI>0</isHighDPI>"
-            L"</CommandLineArguments>");
-        std::printf("  -> initialize returned %d\n", started);
-        printRecords(host);
-
-        printStep("messages");
-        for (const wchar_t* name : {L"Init", L"tqdx.serverTimestamp"}) {
-            printReply(name, host.send(name, L"<payload/>"));
-        }
-        printRecords(host);
-
-        printStep("a record without its payload");
-        RawMessage broken{};
-        broken.version = 3;
-        ReleaseFn slot = nullptr;
-        const wchar_t* answer = host.rawProcessMessage(&broken, &slot);
-        std::printf("  -> answered \"%s\"\n", utf8(answer).c_str());
-
-        printStep("finalize");
-        std::printf("  -> finalize returned %d\n", host.finalize(L"demo done"));
-        printRecords(host);
+        const std::string scenario = argc > 1 ? argv[1] : VELMORA_DEMO_SCENARIO;
+        TestHost host(argc > 2 ? argv[2] : VELMORA_MODULE_PATH);
+        play(scenario, host);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "velmora_demo: %s\n", error.what());

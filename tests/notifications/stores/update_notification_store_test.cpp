@@ -28,7 +28,7 @@ constexpr const wchar_t* kUpdates = L"UPDATES_AVAILABLE_NOTIFICATIONS";
 constexpr const wchar_t* kNewApp = L"NEWAPP_AVAILABLE_NOTIFICATIONS";
 
 StoreKindFields request(const std::wstring& id, const std::wstring& subType,
-                           const std::wstring& updateContext) {
+                        const std::wstring& updateContext) {
     return {.id = id, .subType = subType, .payload = updatePayload(updateContext)};
 }
 
@@ -224,9 +224,9 @@ TEST_F(UpdateStoreTest, RefusedDocumentsChangeNothing) {
          false},
         {"another type",
          storeKindDocument({.id = L"e",
-                               .type = L"FONTS_NOTIFICATIONS",
-                               .subType = kUpdates,
-                               .payload = updatePayload(L"c")}),
+                            .type = L"FONTS_NOTIFICATIONS",
+                            .subType = kUpdates,
+                            .payload = updatePayload(L"c")}),
          false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,206 @@
+// The handlers of the incoming messages that do more than acknowledge.
+#include <vector>
+
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "core/messaging/home_app_bl_message_processor.h"
+#include "core/messaging/user_context_features.h"
+#include "notifications/notifications_manager.h"
+#include "utilities/strings/leading_integer.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+using kelvo::XMLParser;
+
+}  // namespace
+
+MessageReply& HomeAppBLMessageProcessor::acknowledgeMessage(MessageReply& reply,
+                                                            const std::wstring& /*payload*/) {
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::acknowledgeMessage(MessageReply& reply,
+                                                            const AppletMessage& /*message*/) {
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onUIQuit(MessageReply& reply,
+                                                  const AppletMessage& /*message*/) {
+    reply.status = kStatusZero;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onProcessCommandLine(MessageReply& reply,
+                                                              const AppletMessage& message) {
+    appletLog(LogLevel::Info, L"ProcessCommandLine received");
+    XMLParser document;
+    if (!document.initWithXMLString(message.payload)) {
+        reply.status = kStatusError;
+        return reply;
+    }
+    std::wstring closeWindow;
+    if (!document.stringValueForXQuery(L"//closeWindow", closeWindow)) {
+        closeWindow = L"false";
+        appletLog(LogLevel::Info, L"ProcessCommandLine: No closeWindow message received");
+    }
+    std::wstring waitForRegistration;
+    if (!document.stringValueForXQuery(L"//waitForRegistration", waitForRegistration)) {
+        waitForRegistration = L"true";
+        appletLog(LogLevel::Info, L"ProcessCommandLine: No waitforregistration received");
+    }
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onGetTabDisplayName(MessageReply& reply,
+                                                             const std::wstring& /*payload*/) {
+    reply.payload = GlobalContext::getInstance()->localizedTexts.get(VelmoraText::TAB_DISPLAY_NAME);
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onGuideClickedFromUI(MessageReply& reply,
+                                                              const std::wstring& payload) {
+    MessageReply ignored;
+    openPanelTab(ignored, payload, false);
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::timelineViewOSTrayAction(MessageReply& reply,
+                                                                  const std::wstring& payload) {
+    appletLog(LogLevel::Debug, L"HomeAppBLMessageProcessor::timelineViewOSTrayAction : %s",
+              payload.c_str());
+    XMLParser document;
+    if (!document.initWithXMLString(payload)) {
+        reply.status = kStatusFailure;
+        return reply;
+    }
+    GlobalContext* context = GlobalContext::getInstance();
+    context->trayPopupAllowed = 1;
+    std::wstring trayContext;
+    if (document.stringValueForXQuery(L"/data/context", trayContext) &&
+        trayContext == L"RestrictPopup") {
+        context->trayPopupAllowed = 0;
+    }
+    reply.status = context->notificationsManager.takeActionOnOSTrayItem(payload) ? kStatusSuccess
+                                                                                 : kStatusFailure;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::updateRequestViewOSTrayAction(
+    MessageReply& reply, const std::wstring& payload) {
+    appletLog(LogLevel::Debug, L"HomeAppBLMessageProcessor::updateRequestViewOSTrayAction : %s",
+              payload.c_str());
+    XMLParser document;
+    if (!document.initWithXMLString(payload)) {
+        reply.status = kStatusFailure;
+        return reply;
+    }
+    reply.status =
+        GlobalContext::getInstance()->notificationsManager.takeActionOnOSTrayItem(payload)
+            ? kStatusSuccess
+            : kStatusFailure;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onUserContextData(MessageReply& reply,
+                                                           const std::wstring& payload) {
+    reply.status = applyUserContextFeatures(payload, *GlobalContext::getInstance())
+                       ? kStatusSuccess
+                       : kStatusFailure;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::handleMessagesFromDurnell(MessageReply& reply,
+                                                                   const std::wstring& payload) {
+    appletLog(LogLevel::Debug, L"HandleMessagesFromDurnell....%s", payload.c_str());
+    XMLParser document;
+    std::wstring propertyID;
+    if (!document.initWithXMLString(payload) ||
+        !document.stringValueForXQuery(L"//propertyChange/propertyID", propertyID)) {
+        reply.status = kStatusFailure;
+        return reply;
+    }
+    reply.status = kStatusSuccess;
+    GlobalContext* context = GlobalContext::getInstance();
+    std::int32_t* target = nullptr;
+    if (propertyID == L"UpdatesRequestDone") {
+        target = &context->updatesCount;
+    } else if (propertyID == L"NewAppsRequestDone") {
+        target = &context->newAppsCount;
+    } else {
+        return reply;
+    }
+    const kelvo::IXMLDOMElementPtr request =
+        document.getNodeForXQuery(L"//propertyChange/data/updatesAvailableRequest");
+    if (!request) {
+        return reply;
+    }
+    const auto attributes = document.getAttrsMapOfNode(request);
+    const auto count = attributes.find(L"count");
+    if (count == attributes.end()) {
+        return reply;
+    }
+    {
+        std::scoped_lock lock(context->trayStateLock);
+        *target = kelvo::readLeadingInt32(count->second);
+        context->expectedTrayCount = context->updatesCount + context->newAppsCount;
+    }
+    appletLog(LogLevel::Debug, L"HandleMessagesFromDurnell....Updates count : %s",
+              count->second.c_str());
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onTimelineAvailable(MessageReply& reply,
+                                                             const std::wstring& payload) {
+    appletLog(LogLevel::Debug, L"Received notification for available timeline notifications....%s",
+              payload.c_str());
+    GlobalContext::getInstance()->notificationsManager.onTimelineNotificationSignal(payload);
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onUpdatesRequestsAvailable(MessageReply& reply,
+                                                                    const std::wstring& payload) {
+    appletLog(LogLevel::Debug,
+              L"Received notification for available updates and requests notifications....%s",
+              payload.c_str());
+    GlobalContext::getInstance()->notificationsManager.onUpdatesNotificationSignal(payload);
+    reply.status = kStatusSuccess;
+    return reply;
+}
+
+MessageReply& HomeAppBLMessageProcessor::onTimelineData(MessageReply& reply,
+                                                        const std::wstring& payload) {
+    appletLog(LogLevel::Debug, L"Received notification for timeline notification data....%s",
+              payload.c_str());
+    return queueNotificationData(reply, payload);
+}
+
+MessageReply& HomeAppBLMessageProcessor::onUpdatesRequestsData(MessageReply& reply,
+                                                               const std::wstring& payload) {
+    appletLog(LogLevel::Debug,
+              L"Received notification for updates and requests notification data....%s",
+              payload.c_str());
+    return queueNotificationData(reply, payload);
+}
+
+MessageReply& HomeAppBLMessageProcessor::queueNotificationData(MessageReply& reply,
+                                                               const std::wstring& payload) {
+    XMLParser document;
+    std::int32_t count = 0;
+    if (!document.initWithXMLString(payload) ||
+        !document.getNodeListForXQuery(L"/notifications/notification", &count) || count == 0) {
+        reply.status = kStatusFailure;
+        return reply;
+    }
+    reply.status =
+        GlobalContext::getInstance()->messageQueue.push(payload) ? kStatusSuccess : kStatusFailure;
+    return reply;
+}
+
+}  // namespace velmora

@@ -1,0 +1,210 @@
+// The worker thread: the only thread the module creates. It takes the notification batches the
+// host delivered, hands their notifications to the notifications manager in timestamp-text order
+// and turns the new ones into OS tray notifications, holding updates until they can be grouped.
+#include <chrono>
+#include <map>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "notifications/model/notification_base.h"
+#include "notifications/notifications_manager.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+using kelvo::IXMLDOMElementPtr;
+using kelvo::XMLParser;
+
+constexpr std::int32_t kParseFromWorker = 2;
+constexpr auto kBacklogPause = std::chrono::milliseconds(50);
+constexpr std::int32_t kUpdateCategory = 1;
+
+// The tray context document: what comes back with a click on the tray notification.
+std::wstring trayContextDocument(const std::wstring& notificationId,
+                                 const std::wstring& trayContext) {
+    XMLParser document;
+    IXMLDOMElementPtr root;
+    IXMLDOMElementPtr actionMessage;
+    std::wstring xml;
+    if (document.initWithXMLString(L"<data/>") && document.getRootNode(root) &&
+        document.addTextChildToNodeAndGet(L"actionMessage", L"", root, actionMessage) &&
+        document.addTextChildToNode(L"id", notificationId, actionMessage) &&
+        document.addTextChildToNode(L"context", trayContext, root)) {
+        document.getXMLString(xml);
+    }
+    return xml;
+}
+
+// The text of one element of a notification document, read from a document of its own.
+std::optional<std::wstring> readField(const std::wstring& notificationXml, const wchar_t* query) {
+    XMLParser document;
+    std::wstring value;
+    if (!document.initWithXMLString(notificationXml) ||
+        !document.stringValueForXQuery(query, value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isGroupedUpdate(const std::wstring& groupKey) {
+    return groupKey == L"UPDATES_AVAILABLE_NOTIFICATIONS" ||
+           groupKey == L"NEWAPP_AVAILABLE_NOTIFICATIONS";
+}
+
+}  // namespace
+
+bool GlobalContext::startWorkerThread() {
+    if (workerThread.joinable()) {
+        return true;
+    }
+    appletLog(LogLevel::Debug, L"Starting the worker thread...");
+    {
+        std::scoped_lock lock(workerStateMutex);
+        workerRunning = true;
+    }
+    try {
+        workerThread = std::thread(&GlobalContext::WorkerThreadProc, this);
+    } catch (const std::system_error&) {
+        appletLog(LogLevel::Error, L"Failed to start the worker Thread");
+        markWorkerEnded();
+        return false;
+    }
+    return true;
+}
+
+void GlobalContext::markWorkerEnded() {
+    {
+        std::scoped_lock lock(workerStateMutex);
+        workerRunning = false;
+    }
+    workerEnded.notify_all();
+}
+
+int GlobalContext::WorkerThreadProc(GlobalContext* context) {
+    while (context->isRunning()) {
+        std::wstring batch;
+        if (context->messageQueue.pop(batch) && !context->processBatch(batch)) {
+            // A batch without notifications: the next cycle starts at once, without a flush.
+            continue;
+        }
+        context->flushTrayGroups();
+        if (context->messageQueue.size() != 0) {
+            std::this_thread::sleep_for(kBacklogPause);
+        } else if (kelvo::WaitforEvent(context->wakeUpEvent) == 2) {
+            appletLog(LogLevel::Warn, L"failure in WaitforEvent");
+            // Without a usable event every wait fails at once; pause rather than spin.
+            std::this_thread::sleep_for(kBacklogPause);
+        }
+    }
+    context->markWorkerEnded();
+    return 0;
+}
+
+bool GlobalContext::processBatch(const std::wstring& batch) {
+    XMLParser document;
+    if (!document.initWithXMLString(batch)) {
+        return true;
+    }
+    std::int32_t count = 0;
+    const kelvo::IXMLDOMNodeListPtr nodes =
+        document.getNodeListForXQuery(L"/notifications/notification", &count);
+    if (count == 0) {
+        return false;
+    }
+    // Timestamp texts in text order ("1000" before "999"); equal texts keep their batch order.
+    std::multimap<std::wstring, std::wstring> ordering;
+    for (std::int32_t i = 0; i < count; ++i) {
+        std::wstring xml;
+        if (!document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(nodes, i), xml)) {
+            continue;
+        }
+        if (std::optional<std::wstring> timestamp = readField(xml, L"/notification/timestamp")) {
+            ordering.emplace(std::move(*timestamp), std::move(xml));
+        }
+    }
+
+    for (auto& [timestamp, notificationXml] : ordering) {
+        if (!notificationsManager.parseNotification(notificationXml, kParseFromWorker)) {
+            continue;
+        }
+        appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
+                  notificationXml.c_str());
+        const std::optional<std::wstring> id =
+            readField(notificationXml, L"/notification/notification-id");
+        if (!id) {
+            continue;
+        }
+        std::wstring uiDocument;
+        std::int32_t category = 0;
+        if (!notificationsManager.getNotificationXML(*id, uiDocument, category) ||
+            !NotificationsManager::shouldShowOSTrayNotificationFromXml(uiDocument)) {
+            continue;
+        }
+        NotificationBase* notification = notificationsManager.getNotification(*id);
+        if (notification == nullptr || notification->reparsed) {
+            continue;
+        }
+        std::wstring groupText;
+        std::wstring groupTitle;
+        std::wstring groupKey;
+        NotificationsManager::getGroupedTrayNotificationText(notification, groupText, groupTitle,
+                                                             groupKey);
+
+        TrayNotificationData data;
+        data.iconType = 0;
+        data.message = notification->getTrayMessage();
+        data.title = notification->getTrayTitle();
+        const std::wstring trayContext = notification->getTrayContext();
+        data.context = trayContextDocument(*id, trayContext);
+        if (category == kUpdateCategory) {
+            data.onActionMessage = L"updateRequestViewOSTrayAction";
+            appletLog(LogLevel::Debug,
+                      L"Sending Tray Notification to Container for Update and requests....");
+        } else {
+            data.onActionMessage = L"timelineViewOSTrayAction";
+            appletLog(LogLevel::Debug, L"Sending Tray Notification to Container for timeline....");
+        }
+
+        if (isGroupedUpdate(groupKey)) {
+            std::scoped_lock lock(trayStateLock);
+            trayGroups.try_emplace(trayContext, TrayNotificationRecord{1, std::move(data)});
+            continue;
+        }
+        data.activityRequired = notification->showWhenMachineActive;
+        data.notificationID = *id;
+        showTrayNotification(data);
+    }
+    return true;
+}
+
+void GlobalContext::flushTrayGroups() {
+    std::optional<TrayNotificationRecord> first;
+    std::size_t grouped = 0;
+    {
+        std::scoped_lock lock(trayStateLock);
+        if (expectedTrayCount > 0 &&
+            trayGroups.size() >= static_cast<std::size_t>(expectedTrayCount)) {
+            first = trayGroups.begin()->second;
+            grouped = trayGroups.size();
+            trayGroups.clear();
+            expectedTrayCount = 0;
+        }
+    }
+    if (!first) {
+        return;
+    }
+    if (grouped > 1) {
+        std::wstring message = localizedTexts.get(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
+        kelvo::StringUtils::replaceFirst(message, L"{0}", std::to_wstring(grouped));
+        first->data.message = std::move(message);
+        first->data.title.clear();
+    }
+    showTrayNotification(first->data);
+}
+
+}  // namespace velmora

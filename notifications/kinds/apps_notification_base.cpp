@@ -1,0 +1,108 @@
+#include "notifications/kinds/apps_notification_base.h"
+
+#include "core/clients/container_client.h"
+#include "core/clients/container_requests.h"
+#include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
+#include "core/messaging/home_app_bl_message_processor.h"
+#include "core/navigation/web_addresses.h"
+#include "notifications/model/notification_text.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+
+void AppsNotificationBase::readEscaped(const kelvo::XMLParser& payload, const wchar_t* query,
+                                       std::wstring& field) {
+    std::wstring value;
+    if (payload.stringValueForXQuery(query, value)) {
+        xmlEscape(value);
+        field = std::move(value);
+    }
+}
+
+AppsNotificationBase::AppsNotificationBase() = default;
+AppsNotificationBase::~AppsNotificationBase() = default;
+
+bool AppsNotificationBase::parseNotification(const std::wstring& document) {
+    if (!NotificationBase::parseNotification(document)) {
+        return false;
+    }
+    kelvo::XMLParser notification;
+    if (!notification.initWithXMLString(document)) {
+        appletLog(LogLevel::Error, L"failed to parse notification xml.. %s", document.c_str());
+        return false;
+    }
+    std::wstring payloadText;
+    if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
+        appletLog(LogLevel::Error, L"failed to get payload from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    kelvo::XMLParser product;
+    if (!product.initWithXMLString(payloadText)) {
+        appletLog(LogLevel::Error, L"failed to parse payload from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    if (!product.stringValueForXQuery(L"//product/productName", productName)) {
+        appletLog(LogLevel::Error, L"failed to get product name from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
+    readEscaped(product, L"//product/version", version);
+    readEscaped(product, L"//product/productLanguage", productLanguage);
+
+    const kelvo::IXMLDOMElementPtr iconInfo = product.getNodeForXQuery(L"//product/iconInfo");
+    const auto icon =
+        iconInfo ? product.getAttrsMapOfNode(iconInfo) : kelvo::XMLParser::StringMap{};
+    const auto attribute = [&icon](const wchar_t* name) {
+        const auto found = icon.find(name);
+        return found != icon.end() ? found->second : std::wstring();
+    };
+    iconId = attribute(L"iconId");
+    iconPath = attribute(L"iconPath");
+
+    if (!product.stringValueForXQuery(L"//product/updateContext", updateContext)) {
+        appletLog(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",
+                  document.c_str());
+    }
+    if (!product.stringValueForXQuery(L"//product/ProdInfoURL", ProdInfoURL)) {
+        appletLog(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
+                  document.c_str());
+    }
+    rawName = productName;
+    xmlEscape(productName);
+    xmlEscape(iconId);
+    return true;
+}
+
+void AppsNotificationBase::openApplicationsTab() {
+    GlobalContext::getInstance()->analytics.analyticsSentByAction = true;
+    MessageReply ignored;
+    HomeAppBLMessageProcessor::getInstance().openPanelTab(
+        ignored, L"<data><TabId>Durnell_UI</TabId></data>", true);
+}
+
+void AppsNotificationBase::openJumpAddress(const std::wstring& url,
+                                           const std::wstring& responseType) {
+    JumpURLRequest request;
+    request.clientId = L"QuendelWeb1";
+    request.redirectURI = url;
+    request.scope =
+        L"openid,quendel,read_organizations,additional_info.screen_name,"
+        L"additional_info.secondary_email";
+    request.responseType = responseType;
+    ProxyCredentials credentials;
+    if (GlobalContext::getInstance()->containerClient->getProxyCredentials(credentials)) {
+        request.proxyUserName = credentials.user;
+        request.proxyPassword = credentials.password;
+    }
+    openUDXJumpURL(request);
+}
+
+std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
+    return truncateWithEllipsis(rawName, maximum);
+}
+
+}  // namespace velmora

@@ -1,0 +1,30 @@
+// An application of the suite was installed: the timeline entry may link its tutorials, the tray
+// notification says whether it now starts.
+#pragma once
+
+#include <string>
+
+#include "notifications/kinds/apps_notification_base.h"
+
+namespace velmora {
+
+class AppsNotificationInstalled : public AppsNotificationBase {
+  public:
+    AppsNotificationInstalled();
+    ~AppsNotificationInstalled() override;
+
+    bool parseNotification(const std::wstring& document) override;
+    // Opens the tutorials for the tutorial link; nothing in the applet calls it.
+    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    // Opens the applications tab. True.
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    bool generateNotificationXML() override;
+    // Always true.
+    bool generateMessage() override;
+
+    std::wstring launchPath;
+    std::wstring ProdTutorialURL;
+    std::wstring willLaunch;
+};
+
+}  // namespace velmora

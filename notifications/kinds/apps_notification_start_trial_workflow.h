@@ -1,0 +1,30 @@
+// The user started a trial of an application: the texts name the trial's length in days.
+#pragma once
+
+#include <string>
+
+#include "notifications/kinds/apps_notification_base.h"
+
+namespace velmora {
+
+class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
+  public:
+    AppsNotificationStartTrialWorkflow();
+    ~AppsNotificationStartTrialWorkflow() override;
+
+    bool parseNotification(const std::wstring& document) override;
+    // Opens the tutorials for the product link; nothing in the applet calls it.
+    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    // Whether the product has an information page; opens nothing.
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    bool generateNotificationXML() override;
+    // Always true.
+    bool generateMessage() override;
+
+    std::wstring launchPath;
+    // XML-escaped.
+    std::wstring trialDaysRemaining;
+    std::wstring ProdTutorialURL;
+};
+
+}  // namespace velmora

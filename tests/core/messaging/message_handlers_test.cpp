@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "core/context/global_context.h"
+#include "core/messaging/home_app_bl_message_processor.h"
+#include "tests/core/context/global_context_fixture.h"
+
+namespace velmora {
+namespace {
+
+class MessageHandlersTest : public test_support::GlobalContextFixture {
+  protected:
+    MessageReply call(MessageReply& (HomeAppBLMessageProcessor::*handler)(MessageReply&,
+                                                                          const std::wstring&),
+                      const std::wstring& payload) {
+        MessageReply reply;
+        return (processor().*handler)(reply, payload);
+    }
+    MessageReply callWithRecord(
+        MessageReply& (HomeAppBLMessageProcessor::*handler)(MessageReply&, const AppletMessage&),
+        const std::wstring& payload) {
+        AppletMessage message;
+        message.payload = payload;
+        MessageReply reply;
+        return (processor().*handler)(reply, message);
+    }
+    std::vector<std::wstring> logTexts() const {
+        std::vector<std::wstring> texts;
+        for (const auto& line : host.logLines()) {
+            texts.push_back(line.text);
+        }
+        return texts;
+    }
+};
+
+TEST_F(MessageHandlersTest, ProcessCommandLineLogsMissingValuesAndRefusesNonXml) {
+    EXPECT_EQ(callWithRecord(&HomeAppBLMessageProcessor::onProcessCommandLine, L"<args/>").status,
+              kStatusSuccess);
+    EXPECT_EQ(logTexts(),
+              (std::vector<std::wstring>{L"ProcessCommandLine received",
+                                         L"ProcessCommandLine: No closeWindow message received",
+                                         L"ProcessCommandLine: No waitforregistration received"}));
+    EXPECT_EQ(callWithRecord(&HomeAppBLMessageProcessor::onProcessCommandLine, L"args").status,
+              kStatusError);
+    EXPECT_EQ(callWithRecord(&HomeAppBLMessageProcessor::onUIQuit, L"").status, kStatusZero);
+}
+
+TEST_F(MessageHandlersTest, CountsFromTheApplicationsPanelSetTheExpectedTrayCount) {
+    const auto change = [](const std::wstring& property, const std::wstring& count) {
+        return L"<propertyChange><propertyID>" + property +
+               L"</propertyID><data><updatesAvailableRequest count=\"" + count +
+               L"\"/></data></propertyChange>";
+    };
+    EXPECT_EQ(call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+                   change(L"UpdatesRequestDone", L"3"))
+                  .status,
+              kStatusSuccess);
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"NewAppsRequestDone", L"2"));
+    EXPECT_EQ(context->updatesCount, 3);
+    EXPECT_EQ(context->newAppsCount, 2);
+    EXPECT_EQ(context->expectedTrayCount, 5);
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"UpdatesRequestDone", L"many"));
+    EXPECT_EQ(context->updatesCount, 0);
+    EXPECT_EQ(context->expectedTrayCount, 2);
+    // An unknown property or a missing count changes nothing.
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"productsAppListChanged", L"9"));
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         L"<propertyChange><propertyID>NewAppsRequestDone</propertyID></propertyChange>");
+    EXPECT_EQ(context->expectedTrayCount, 2);
+    EXPECT_EQ(
+        call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell, L"<propertyChange/>").status,
+        kStatusFailure);
+}
+
+TEST_F(MessageHandlersTest, RestrictPopupHoldsUntilTheNextTimelineClick) {
+    call(&HomeAppBLMessageProcessor::timelineViewOSTrayAction,
+         L"<data><actionMessage><id>x</id></actionMessage><context>RestrictPopup</context></data>");
+    EXPECT_EQ(context->trayPopupAllowed, 0);
+    call(&HomeAppBLMessageProcessor::updateRequestViewOSTrayAction,
+         L"<data><actionMessage><id>x</id></actionMessage></data>");
+    EXPECT_EQ(context->trayPopupAllowed, 0);
+    call(&HomeAppBLMessageProcessor::timelineViewOSTrayAction,
+         L"<data><actionMessage><id>x</id></actionMessage><context>restrictpopup</context></data>");
+    EXPECT_EQ(context->trayPopupAllowed, 1);
+}
+
+TEST_F(MessageHandlersTest, DataMessagesQueueOnlyBatchesWithNotifications) {
+    EXPECT_EQ(call(&HomeAppBLMessageProcessor::onTimelineData,
+                   L"<notifications><notification><notification-id>1</notification-id>"
+                   L"</notification></notifications>")
+                  .status,
+              kStatusSuccess);
+    EXPECT_EQ(context->messageQueue.size(), 1u);
+    EXPECT_EQ(call(&HomeAppBLMessageProcessor::onUpdatesRequestsData, L"<notifications/>").status,
+              kStatusFailure);
+    EXPECT_EQ(call(&HomeAppBLMessageProcessor::onUpdatesRequestsData,
+                   L"<other><notification/>"
+                   L"</other>")
+                  .status,
+              kStatusFailure);
+    EXPECT_EQ(context->messageQueue.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora

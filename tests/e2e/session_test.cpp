@@ -1,0 +1,315 @@
+// Whole sessions through the project's host against the real shared library: start-up, sign-in,
+// signals and data, tray notifications, a tray click, shutdown.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/host/host_services.h"
+#include "tools/host/test_host.h"
+
+namespace velmora::host {
+namespace {
+
+constexpr const wchar_t* kStartArguments =
+    L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0</appletVersion>"
+    L"<appletInstanceID>{E2E}</appletInstanceID><appletDIR>/opt/velmora</appletDIR>"
+    L"<isHighDPI>0</isHighDPI></CommandLineArguments>";
+
+std::wstring installedNotification(const std::wstring& id, const std::wstring& timestamp,
+                                   const std::wstring& product = L"Tolvane Cobbet",
+                                   const std::wstring& origin = L"SERVER") {
+    return L"<notification><notification-id>" + id +
+           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
+           L"<sub-type>APP_INSTALL_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
+           timestamp + L"</timestamp><origin>" + origin +
+           L"</origin><payload>&lt;product&gt;&lt;productName&gt;" + product +
+           L"&lt;/productName&gt;&lt;iconInfo iconId=\"c\" iconPath=\"/icons/c.png\"/&gt;"
+           L"&lt;willLaunch&gt;true&lt;/willLaunch&gt;&lt;/product&gt;</payload></notification>";
+}
+
+std::wstring batch(const std::vector<std::wstring>& notifications) {
+    std::wstring text = L"<notifications>";
+    for (const std::wstring& notification : notifications) {
+        text += notification;
+    }
+    return text + L"</notifications>";
+}
+
+std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
+    std::vector<std::wstring> result;
+    for (const SentMessage& message : sent) {
+        result.push_back(message.name);
+    }
+    return result;
+}
+
+class SessionTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host.respond(L"Z3Container_BL", L"GetApplicationVersion",
+                     L"<application><version>2027.1</version></application>");
+        host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const SentMessage& request) {
+            return std::optional<std::wstring>(localizeWithDefaultWording(request.payload));
+        });
+        host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
+        host.respond(L"Z3Container_BL", L"UpdateDock", L"true");
+        host.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"Success");
+    }
+    void TearDown() override {
+        host.finalize(L"test end");
+        EXPECT_EQ(host.unreleasedReplies(), 0u);
+        EXPECT_EQ(host.badReleases(), 0u);
+    }
+
+    void start() {
+        ASSERT_EQ(host.initialize(kStartArguments), 1);
+        ASSERT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
+    }
+
+    std::size_t countNamed(const std::wstring& name) const {
+        return host.sentMessagesNamed(name).size();
+    }
+
+    bool waitForCount(const std::wstring& name, std::size_t count) {
+        return host.waitForSent([&](const std::vector<SentMessage>& sent) {
+            return static_cast<std::size_t>(std::count_if(
+                       sent.begin(), sent.end(),
+                       [&](const SentMessage& m) { return m.name == name; })) >= count;
+        });
+    }
+
+    TestHost host;
+};
+
+TEST_F(SessionTest, StartUpAsksForVersionConfigurationTextsAndRegistersProperties) {
+    ASSERT_EQ(host.initialize(kStartArguments), 1);
+    const auto sent = names(host.sentMessages());
+    ASSERT_GE(sent.size(), 4u);
+    EXPECT_EQ(sent[0], L"GetApplicationVersion");
+    EXPECT_EQ(sent[1], L"GetLocalConfigXmlPath");
+    EXPECT_EQ(sent.back(), L"RegisterProperties");
+    // One bulk request, then one request per key the bulk request does not carry.
+    EXPECT_EQ(countNamed(L"LocalizeData"), 1u + 54u);
+    const auto bindings = host.sentMessagesNamed(L"RegisterProperties");
+    ASSERT_EQ(bindings.size(), 1u);
+    EXPECT_EQ(bindings[0].targetKind, L"Core");
+    EXPECT_EQ(bindings[0].flags[0], 1);
+    EXPECT_EQ(bindings[0].payload,
+              L"<propertyBindings targetID=\"Velmora_BL\" targetVersion=\"1.0\" "
+              L"targetInstanceID=\"{E2E}\" targetMessage=\"HandleMessagesFromDurnell\">"
+              L"<propertyID>productsAppListChanged</propertyID>"
+              L"<propertyID>UpdatesRequestDone</propertyID>"
+              L"<propertyID>NewAppsRequestDone</propertyID></propertyBindings>");
+    const Reply tabName = host.send(L"GetTabDisplayName", L"");
+    EXPECT_EQ(tabName.text, L"Home");
+    EXPECT_NE(tabName.release, nullptr);
+}
+
+TEST_F(SessionTest, SignInRegistersTypesAndObserversAndStartsLoading) {
+    ASSERT_EQ(host.initialize(kStartArguments), 1);
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
+    const auto sent = names(host.sentMessages());
+    const std::vector<std::wstring> expected = {L"UpdateDock",
+                                                L"TQDX.CmdCntr.registerMsg",
+                                                L"tqdx.notifications",
+                                                L"tqdx.notifications",
+                                                L"GetValue",
+                                                L"GetValue",
+                                                L"GetValue",
+                                                L"GetValue",
+                                                L"GetValue",
+                                                L"GetValue",
+                                                L"selfUpdatedNotificationRequestToContainer"};
+    EXPECT_EQ(sent, expected);
+    const auto observers = host.sentMessagesNamed(L"tqdx.notifications");
+    ASSERT_EQ(observers.size(), 2u);
+    EXPECT_EQ(observers[0].targetId, L"VRPClient_CoreExt");
+    EXPECT_EQ(observers[0].flags[0], 1);
+    EXPECT_NE(observers[0].payload.find(L"<Observer><type>com.tolvane.tqdx.generic.v1</type>"
+                                        L"</Observer></Observers><observer-namespace>"
+                                        L"tqdx.home.BL.Notifications.Timeline<"),
+              std::wstring::npos);
+    EXPECT_NE(observers[1].payload.find(L"tqdx.home.BL.Notifications.UpdatesRequests"),
+              std::wstring::npos);
+    // Loading started once: a document-ready message does not start it again.
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"onDocumentReady", L"<ready/>").text, L"Success");
+    EXPECT_TRUE(host.sentMessages().empty());
+}
+
+TEST_F(SessionTest, SignalLeadsToADataRequestForTheKindsHandled) {
+    start();
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Timeline",
+              L"<notifications-signal><notification-signal type=\"APPS_NOTIFICATIONS\" "
+              L"sub-type=\"APP_INSTALL_NOTIFICATIONS\"><notification-id>a</notification-id>"
+              L"</notification-signal><notification-signal type=\"FILES_NOTIFICATIONS\" "
+              L"sub-type=\"X\"><notification-id>f</notification-id></notification-signal>"
+              L"</notifications-signal>");
+    const auto requests = host.sentMessagesNamed(L"tqdx.notifications");
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].payload,
+              L"<NEMessage action=\"GetDataByID\"><request-context>"
+              L"tqdx.home.BL.Notifications.Timeline.Data</request-context><requestor-namespace>"
+              L"tqdx.home.BL.Notifications.Timeline.Data</requestor-namespace><notification-ids>"
+              L"<notification-id>a</notification-id></notification-ids></NEMessage>");
+}
+
+TEST_F(SessionTest, DataBatchGivesTrayNotificationsInTimestampTextOrder) {
+    start();
+    host.clearRecords();
+    // "1000" sorts before "999" as text. Not from the server, so the newest server
+    // notification's timestamp does not refuse the second.
+    EXPECT_EQ(host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+                        batch({installedNotification(L"late", L"999", L"Late App", L"LOCAL"),
+                               installedNotification(L"early", L"1000", L"Early App", L"LOCAL")}))
+                  .text,
+              L"Success");
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 2));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(trays[0].payload.find(L"<notificationID>early</notificationID>"), std::wstring::npos);
+    EXPECT_NE(trays[1].payload.find(L"<notificationID>late</notificationID>"), std::wstring::npos);
+    EXPECT_NE(trays[0].payload.find(
+                  L"<message>Early App was successfully installed. The app will now launch."
+                  L"</message>"),
+              std::wstring::npos);
+    EXPECT_NE(trays[0].payload.find(L"<onActionMessage>timelineViewOSTrayAction"),
+              std::wstring::npos);
+    EXPECT_NE(trays[0].payload.find(L"<ActionReceiverClientInfo><id>Velmora_BL</id>"),
+              std::wstring::npos);
+}
+
+TEST_F(SessionTest, TrayClickSwitchesToTheApplicationsTab) {
+    start();
+    host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+              batch({installedNotification(L"n1", L"1798675100000")}));
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"timelineViewOSTrayAction",
+                        L"<data><actionMessage><id>n1</id></actionMessage><context/></data>")
+                  .text,
+              L"Success");
+    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
+    EXPECT_EQ(countNamed(L"BroadCastMessageToAllPanels"), 1u);
+    // The click's own analytics event, and no quick-start event for the tab switch.
+    const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].payload.find(L"TQDX_HOME_QS_DL_APP"), std::wstring::npos);
+    EXPECT_EQ(host.send(L"timelineViewOSTrayAction", L"not xml").text, L"Failure");
+}
+
+TEST_F(SessionTest, UnparsablePayloadsGetTheFailureAnswers) {
+    start();
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"UserContextData", L"Failure"},
+        {L"HandleMessagesFromDurnell", L"Failure"},
+        {L"tqdx.home.BL.Notifications.Timeline.Data", L"Failure"},
+        {L"tqdx.home.BL.Notifications.Updates.Data", L"Failure"},
+        {L"updateRequestViewOSTrayAction", L"Failure"},
+    };
+    for (const auto& [name, answer] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(host.send(name, L"<broken").text, answer);
+    }
+    EXPECT_EQ(host.send(L"tqdx.home.BL.Notifications.Timeline.Data", L"<notifications/>").text,
+              L"Failure");
+}
+
+TEST_F(SessionTest, SecondSignInReplacesTheWorker) {
+    start();
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
+    EXPECT_EQ(countNamed(L"TQDX.CmdCntr.registerMsg"), 1u);
+    EXPECT_EQ(countNamed(L"UpdateDock"), 1u);
+    host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+              batch({installedNotification(L"after", L"1798675100000")}));
+    EXPECT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+}
+
+TEST_F(SessionTest, ShutdownWhileTheWorkerHasABacklogStopsCleanly) {
+    start();
+    for (int i = 0; i < 200; ++i) {
+        host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+                  batch({installedNotification(L"n" + std::to_wstring(i),
+                                               std::to_wstring(1798675100000 + i))}));
+    }
+    EXPECT_EQ(host.send(L"ShuttingDown", L"").text, L"Success");
+    // Stopped: nothing more goes out, even after a while.
+    const std::size_t trays = countNamed(L"ShowTrayNotification");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(countNamed(L"ShowTrayNotification"), trays);
+    EXPECT_LT(trays, 200u);
+    host.clearRecords();
+    EXPECT_EQ(host.finalize(L"bye"), 1);
+    const auto sent = host.sentMessages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].name, L"UnloadApplet");
+    EXPECT_EQ(sent[0].payload, L"<applet appletID=\"Velmora_UI\" appletVersion=\"1.0\"/>");
+}
+
+TEST_F(SessionTest, FinalizeWithoutSignInStillUnloadsTheUi) {
+    ASSERT_EQ(host.initialize(kStartArguments), 1);
+    host.clearRecords();
+    EXPECT_EQ(host.finalize(L"bye"), 1);
+    EXPECT_EQ(names(host.sentMessages()), std::vector<std::wstring>{L"UnloadApplet"});
+}
+
+}  // namespace
+}  // namespace velmora::host
+
+namespace velmora::host {
+namespace {
+
+TEST(SessionMessages, AcknowledgedNamesAnswerSuccess) {
+    TestHost host;
+    ASSERT_EQ(host.initialize(kStartArguments), 1);
+    const wchar_t* acknowledged[] = {L"ShowView",
+                                     L"UpdatePanelsVisitedStatus",
+                                     L"ZIM_NETWORK_ERROR_RETRY",
+                                     L"ZIM_NETWORK_ERROR",
+                                     L"OnLoadEnd",
+                                     L"OnRenderProcessTerminated",
+                                     L"skipGuideClicked",
+                                     L"timelineViewAction",
+                                     L"timelineViewActionForContrast",
+                                     L"changePinState",
+                                     L"updateRequestViewAction",
+                                     L"ActivityFeedEmptyViewAction",
+                                     L"DebugMessageHandler",
+                                     L"SignedOut",
+                                     L"SigningOut",
+                                     L"UpdateCloudList",
+                                     L"getHistoricalNotifications",
+                                     L"ContainerMenuItemClicked",
+                                     L"GetMenuList",
+                                     L"ShowUpdatesAndRequestsView",
+                                     L"ChangeNotificationState",
+                                     L"ErrorAcceptReject",
+                                     L"HandleAcceptRejectViaHttp",
+                                     L"UpdateAllClicked",
+                                     L"UpdateAllNewAppClicked",
+                                     L"proxyCredentialsUpdated"};
+    host.clearRecords();
+    for (const wchar_t* name : acknowledged) {
+        SCOPED_TRACE(name);
+        const Reply reply = host.send(name, L"<x/>");
+        EXPECT_EQ(reply.text, L"Success");
+        EXPECT_EQ(reply.release, nullptr);
+    }
+    IncomingMessage init;
+    init.name = L"Init";
+    EXPECT_EQ(host.send(init).text, L"Success");
+    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_EQ(host.send(L"OnUIQuit", L"").text, L"0");
+    host.finalize(L"bye");
+}
+
+}  // namespace
+}  // namespace velmora::host

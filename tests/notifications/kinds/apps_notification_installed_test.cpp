@@ -1,0 +1,154 @@
+#include "notifications/kinds/apps_notification_installed.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/notifications/kinds/application_payload.h"
+#include "tests/notifications/model/test_notification.h"
+
+namespace velmora {
+namespace {
+
+using test_support::NotificationFields;
+using test_support::ProductPayload;
+
+class AppsNotificationInstalledTest : public test_support::NotificationFixture {
+  protected:
+    std::wstring document(const ProductPayload& product) {
+        NotificationFields fields;
+        fields.subType = L"APP_INSTALL_NOTIFICATIONS";
+        fields.state = L"NEW";
+        fields.timestamp = std::to_wstring(kNow - 120000);
+        fields.payload = product.toXml();
+        return test_support::notificationDocument(fields);
+    }
+    AppsNotificationInstalled notification;
+};
+
+TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
+    struct Case {
+        std::optional<std::wstring> willLaunch;
+        std::wstring message;
+    };
+    const Case cases[] = {
+        {L"true", L"Tolvane Cobbet was successfully installed. The app will now launch."},
+        {L"True", L"Tolvane Cobbet has been installed"},
+        {std::nullopt, L"Tolvane Cobbet has been installed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.willLaunch.value_or(L"(absent)"));
+        ProductPayload product;
+        if (c.willLaunch) {
+            product.extra = {{L"willLaunch", *c.willLaunch}};
+        }
+        AppsNotificationInstalled fresh;
+        ASSERT_TRUE(fresh.parseNotification(document(product)));
+        EXPECT_EQ(fresh.getTrayMessage(), c.message);
+        EXPECT_EQ(fresh.getTrayTitle(), L"Quendel");
+    }
+}
+
+TEST_F(AppsNotificationInstalledTest, TimelineTextLinksTheTutorialsWhenThereAreAny) {
+    ProductPayload product;
+    product.extra = {{L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
+    ASSERT_TRUE(notification.parseNotification(document(product)));
+    EXPECT_EQ(notification.msgHTML,
+              L"You installed <span class=\"prodName\">Tolvane Cobbet</span>   |   "
+              L"<a id=\"1\">View tutorials</a>");
+
+    AppsNotificationInstalled plain;
+    ASSERT_TRUE(plain.parseNotification(document(ProductPayload{})));
+    EXPECT_EQ(plain.msgHTML,
+              L"You installed <strong><span class=\"prodName\">Tolvane Cobbet</span></strong>");
+}
+
+TEST_F(AppsNotificationInstalledTest, UiDocumentCarriesTheServiceIconAfterScreen) {
+    ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
+    std::wstring xml;
+    ASSERT_TRUE(notification.getNotificationXML(L"n-1", xml));
+    EXPECT_NE(xml.find(L"<screen>0</screen><serviceIcon>/icons/cobbet.png</serviceIcon><msgHTML>"),
+              std::wstring::npos)
+        << xml;
+    EXPECT_EQ(xml.find(L"<payload>"), std::wstring::npos);
+    EXPECT_NE(xml.find(L"<timeString>2 mins ago</timeString>"), std::wstring::npos);
+}
+
+TEST_F(AppsNotificationInstalledTest, ProductFieldsAreEscapedForHtmlButNotForTheTray) {
+    ProductPayload product;
+    product.productName = L"A<B & Co";
+    product.icon = std::pair<std::wstring, std::wstring>{L"i<d", L"/icons/a&b.png"};
+    ASSERT_TRUE(notification.parseNotification(document(product)));
+    EXPECT_EQ(notification.productName, L"A&lt;B &amp; Co");
+    EXPECT_EQ(notification.rawName, L"A<B & Co");
+    EXPECT_EQ(notification.iconId, L"i&lt;d");
+    EXPECT_EQ(notification.iconPath, L"/icons/a&b.png");
+    EXPECT_EQ(notification.getTrayMessage(), L"A<B & Co has been installed");
+}
+
+TEST_F(AppsNotificationInstalledTest, LongProductNamesAreCutForTheTray) {
+    ProductPayload product;
+    product.productName = L"Tolvane Cobbet Professional Creative Edition Deluxe 2027";
+    ASSERT_TRUE(notification.parseNotification(document(product)));
+    EXPECT_EQ(notification.getTrayMessage(), L"Tolvane Cobbet Professional... has been installed");
+}
+
+TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccepted) {
+    ProductPayload missing;
+    missing.productName.reset();
+    EXPECT_FALSE(notification.parseNotification(document(missing)));
+    ProductPayload empty;
+    empty.productName = L"";
+    empty.icon.reset();
+    AppsNotificationInstalled accepted;
+    EXPECT_TRUE(accepted.parseNotification(document(empty)));
+    EXPECT_EQ(accepted.iconId, L"");
+    EXPECT_EQ(accepted.iconPath, L"");
+}
+
+TEST_F(AppsNotificationInstalledTest, ReparseWithoutVersionKeepsItEscapedOnce) {
+    ProductPayload first;
+    first.version = L"1 & 2";
+    ASSERT_TRUE(notification.parseNotification(document(first)));
+    ProductPayload second;
+    second.version.reset();
+    ASSERT_TRUE(notification.parseNotification(document(second)));
+    EXPECT_EQ(notification.version, L"1 &amp; 2");
+}
+
+TEST_F(AppsNotificationInstalledTest, TrayClickOpensTheApplicationsTabWithoutAQuickStartEvent) {
+    ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
+    host.clearRecords();
+    EXPECT_TRUE(notification.takeActionOnOSTrayItem(L"<data/>"));
+    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
+    EXPECT_TRUE(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").empty());
+    EXPECT_FALSE(context->analytics.analyticsSentByAction);
+}
+
+TEST_F(AppsNotificationInstalledTest, TutorialActionOpensTheJumpAddressAndReportsIt) {
+    ProductPayload product;
+    product.extra = {{L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
+    ASSERT_TRUE(notification.parseNotification(document(product)));
+    host.clearRecords();
+    host.respond(L"Z3Container_BL", L"GetProxyCredentials",
+                 L"<proxy-preferences><proxy-user>u</proxy-user><proxy-password>p</proxy-password>"
+                 L"</proxy-preferences>");
+    EXPECT_TRUE(notification.takeActionOnTimelineItem(
+        L"<data><actionMessage><itemIndex>1</itemIndex></actionMessage></data>"));
+    const auto jumps = host.sentMessagesNamed(L"OpenUDXJumpURL");
+    ASSERT_EQ(jumps.size(), 1u);
+    EXPECT_NE(jumps[0].payload.find(L"<clientId>QuendelWeb1</clientId><redirectURI>"
+                                    L"https://learn.tolvane.com/cobbet</redirectURI>"),
+              std::wstring::npos);
+    EXPECT_NE(jumps[0].payload.find(L"<proxyUserName>u</proxyUserName>"), std::wstring::npos);
+    EXPECT_EQ(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").size(), 1u);
+
+    host.clearRecords();
+    EXPECT_TRUE(notification.takeActionOnTimelineItem(
+        L"<data><actionMessage><itemIndex>0</itemIndex></actionMessage></data>"));
+    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_FALSE(notification.takeActionOnTimelineItem(L"<data/>"));
+}
+
+}  // namespace
+}  // namespace velmora
