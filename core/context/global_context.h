@@ -63,6 +63,13 @@ class GlobalContext {
     // notifications manager and out as tray notifications. Returns 0 once `alive` is cleared.
     static int WorkerThreadProc(GlobalContext* context);
 
+    // One cycle's batch of the worker: orders its notifications, parses them and sends or holds
+    // their tray notifications. False when the batch held no notification element. Worker thread
+    // only (tests and the benchmark call it in the worker's place).
+    bool processBatch(const std::wstring& batch);
+    // Sends the held update notifications once as many as expected have arrived. Worker thread.
+    void flushTrayGroups();
+
     // Records one quick-start value or the ignored-updates list in the preferences.
     bool updateGettingStartedState(const std::wstring& name, const std::wstring& value);
 
@@ -127,11 +134,6 @@ class GlobalContext {
     // under it, for as long as it takes (logged).
     void waitForWorker();
 
-    // One batch of the worker: orders its notifications, parses them and sends or holds their tray
-    // notifications. False when the batch held no notification element.
-    bool processBatch(const std::wstring& batch);
-    // Sends the held update notifications once as many as expected have arrived.
-    void flushTrayGroups();
     void markWorkerEnded();
 
     HomeAppBLMessageProcessor& processor_;
