@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/context/global_context.h"
+#include "tests/notifications/model/test_notification.h"
 #include "tools/host/host_recorder.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -14,32 +15,7 @@ namespace velmora::test_support {
 
 // Loads every localized text as the default English wording its key carries.
 inline void loadEnglishTexts(host::HostRecorder& host, GlobalContext& context) {
-    host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const host::SentMessage& request) {
-        kelvo::XMLParser document;
-        kelvo::XMLParser reply;
-        kelvo::IXMLDOMElementPtr root;
-        document.initWithXMLString(request.payload);
-        reply.initWithXMLString(L"<localizedData/>");
-        reply.getRootNode(root);
-        std::int32_t count = 0;
-        const auto keys = document.getNodeListForXQuery(L"//localizeData/data", &count);
-        for (std::int32_t i = 0; i < count; ++i) {
-            std::wstring xml;
-            kelvo::XMLParser item;
-            std::wstring key;
-            document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(keys, i), xml);
-            item.initWithXMLString(xml);
-            item.stringValueForXQuery(L"/data", key);
-            kelvo::IXMLDOMElementPtr data;
-            reply.addTextChildToNodeAndGet(L"data", key.substr(key.find(L'=') + 1), root, data);
-            reply.addAttributeToNode(data, L"toLocalize", key);
-        }
-        std::wstring text;
-        reply.getXMLString(text);
-        return std::optional<std::wstring>(text);
-    });
-    context.localizedTexts.load(L"/opt/velmora/resource/Dictionary");
-    host.clearRecords();
+    loadLocalizedTexts(host, context);
 }
 
 // One analytics event as it was sent.

@@ -86,6 +86,9 @@ class StoreTestKind : public NotificationBase {
     bool shouldShowOSTrayNotification() override { return state == L"NEW"; }
     bool supportsGroupedTrayNotification() override { return grouped; }
     std::wstring getTrayGroupKey() override { return groupKey.value_or(subType); }
+    std::wstring getTrayContext() override {
+        return trayContextFromId ? L"ctx-" + notificationId : std::wstring();
+    }
 
     // Set by the test.
     std::function<void()> beforeParse;
@@ -93,6 +96,8 @@ class StoreTestKind : public NotificationBase {
     bool showInTimeline = true;
     bool grouped = false;
     std::optional<std::wstring> groupKey;
+    // The tray context is "ctx-" and the notification id; otherwise empty.
+    bool trayContextFromId = false;
     bool pendingKnown = false;
     std::uint32_t pendingKind = 0;
     bool pending = false;

@@ -1,0 +1,154 @@
+// One worker cycle at a time: the ordering of a batch, the tray notifications it sends at once,
+// and the update notifications it holds and groups.
+#include <gtest/gtest.h>
+
+#include "core/context/global_context.h"
+#include "tests/notifications/model/test_notification.h"
+#include "tests/notifications/stores/store_test_kind.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+using test_support::StoreKindFields;
+using test_support::StoreTestKind;
+
+std::wstring field(const std::wstring& document, const wchar_t* query) {
+    kelvo::XMLParser parser;
+    std::wstring value;
+    parser.initWithXMLString(document);
+    parser.stringValueForXQuery(query, value);
+    return value;
+}
+
+class WorkerCycleTest : public test_support::NotificationFixture {
+  protected:
+    void SetUp() override {
+        NotificationFixture::SetUp();
+        host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
+        kinds.prepare = [](StoreTestKind& kind) {
+            kind.trayContextFromId = true;
+            kind.osTrayMessage = L"own message";
+            kind.osTrayTitle = L"own title";
+        };
+        context->notificationsManager.setNotificationFactory(kinds.factory());
+    }
+    void TearDown() override {
+        context->notificationsManager.clear(true);
+        context->notificationsManager.setNotificationFactory({});
+        NotificationFixture::TearDown();
+    }
+
+    static std::wstring update(const std::wstring& context, const std::wstring& timestamp) {
+        StoreKindFields fields;
+        fields.id = L"engine-" + context;
+        fields.subType = L"UPDATES_AVAILABLE_NOTIFICATIONS";
+        fields.timestamp = timestamp;
+        fields.payload = test_support::updatePayload(context);
+        return test_support::storeKindDocument(fields);
+    }
+    static std::wstring installed(const std::wstring& id, std::optional<std::wstring> timestamp) {
+        StoreKindFields fields;
+        fields.id = id;
+        fields.timestamp = std::move(timestamp);
+        return test_support::storeKindDocument(fields);
+    }
+    static std::wstring batch(const std::vector<std::wstring>& notifications) {
+        std::wstring text = L"<notifications>";
+        for (const std::wstring& notification : notifications) {
+            text += notification;
+        }
+        return text + L"</notifications>";
+    }
+    void cycle(const std::wstring& notifications) {
+        context->processBatch(notifications);
+        context->flushTrayGroups();
+    }
+    void expect(std::int32_t count) {
+        std::scoped_lock lock(context->trayStateLock);
+        context->expectedTrayCount = count;
+    }
+    std::vector<host::SentMessage> trays() const {
+        return host.sentMessagesNamed(L"ShowTrayNotification");
+    }
+
+    test_support::StoreTestKinds kinds;
+};
+
+TEST_F(WorkerCycleTest, TimelineNotificationsGoOutAtOnceInTimestampTextOrder) {
+    cycle(batch({installed(L"b", L"999"), installed(L"a", L"1000"), installed(L"c", L"1000"),
+                 installed(L"no-time", std::nullopt)}));
+    const auto sent = trays();
+    ASSERT_EQ(sent.size(), 3u);
+    const wchar_t* order[] = {L"a", L"c", L"b"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(field(sent[i].payload, L"//notificationID"), order[i]);
+        EXPECT_EQ(field(sent[i].payload, L"//onActionMessage"), L"timelineViewOSTrayAction");
+        EXPECT_EQ(field(sent[i].payload, L"//message"), L"own message");
+    }
+    // The notification without a timestamp never reached the manager.
+    EXPECT_EQ(kinds.created, 3);
+    EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/actionMessage/id"), L"a");
+    EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-a");
+}
+
+TEST_F(WorkerCycleTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
+    expect(3);
+    cycle(batch({update(L"zeta", L"1"), update(L"alpha", L"2")}));
+    EXPECT_TRUE(trays().empty());
+    cycle(batch({update(L"mid", L"3")}));
+    const auto sent = trays();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0].payload, L"//message"), L"You have 3 App updates available");
+    EXPECT_EQ(field(sent[0].payload, L"//title"), L"");
+    EXPECT_EQ(field(sent[0].payload, L"//onActionMessage"), L"updateRequestViewOSTrayAction");
+    // The record of the smallest tray context.
+    EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-alpha");
+    EXPECT_TRUE(context->trayGroups.empty());
+    EXPECT_EQ(context->expectedTrayCount, 0);
+}
+
+TEST_F(WorkerCycleTest, SingleExpectedUpdateKeepsItsOwnTexts) {
+    expect(1);
+    cycle(batch({update(L"one", L"1")}));
+    const auto sent = trays();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(field(sent[0].payload, L"//message"), L"own message");
+    EXPECT_EQ(field(sent[0].payload, L"//title"), L"own title");
+    EXPECT_EQ(field(sent[0].payload, L"//notificationID"), L"");
+    EXPECT_EQ(field(sent[0].payload, L"//activityRequired"), L"false");
+}
+
+TEST_F(WorkerCycleTest, UpdatesWithoutAnExpectedCountAreHeldUnsent) {
+    cycle(batch({update(L"one", L"1"), update(L"two", L"2")}));
+    EXPECT_TRUE(trays().empty());
+    EXPECT_EQ(context->trayGroups.size(), 2u);
+    // A count that arrives later takes effect at the end of the next cycle.
+    expect(2);
+    cycle(batch({installed(L"other", L"5")}));
+    EXPECT_EQ(trays().size(), 2u);
+    EXPECT_TRUE(context->trayGroups.empty());
+}
+
+TEST_F(WorkerCycleTest, ReparsedNotificationsSendNoSecondTrayNotification) {
+    cycle(batch({installed(L"a", L"1")}));
+    cycle(batch({installed(L"a", L"1")}));
+    EXPECT_EQ(trays().size(), 1u);
+}
+
+TEST_F(WorkerCycleTest, BatchWithoutNotificationsIsDroppedWithoutAFlush) {
+    expect(1);
+    cycle(batch({update(L"one", L"1")}));
+    ASSERT_EQ(trays().size(), 1u);
+    expect(1);
+    {
+        std::scoped_lock lock(context->trayStateLock);
+        context->trayGroups[L"held"] = TrayNotificationRecord{1, {}};
+    }
+    EXPECT_FALSE(context->processBatch(L"<notifications/>"));
+    EXPECT_EQ(context->trayGroups.size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora
