@@ -1,5 +1,6 @@
 #include "notifications/kinds/apps_notification_base.h"
 
+#include "core/analytics/analytics_event.h"
 #include "core/clients/container_client.h"
 #include "core/clients/container_requests.h"
 #include "core/context/global_context.h"
@@ -103,6 +104,80 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
     return truncateWithEllipsis(rawName, maximum);
+}
+
+bool AppsNotificationBase::parseWithKindPayload(const std::wstring& document,
+                                                kelvo::XMLParser& payload,
+                                                std::wstring& launchPath) {
+    if (!AppsNotificationBase::parseNotification(document)) {
+        return false;
+    }
+    kelvo::XMLParser notification;
+    if (!notification.initWithXMLString(document)) {
+        return false;
+    }
+    std::wstring text;
+    if (!notification.stringValueForXQuery(L"/notification/payload", text)) {
+        appletLog(LogLevel::Error, L"failed to get payload from notification.. %s",
+                  document.c_str());
+        return false;
+    }
+    if (!payload.initWithXMLString(text)) {
+        appletLog(LogLevel::Error, L"failed to init payload string from notification... %s",
+                  text.c_str());
+        return false;
+    }
+    readPayloadField(payload, L"//product/launchPath", launchPath,
+                     L"No App launch path found in notification.. %s", document);
+    return true;
+}
+
+void AppsNotificationBase::readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
+                                            std::wstring& field, const wchar_t* missingWarning,
+                                            const std::wstring& document) {
+    if (!payload.stringValueForXQuery(query, field)) {
+        appletLog(LogLevel::Warn, missingWarning, document.c_str());
+    }
+}
+
+bool AppsNotificationBase::generateWithServiceIcon(const wchar_t* kindName) {
+    NotificationDocumentParts parts;
+    parts.kindName = kindName;
+    parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
+        return document.addTextChildToNode(L"serviceIcon", iconPath, root);
+    };
+    return buildNotificationDocument(parts);
+}
+
+bool AppsNotificationBase::openTutorialFromTimeline(const std::wstring& actionDocument,
+                                                    const wchar_t* tutorialIndex,
+                                                    const std::wstring& tutorialUrl,
+                                                    const wchar_t* newsFeedType,
+                                                    bool alwaysReportProductDetails) {
+    kelvo::XMLParser action;
+    std::wstring index;
+    if (!action.initWithXMLString(actionDocument) ||
+        !action.stringValueForXQuery(L"//actionMessage/itemIndex", index)) {
+        return false;
+    }
+    if (index != tutorialIndex || tutorialUrl.empty()) {
+        return true;
+    }
+    openJumpAddress(tutorialUrl, L"code");
+    AnalyticsEvent event;
+    event.eventCode = L"TQDX_LEARN_TUT";
+    event.addParam(L"TQDX_LearnTut_Source", L"Home");
+    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
+    event.addParam(L"TQDX_newsFeed_type", newsFeedType);
+    event.addParam(L"Product_ID", productName.c_str());
+    if (alwaysReportProductDetails || !version.empty()) {
+        event.addParam(L"Product_Version", version.c_str());
+    }
+    if (alwaysReportProductDetails || !productLanguage.empty()) {
+        event.addParam(L"Product_Language", productLanguage.c_str());
+    }
+    GlobalContext::getInstance()->analytics.sendAnalyticsEvent(event);
+    return true;
 }
 
 }  // namespace velmora

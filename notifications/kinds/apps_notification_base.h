@@ -40,6 +40,27 @@ class AppsNotificationBase : public NotificationBase {
     // Opens `url` through the jump address with the user's proxy credentials when known.
     static void openJumpAddress(const std::wstring& url, const std::wstring& responseType);
 
+    // For the kinds of this family that keep a launch path and a tutorial link: the base parse,
+    // then the kind's payload loaded into `payload` and "//product/launchPath". False (logged)
+    // when the payload is missing or not XML.
+    bool parseWithKindPayload(const std::wstring& document, kelvo::XMLParser& payload,
+                              std::wstring& launchPath);
+
+    // Reads `query` into `field`; logs `missingWarning` with the document when it is absent.
+    static void readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
+                                 std::wstring& field, const wchar_t* missingWarning,
+                                 const std::wstring& document);
+
+    // The UI document of a kind whose only part of its own is the `serviceIcon` element.
+    bool generateWithServiceIcon(const wchar_t* kindName);
+
+    // The timeline action of a tutorial link: for the item `tutorialIndex` of the action
+    // document, opens `tutorialUrl` and reports it as `newsFeedType`. False when the document or
+    // its item index is missing; true otherwise.
+    bool openTutorialFromTimeline(const std::wstring& actionDocument, const wchar_t* tutorialIndex,
+                                  const std::wstring& tutorialUrl, const wchar_t* newsFeedType,
+                                  bool alwaysReportProductDetails);
+
     // Reads `query` into `field`, XML-escaped; an absent element leaves `field` as it was.
     static void readEscaped(const kelvo::XMLParser& payload, const wchar_t* query,
                             std::wstring& field);

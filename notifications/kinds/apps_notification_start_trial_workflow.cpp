@@ -1,9 +1,7 @@
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 
-#include "core/analytics/analytics_event.h"
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
-#include "notifications/kinds/application_kind_support.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
 
@@ -19,15 +17,10 @@ AppsNotificationStartTrialWorkflow::AppsNotificationStartTrialWorkflow() = defau
 AppsNotificationStartTrialWorkflow::~AppsNotificationStartTrialWorkflow() = default;
 
 bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& document) {
-    if (!AppsNotificationBase::parseNotification(document)) {
-        return false;
-    }
     kelvo::XMLParser payload;
-    if (!detail::loadKindPayload(document, payload)) {
+    if (!parseWithKindPayload(document, payload, launchPath)) {
         return false;
     }
-    detail::readPayloadField(payload, L"//product/launchPath", launchPath,
-                             L"No App launch path found in notification.. %s", document);
     std::wstring days = trialDaysRemaining;
     if (payload.stringValueForXQuery(L"//product/trialDaysRemaining", days)) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
@@ -37,18 +30,13 @@ bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& d
         appletLog(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",
                   document.c_str());
     }
-    detail::readPayloadField(payload, L"//product/ProdTutorialURL", ProdTutorialURL,
-                             L"No App tutorial link found in notification.. %s", document);
+    readPayloadField(payload, L"//product/ProdTutorialURL", ProdTutorialURL,
+                     L"No App tutorial link found in notification.. %s", document);
     return generateNotificationXML();
 }
 
 bool AppsNotificationStartTrialWorkflow::generateNotificationXML() {
-    NotificationDocumentParts parts;
-    parts.kindName = L"AppsNotificationStartTrialWorkflow";
-    parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        return detail::appendServiceIcon(document, root, iconPath);
-    };
-    return buildNotificationDocument(parts);
+    return generateWithServiceIcon(L"AppsNotificationStartTrialWorkflow");
 }
 
 bool AppsNotificationStartTrialWorkflow::generateMessage() {
@@ -72,27 +60,8 @@ bool AppsNotificationStartTrialWorkflow::takeActionOnOSTrayItem(
 
 bool AppsNotificationStartTrialWorkflow::takeActionOnTimelineItem(
     const std::wstring& actionDocument) {
-    const std::optional<std::wstring> index = detail::actionItemIndex(actionDocument);
-    if (!index) {
-        return false;
-    }
-    if (*index == kTutorialItemIndex && !ProdTutorialURL.empty()) {
-        openJumpAddress(ProdTutorialURL, L"code");
-        AnalyticsEvent event;
-        event.eventCode = L"TQDX_LEARN_TUT";
-        event.addParam(L"TQDX_LearnTut_Source", L"Home");
-        event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-        event.addParam(L"TQDX_newsFeed_type", L"ProductTrialStartedNotification");
-        event.addParam(L"Product_ID", productName.c_str());
-        if (!version.empty()) {
-            event.addParam(L"Product_Version", version.c_str());
-        }
-        if (!productLanguage.empty()) {
-            event.addParam(L"Product_Language", productLanguage.c_str());
-        }
-        GlobalContext::getInstance()->analytics.sendAnalyticsEvent(event);
-    }
-    return true;
+    return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL,
+                                    L"ProductTrialStartedNotification", false);
 }
 
 }  // namespace velmora

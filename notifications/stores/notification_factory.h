@@ -16,4 +16,12 @@ namespace velmora {
 using NotificationFactory = std::function<std::unique_ptr<NotificationBase>(
     const std::wstring& type, const std::wstring& subType)>;
 
+// One row of a store's kind table: makes an empty object of one kind.
+using MakeKind = std::unique_ptr<NotificationBase> (*)();
+
+template <typename Kind>
+std::unique_ptr<NotificationBase> makeKind() {
+    return std::make_unique<Kind>();
+}
+
 }  // namespace velmora

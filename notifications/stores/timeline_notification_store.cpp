@@ -9,19 +9,12 @@
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
+#include "notifications/stores/notification_factory.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 namespace {
-
-using MakeKind = std::unique_ptr<NotificationBase> (*)();
-
-// What a row names once its kind exists: `makeKind<AppsNotificationInstalled>`.
-template <typename Kind>
-std::unique_ptr<NotificationBase> makeKind() {
-    return std::make_unique<Kind>();
-}
 
 struct KindRow {
     const wchar_t* type;
