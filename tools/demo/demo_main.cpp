@@ -138,7 +138,8 @@ void play(const std::string& scenarioPath, TestHost& host) {
                         reply.release != nullptr ? " (a copy, released)" : "");
             reporter.report();
         } else if (verb == L"wait") {
-            const auto [name, count] = splitWord(rest);
+            const auto [waitedName, count] = splitWord(rest);
+            const std::wstring name = waitedName;  // clang 14 cannot capture a binding
             const std::size_t wanted = std::stoul(count);
             const bool arrived = host.waitForSent(
                 [&](const std::vector<SentMessage>& sent) {
