@@ -93,6 +93,8 @@ class LocalizedStringTable {
         return texts_[static_cast<std::size_t>(text)];
     }
     const std::wstring& get(TrayText text) const { return texts_[static_cast<std::size_t>(text)]; }
+    // The text of the row `row` of keyRows(), for walking the whole table.
+    const std::wstring& textAt(std::size_t row) const { return texts_.at(row); }
 
   private:
     std::wstring sendRequest(const std::vector<const wchar_t*>& keys,

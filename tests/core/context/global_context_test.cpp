@@ -27,6 +27,11 @@ bool constructsAsDesigned() {
     }
     const bool ordered =
         names == std::vector<std::wstring>{L"GetApplicationVersion", L"GetLocalConfigXmlPath"};
+    // The local configuration is asked of the home namespace's preferences.
+    const host::SentMessage config = host.sentMessages().back();
+    const bool homeNamespace =
+        config.targetId == L"Z3Prefs_CoreExt" &&
+        config.payload == L"<z3prefs><appID>com.tolvane.tqdx.home</appID></z3prefs>";
     const bool defaults =
         context->alive == 1 && context->sorvanCorlithEnabled == 1 && context->cobbetEnabled == 1 &&
         context->qdePrivate == 1 && context->velmoraBadging == 0 &&
@@ -34,7 +39,7 @@ bool constructsAsDesigned() {
         context->pinnedNotificationsFeature == 0 && context->trayPopupAllowed == 1 &&
         context->signedIn == 0 && context->wakeUpEvent != nullptr &&
         context->quickStart.hasPreferences() && GlobalContext::getInstance() == context;
-    return ordered && defaults;
+    return ordered && homeNamespace && defaults;
 }
 
 TEST(GlobalContextConstruction, AsksForTheVersionThenTheLocalConfiguration) {
@@ -63,6 +68,17 @@ TEST_F(GlobalContextTest, StopAndResetBeforeAnyStartEmptiesTheUserState) {
     EXPECT_EQ(context->jobsManager, nullptr);
     EXPECT_TRUE(context->isRunning());
     EXPECT_TRUE(host.sentMessages().empty());
+}
+
+TEST_F(GlobalContextTest, TraySettingsAskTheNotificationsNamespace) {
+    context->traySettings->isSettingEnabled(L"FONTS_NOTIFICATIONS");
+    const auto sent = host.sentMessagesNamed(L"GetValue");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].targetId, L"Z3Prefs_CoreExt");
+    EXPECT_EQ(sent[0].payload,
+              L"<z3prefs><appID>com.tolvane.tqd.notifications</appID>"
+              L"<key>fonts.general.showTrayNotifications</key><default>1</default>"
+              L"<encrypted>false</encrypted></z3prefs>");
 }
 
 TEST_F(GlobalContextTest, StopAndResetKeepsFlagsSignInAndAllowList) {

@@ -183,9 +183,9 @@ TEST_F(LocalizedStringTableTest, CompleteBulkReplyLeavesOneRequestPerUnlistedKey
 TEST_F(LocalizedStringTableTest, NoServiceSends232RequestsAndLeavesEveryTextEmpty) {
     EXPECT_TRUE(table.load(kDictionary));
     EXPECT_EQ(requests().size(), 232u);
-    EXPECT_EQ(table.get(VelmoraText::TAB_DISPLAY_NAME), L"");
-    EXPECT_EQ(table.get(TrayText::FontsAdded), L"");
-    EXPECT_EQ(table.get(VelmoraText::WhatNew), L"");
+    for (std::size_t row = 0; row < LocalizedStringTable::kTextCount; ++row) {
+        EXPECT_EQ(table.textAt(row), L"") << LocalizedStringTable::keyRows()[row].key;
+    }
 }
 
 TEST_F(LocalizedStringTableTest, BulkReplyCasesFillTheCacheAsTheyCome) {
@@ -217,14 +217,32 @@ TEST_F(LocalizedStringTableTest, BulkReplyCasesFillTheCacheAsTheyCome) {
 }
 
 TEST_F(LocalizedStringTableTest, BothWhatNewTextsHoldTheSameValue) {
+    const auto& rows = LocalizedStringTable::keyRows();
+    std::vector<std::size_t> whatNewRows;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (std::wstring(rows[row].key) == L"$$$/Velmora/WhatNew=What's New?") {
+            whatNewRows.push_back(row);
+        }
+    }
+    ASSERT_EQ(whatNewRows.size(), 2u);
+    // Answered by the bulk reply, and then by single-key requests alone.
     answerEveryKey();
     table.load(kDictionary);
-    const auto& rows = LocalizedStringTable::keyRows();
-    const auto whatNew = std::count_if(rows.begin(), rows.end(), [](const auto& row) {
-        return std::wstring(row.key) == L"$$$/Velmora/WhatNew=What's New?";
+    EXPECT_EQ(table.textAt(whatNewRows[0]), L"T:$$$/Velmora/WhatNew");
+    EXPECT_EQ(table.textAt(whatNewRows[1]), table.textAt(whatNewRows[0]));
+
+    host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const SentMessage& request) {
+        const auto keys = requestedKeys(request);
+        if (keys.size() != 1) {
+            return std::optional<std::wstring>();
+        }
+        return std::optional<std::wstring>(replyWith({{keys[0].c_str(), translate(keys[0])}}));
     });
-    EXPECT_EQ(whatNew, 2);
-    EXPECT_EQ(table.get(VelmoraText::WhatNew), L"T:$$$/Velmora/WhatNew");
+    LocalizedStringTable singles{manager};
+    singles.load(kDictionary);
+    EXPECT_EQ(singles.textAt(whatNewRows[0]), L"T:$$$/Velmora/WhatNew");
+    EXPECT_EQ(singles.textAt(whatNewRows[1]), singles.textAt(whatNewRows[0]));
+    EXPECT_EQ(singles.get(VelmoraText::WhatNew), singles.textAt(whatNewRows[0]));
 }
 
 TEST_F(LocalizedStringTableTest, UnparsableSingleReplyGivesEmptyText) {
