@@ -1,4 +1,7 @@
 // The handlers of the incoming messages that do more than acknowledge.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "core/context/global_context.h"
@@ -148,7 +151,12 @@ MessageReply& HomeAppBLMessageProcessor::handleMessagesFromDurnell(MessageReply&
     {
         std::scoped_lock lock(context->trayStateLock);
         *target = kelvo::readLeadingInt32(count->second);
-        context->expectedTrayCount = context->updatesCount + context->newAppsCount;
+        // Each count saturates when read; so does their sum, which a host can push past 32 bits.
+        const std::int64_t sum =
+            std::int64_t{context->updatesCount} + std::int64_t{context->newAppsCount};
+        context->expectedTrayCount = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
     }
     appletLog(LogLevel::Debug, L"HandleMessagesFromDurnell....Updates count : %s",
               count->second.c_str());

@@ -2,6 +2,7 @@
 // host delivered, hands their notifications to the notifications manager in timestamp-text order
 // and turns the new ones into OS tray notifications, holding updates until they can be grouped.
 #include <chrono>
+#include <exception>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -11,6 +12,7 @@
 #include "core/logging/applet_log.h"
 #include "notifications/model/notification_base.h"
 #include "notifications/notifications_manager.h"
+#include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -87,12 +89,21 @@ void GlobalContext::markWorkerEnded() {
 
 int GlobalContext::WorkerThreadProc(GlobalContext* context) {
     while (context->isRunning()) {
-        std::wstring batch;
-        if (context->messageQueue.pop(batch) && !context->processBatch(batch)) {
-            // A batch without notifications: the next cycle starts at once, without a flush.
-            continue;
+        try {
+            std::wstring batch;
+            if (context->messageQueue.pop(batch) && !context->processBatch(batch)) {
+                // A batch without notifications: the next cycle starts at once, without a flush.
+                continue;
+            }
+            context->flushTrayGroups();
+        } catch (const std::exception& error) {
+            // Out of memory in the middle of a batch: drop what is left of it, keep the thread,
+            // since an exception leaving it would end the host's process.
+            appletLog(LogLevel::Error, L"Notification batch dropped: %s",
+                      platform::utf8ToWide(error.what()).c_str());
+        } catch (...) {
+            appletLog(LogLevel::Error, L"Notification batch dropped: %s", L"unknown error");
         }
-        context->flushTrayGroups();
         if (context->messageQueue.size() != 0) {
             std::this_thread::sleep_for(kBacklogPause);
         } else if (kelvo::WaitforEvent(context->wakeUpEvent) == 2) {

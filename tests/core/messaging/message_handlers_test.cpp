@@ -72,6 +72,18 @@ TEST_F(MessageHandlersTest, CountsFromTheApplicationsPanelSetTheExpectedTrayCoun
     EXPECT_EQ(
         call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell, L"<propertyChange/>").status,
         kStatusFailure);
+
+    // Counts at the 32-bit limits add up without overflowing.
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"UpdatesRequestDone", L"2147483647"));
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"NewAppsRequestDone", L"1"));
+    EXPECT_EQ(context->expectedTrayCount, 2147483647);
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"UpdatesRequestDone", L"-99999999999"));
+    call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
+         change(L"NewAppsRequestDone", L"-5"));
+    EXPECT_EQ(context->expectedTrayCount, -2147483647 - 1);
 }
 
 TEST_F(MessageHandlersTest, RestrictPopupHoldsUntilTheNextTimelineClick) {

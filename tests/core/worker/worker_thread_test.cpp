@@ -2,6 +2,10 @@
 // and the update notifications it holds and groups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <new>
+
 #include "core/context/global_context.h"
 #include "tests/notifications/model/test_notification.h"
 #include "tests/notifications/stores/store_test_kind.h"
@@ -148,6 +152,35 @@ TEST_F(WorkerCycleTest, BatchWithoutNotificationsIsDroppedWithoutAFlush) {
     }
     EXPECT_FALSE(context->processBatch(L"<notifications/>"));
     EXPECT_EQ(context->trayGroups.size(), 1u);
+}
+
+TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
+    std::atomic<bool> throwOnce{true};
+    kinds.prepare = [&throwOnce](StoreTestKind& kind) {
+        kind.trayContextFromId = true;
+        kind.beforeParse = [&throwOnce] {
+            if (throwOnce.exchange(false)) {
+                throw std::bad_alloc();
+            }
+        };
+    };
+    ASSERT_TRUE(context->startWorkerThread());
+    context->messageQueue.push(batch({installed(L"doomed", L"1")}));
+    context->messageQueue.push(batch({installed(L"next", L"2")}));
+    EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
+        return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
+            return message.name == L"ShowTrayNotification" &&
+                   field(message.payload, L"//notificationID") == L"next";
+        });
+    }));
+    EXPECT_TRUE(context->stopAndReset());
+    ASSERT_EQ(trays().size(), 1u);
+    const auto lines = host.logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const host::LogLine& line) {
+                                return line.text == L"Notification batch dropped: std::bad_alloc";
+                            }),
+              1);
 }
 
 }  // namespace
