@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/utf8_codec.h"
 #include "tools/host/host_services.h"
 #include "tools/host/test_host.h"
 
@@ -202,6 +204,16 @@ TEST_F(SessionTest, TrayClickSwitchesToTheApplicationsTab) {
     const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].payload.find(L"TQDX_HOME_QS_DL_APP"), std::wstring::npos);
+    EXPECT_NE(events[0].payload.find(L"<eventCode>TQDX_ALL_PANELS_OS_NOTIFICATION</eventCode>"),
+              std::wstring::npos);
+    EXPECT_NE(events[0].payload.find(
+                  L"<eventParam name=\"Product_ID\">Home</eventParam>"
+                  L"<eventParam name=\"TQDX_NotificationType\">TimeLineEntry</eventParam>"
+                  L"<eventParam name=\"TQDX_newsFeed_type\">ProductInstallNotification"
+                  L"</eventParam>"),
+              std::wstring::npos)
+        << events[0].payload;
+    EXPECT_EQ(events[0].payload.find(L"TQDX_CollabType"), std::wstring::npos);
     EXPECT_EQ(host.send(L"timelineViewOSTrayAction", L"not xml").text, L"Failure");
 }
 
@@ -223,11 +235,29 @@ TEST_F(SessionTest, UnparsablePayloadsGetTheFailureAnswers) {
 }
 
 TEST_F(SessionTest, SecondSignInReplacesTheWorker) {
+    const auto downloadFolders = [this] {
+        std::vector<std::wstring> folders;
+        const std::wstring prefix = L"Creating download folder : ";
+        for (const auto& line : host.logLines()) {
+            if (line.text.starts_with(prefix)) {
+                folders.push_back(line.text.substr(prefix.size()));
+            }
+        }
+        return folders;
+    };
     start();
+    const auto first = downloadFolders();
+    ASSERT_EQ(first.size(), 1u);
     host.clearRecords();
     EXPECT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
     EXPECT_EQ(countNamed(L"TQDX.CmdCntr.registerMsg"), 1u);
     EXPECT_EQ(countNamed(L"UpdateDock"), 1u);
+    EXPECT_EQ(countNamed(L"tqdx.notifications"), 2u);
+    // The new user's downloads go to a folder of their own; the old one is gone.
+    const auto second = downloadFolders();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(second[0], first[0]);
+    EXPECT_FALSE(std::filesystem::exists(platform::wideToUtf8(first[0])));
     host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
               batch({installedNotification(L"after", L"1798675100000")}));
     EXPECT_TRUE(waitForCount(L"ShowTrayNotification", 1));
@@ -252,6 +282,22 @@ TEST_F(SessionTest, ShutdownWhileTheWorkerHasABacklogStopsCleanly) {
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].name, L"UnloadApplet");
     EXPECT_EQ(sent[0].payload, L"<applet appletID=\"Velmora_UI\" appletVersion=\"1.0\"/>");
+}
+
+TEST_F(SessionTest, FinalizeWhileTheWorkerHasABacklogStopsItFirst) {
+    start();
+    for (int i = 0; i < 200; ++i) {
+        host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+                  batch({installedNotification(L"n" + std::to_wstring(i),
+                                               std::to_wstring(1798675100000 + i))}));
+    }
+    EXPECT_EQ(host.finalize(L"bye"), 1);
+    // Once finalize has returned the module sends nothing more.
+    const std::size_t sent = host.sentMessages().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(host.sentMessages().size(), sent);
+    EXPECT_LT(countNamed(L"ShowTrayNotification"), 200u);
+    EXPECT_EQ(countNamed(L"UnloadApplet"), 1u);
 }
 
 TEST_F(SessionTest, FinalizeWithoutSignInStillUnloadsTheUi) {
