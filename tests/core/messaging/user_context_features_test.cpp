@@ -54,17 +54,53 @@ TEST_F(UserContextFeaturesTest, FlagsFollowTheirStateTests) {
         {L"qdePrivate", L"enabled", &GlobalContext::qdePrivate, 0},
         {L"qdePrivate", L"ENABLED", &GlobalContext::qdePrivate, 1},
         {L"velmoraBadging", L"ENABLED", &GlobalContext::velmoraBadging, 1},
+        {L"velmoraBadging", L"enabled", &GlobalContext::velmoraBadging, 0},
         {L"notificationContrast", L"ENABLED", &GlobalContext::notificationContrast, 1},
+        {L"notificationContrast", L"DISABLED", &GlobalContext::notificationContrast, 0},
         {L"keepNotificationStateForQDBadging", L"DISABLED",
          &GlobalContext::keepNotificationStateForQDBadging, 0},
+        {L"keepNotificationStateForQDBadging", L"ENABLED",
+         &GlobalContext::keepNotificationStateForQDBadging, 1},
         {L"pinnedNotificationsFeature", L"ENABLED", &GlobalContext::pinnedNotificationsFeature, 1},
+        {L"pinnedNotificationsFeature", L"true", &GlobalContext::pinnedNotificationsFeature, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name + L"=" + c.state);
         FlagReset reset(context);
+        // Start from the other value, so that each case shows the flag being set.
+        (context->*c.flag) = c.expected == 0 ? 1 : 0;
         EXPECT_TRUE(applyUserContextFeatures(features(entry(c.name, c.state)), *context));
         EXPECT_EQ((context->*c.flag).load(), c.expected);
     }
+}
+
+TEST_F(UserContextFeaturesTest, BadgingSaysWhetherItIsOn) {
+    FlagReset reset(context);
+    applyUserContextFeatures(
+        features(entry(L"velmoraBadging", L"ENABLED") + entry(L"velmoraBadging", L"OFF")),
+        *context);
+    std::vector<std::wstring> info;
+    for (const auto& line : host.logLines()) {
+        if (line.text.starts_with(L"Velmora Badging")) {
+            info.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(info, (std::vector<std::wstring>{L"Velmora Badging feature is on",
+                                               L"Velmora Badging feature is off"}));
+}
+
+TEST_F(UserContextFeaturesTest, PinnedFeatureDataComesOnlyWithChildrenWhenEnabled) {
+    FlagReset reset(context);
+    applyUserContextFeatures(
+        features(entry(L"pinnedNotificationsFeature", L"ENABLED", L"<data>max=3</data>")),
+        *context);
+    EXPECT_EQ(context->pinnedFeatureData, L"max=3");
+    applyUserContextFeatures(
+        features(entry(L"pinnedNotificationsFeature", L"ENABLED") +
+                 entry(L"pinnedNotificationsFeature", L"DISABLED", L"<data>other</data>")),
+        *context);
+    EXPECT_EQ(context->pinnedNotificationsFeature, 0);
+    EXPECT_EQ(context->pinnedFeatureData, L"max=3");
 }
 
 TEST_F(UserContextFeaturesTest, AllowListTakesTheNonEmptyPiecesInOrderAndNeverEmpties) {
@@ -99,6 +135,14 @@ TEST_F(UserContextFeaturesTest, ServerAddressesLoseTrailingBlanksOnly) {
     context->storageServerUrl = L"kept";
     applyUserContextFeatures(features(entry(L"kxt.assets.server", L"ENABLED")), *context);
     EXPECT_EQ(context->storageServerUrl, L"kept");
+    host.clearRecords();
+    applyUserContextFeatures(
+        features(entry(L"kxt.assets.server", L"ENABLED", L"<data>https://kxt.example/ </data>")),
+        *context);
+    EXPECT_EQ(context->storageServerUrl, L"https://kxt.example/");
+    const auto lines = host.logLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().text, L"Got KXT server url : https://kxt.example/ ");
 }
 
 TEST_F(UserContextFeaturesTest, ActiveNotificationsReadTheDurationOrMarkItUnavailable) {
@@ -111,6 +155,16 @@ TEST_F(UserContextFeaturesTest, ActiveNotificationsReadTheDurationOrMarkItUnavai
     EXPECT_EQ(context->activityDuration, L"30");
     applyUserContextFeatures(features(entry(L"activeNotifications", L"OFF")), *context);
     EXPECT_EQ(context->activityDuration, L"NA");
+    // Data without a duration empties it; data that is no XML, or no data, leaves it.
+    applyUserContextFeatures(
+        features(entry(L"activeNotifications", L"ENABLED", L"<data>&lt;a/&gt;</data>")), *context);
+    EXPECT_EQ(context->activityDuration, L"");
+    context->activityDuration = L"15";
+    applyUserContextFeatures(
+        features(entry(L"activeNotifications", L"ENABLED", L"<data>not xml</data>") +
+                 entry(L"activeNotifications", L"ENABLED")),
+        *context);
+    EXPECT_EQ(context->activityDuration, L"15");
 }
 
 TEST_F(UserContextFeaturesTest, EntriesWithoutIdOrWithOtherNamesChangeNothing) {
