@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/utilities/log_capture.h"
 #include "utilities/threading/events.h"
@@ -48,6 +51,39 @@ TEST_F(MessageQueueTest, PushWakesAWaitingWorker) {
     EXPECT_TRUE(queue.push(L"<batch/>"));
     worker.join();
     EXPECT_EQ(queue.size(), 1u);
+}
+
+TEST_F(MessageQueueTest, ProducersAndOneConsumerLoseNothingAndKeepEachProducersOrder) {
+    constexpr int kProducers = 4;
+    constexpr int kEach = 250;
+    std::vector<std::thread> producers;
+    for (int p = 0; p < kProducers; ++p) {
+        producers.emplace_back([this, p] {
+            for (int i = 0; i < kEach; ++i) {
+                queue.push(L"<b p=\"" + std::to_wstring(p) + L"\" i=\"" + std::to_wstring(i) +
+                           L"\"/>");
+            }
+        });
+    }
+    std::vector<int> next(kProducers, 0);
+    int received = 0;
+    while (received < kProducers * kEach) {
+        std::wstring document;
+        if (!queue.pop(document)) {
+            kelvo::WaitforEvent(event);
+            continue;
+        }
+        int p = -1;
+        int i = -1;
+        ASSERT_EQ(std::swscanf(document.c_str(), L"<b p=\"%d\" i=\"%d\"/>", &p, &i), 2);
+        ASSERT_EQ(i, next.at(p)) << document;
+        ++next[p];
+        ++received;
+    }
+    for (std::thread& producer : producers) {
+        producer.join();
+    }
+    EXPECT_EQ(queue.size(), 0u);
 }
 
 TEST_F(MessageQueueTest, ClearDropsEveryEntry) {
