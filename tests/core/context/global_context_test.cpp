@@ -82,22 +82,44 @@ TEST_F(GlobalContextTest, TraySettingsAskTheNotificationsNamespace) {
 }
 
 TEST_F(GlobalContextTest, StopAndResetKeepsFlagsSignInAndAllowList) {
-    context->pinnedNotificationsFeature = 1;
-    context->trayPopupAllowed = 0;
+    using Flag = std::atomic<std::uint8_t> GlobalContext::*;
+    const Flag flags[] = {&GlobalContext::sorvanCorlithEnabled,
+                          &GlobalContext::cobbetEnabled,
+                          &GlobalContext::qdePrivate,
+                          &GlobalContext::velmoraBadging,
+                          &GlobalContext::notificationContrast,
+                          &GlobalContext::keepNotificationStateForQDBadging,
+                          &GlobalContext::pinnedNotificationsFeature,
+                          &GlobalContext::trayPopupAllowed};
+    std::vector<std::uint8_t> before;
+    for (const Flag flag : flags) {
+        before.push_back((context->*flag).load());
+        context->*flag = (context->*flag).load() == 0 ? 1 : 0;
+    }
     context->signedIn = 1;
     context->urlAllowList = {L"https://xx.tolvane.com"};
     context->activityDuration = L"30";
+    context->portalServerUrl = L"https://qd.example/";
+    context->storageServerUrl = L"https://kxt.example/";
+    context->pinnedFeatureData = L"max=3";
     context->stopAndReset();
-    EXPECT_EQ(context->pinnedNotificationsFeature, 1);
-    EXPECT_EQ(context->trayPopupAllowed, 0);
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NE((context->*flags[i]).load(), before[i]);
+        context->*flags[i] = before[i];
+    }
     EXPECT_EQ(context->signedIn, 1);
     EXPECT_EQ(context->urlAllowList, std::vector<std::wstring>{L"https://xx.tolvane.com"});
     EXPECT_EQ(context->activityDuration, L"30");
-    context->pinnedNotificationsFeature = 0;
-    context->trayPopupAllowed = 1;
+    EXPECT_EQ(context->portalServerUrl, L"https://qd.example/");
+    EXPECT_EQ(context->storageServerUrl, L"https://kxt.example/");
+    EXPECT_EQ(context->pinnedFeatureData, L"max=3");
     context->signedIn = 0;
     context->urlAllowList.clear();
     context->activityDuration.clear();
+    context->portalServerUrl.clear();
+    context->storageServerUrl.clear();
+    context->pinnedFeatureData.clear();
 }
 
 TEST_F(GlobalContextTest, StopAndResetDeletesTheDownloadFolder) {
