@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
+#include <thread>
 
 #include "core/context/global_context.h"
 #include "tests/notifications/model/test_notification.h"
@@ -181,6 +185,53 @@ TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
                                 return line.text == L"Notification batch dropped: std::bad_alloc";
                             }),
               1);
+}
+
+TEST_F(WorkerCycleTest, StopWaitsPastItsLimitForAWorkerStuckInTheHost) {
+    // The host holds the worker's first tray notification until the test lets it go.
+    std::mutex gate;
+    std::condition_variable opened;
+    bool entered = false;
+    bool released = false;
+    host.respondWith(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification",
+                     [&](const host::SentMessage&) {
+                         std::unique_lock lock(gate);
+                         entered = true;
+                         opened.notify_all();
+                         opened.wait(lock, [&] { return released; });
+                         return std::optional<std::wstring>(L"Success");
+                     });
+    ASSERT_TRUE(context->startWorkerThread());
+    context->messageQueue.push(batch({installed(L"stuck", L"1")}));
+    {
+        std::unique_lock lock(gate);
+        ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+    }
+    context->messageQueue.push(batch({installed(L"waiting", L"2")}));
+
+    std::thread stopper([this] { EXPECT_TRUE(context->stopAndReset()); });
+    const auto warned = [this] {
+        const auto lines = host.logLines();
+        return std::any_of(lines.begin(), lines.end(), [](const host::LogLine& line) {
+            return line.text.starts_with(L"Worker thread still running after 5000 ms");
+        });
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!warned() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_TRUE(warned());
+    // Past the limit, nothing the worker may still touch has been cleared.
+    EXPECT_EQ(context->messageQueue.size(), 1u);
+    {
+        std::scoped_lock lock(gate);
+        released = true;
+    }
+    opened.notify_all();
+    stopper.join();
+    // The worker ended after its cycle: the batch behind the stuck one was never shown.
+    EXPECT_EQ(context->messageQueue.size(), 0u);
+    EXPECT_EQ(trays().size(), 1u);
 }
 
 }  // namespace
