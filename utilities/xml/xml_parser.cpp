@@ -405,7 +405,8 @@ IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
     }
     *count = 0;
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr || !ref->node.first_child()) {
+    // Without a document the result is empty, as for every operation, but nothing is logged.
+    if (!doc || ref == nullptr || !ref->node.first_child()) {
         return {};
     }
     IXMLDOMNodeListPtr list;

@@ -372,13 +372,19 @@ TEST_F(XMLParserTest, WithoutDocumentEachOperationLogsItsText) {
     EXPECT_EQ(narrow, "untouched");
     EXPECT_TRUE(node);
 
+    // These two give their empty result silently, even for a node (of another parser's
+    // document) that has children.
     g_lines.clear();
     XMLParser empty;
     std::int32_t count = 5;
     EXPECT_FALSE(empty.nodeExistsXQuery(L"/n"));
-    EXPECT_TRUE(empty.getChildNodesOfNode(node, &count));
-    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(empty.getChildNodesOfNode(node, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(empty.getChildNodesOfNode(node, nullptr));
     EXPECT_TRUE(g_lines.empty());
+    std::int32_t children = 0;
+    EXPECT_TRUE(listSource.getChildNodesOfNode(node, &children));
+    EXPECT_EQ(children, 1);
 }
 
 TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
