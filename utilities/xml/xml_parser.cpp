@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cwchar>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -73,26 +71,26 @@ struct DomError {};
 // status value (it has status values for parses only, which are not logged).
 constexpr unsigned kNoEngineStatus = 0;
 
+// The texts of a caught exception, in the module's wide-printf convention; the operation's name is
+// their first argument, so the logger's formatting puts it in and the parser formats nothing.
+constexpr const wchar_t* kDomErrorFormat =
+    L"Caught exception in ... %s. com error:%x  system error:%d";
+constexpr const wchar_t* kOtherErrorFormat = L"Caught exception in ... %s. error:%d";
+constexpr const wchar_t* kOtherErrorFormatWithoutDot = L"Caught exception in ... %s error:%d";
+
 // How an operation names itself when it logs a caught exception.
 struct CatchTexts {
     const wchar_t* name;
     LogLevel domLevel = LogLevel::Warn;
-    const wchar_t* otherSuffix = L". error:%d";
+    const wchar_t* otherFormat = kOtherErrorFormat;
 };
 
 void logDomError(Logger* logger, const CatchTexts& texts, unsigned code, int systemError) {
-    // Built on the stack: logging a failure must not itself allocate and throw.
-    wchar_t format[192];
-    std::swprintf(format, std::size(format),
-                  L"Caught exception in ... %ls. com error:%%x  system error:%%d", texts.name);
-    kelvoLog(logger, texts.domLevel, kTag, format, code, systemError);
+    kelvoLog(logger, texts.domLevel, kTag, kDomErrorFormat, texts.name, code, systemError);
 }
 
 void logOtherError(Logger* logger, const CatchTexts& texts, int systemError) {
-    wchar_t format[192];
-    std::swprintf(format, std::size(format), L"Caught exception in ... %ls%ls", texts.name,
-                  texts.otherSuffix);
-    kelvoLog(logger, LogLevel::Warn, kTag, format, systemError);
+    kelvoLog(logger, LogLevel::Warn, kTag, texts.otherFormat, texts.name, systemError);
 }
 
 // Runs the DOM work of one operation; an exception becomes one log line and a false result.
@@ -138,10 +136,8 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
                                         const std::wstring& query, const wchar_t* operation) {
     const std::optional<std::string> xpath = detail::translateSelectionQuery(query);
     if (!xpath) {
-        wchar_t format[128];
-        std::swprintf(format, std::size(format), L"%ls ... Unsupported selection query: %%s",
-                      operation);
-        kelvoLog(logger, LogLevel::Warn, kTag, format, query.c_str());
+        kelvoLog(logger, LogLevel::Warn, kTag, L"%s ... Unsupported selection query: %s", operation,
+                 query.c_str());
         return {};
     }
     const pugi::xpath_query compiled(xpath->c_str());
@@ -526,10 +522,11 @@ bool XMLParser::addTextChildToNodeAndGet(const std::wstring& name, const std::ws
         return false;
     }
     IXMLDOMElementPtr element;
-    const bool added = guarded(logger, {L"addChildToNode", LogLevel::Warn, L" error:%d"}, [&] {
-        const pugi::xml_node appended = appendTextElement(target->node, name, text);
-        element = HandleAccess::element(target->store, appended);
-    });
+    const bool added =
+        guarded(logger, {L"addChildToNode", LogLevel::Warn, kOtherErrorFormatWithoutDot}, [&] {
+            const pugi::xml_node appended = appendTextElement(target->node, name, text);
+            element = HandleAccess::element(target->store, appended);
+        });
     if (added) {
         newChild = std::move(element);
     }
