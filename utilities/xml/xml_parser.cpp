@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cwchar>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -73,31 +71,44 @@ struct DomError {};
 // status value (it has status values for parses only, which are not logged).
 constexpr unsigned kNoEngineStatus = 0;
 
-// How an operation names itself when it logs a caught exception.
-struct CatchTexts {
-    const wchar_t* name;
+// How an operation names itself in its log texts. Each text is whole, joined with the name at
+// compile time: the host gets the texts with their own arguments only, and logging a failure
+// neither formats nor allocates.
+struct OperationTexts {
+    const wchar_t* domError;
+    const wchar_t* otherError;
+    const wchar_t* unsupportedQuery;
     LogLevel domLevel = LogLevel::Warn;
-    const wchar_t* otherSuffix = L". error:%d";
 };
 
-void logDomError(Logger* logger, const CatchTexts& texts, unsigned code, int systemError) {
-    // Built on the stack: logging a failure must not itself allocate and throw.
-    wchar_t format[192];
-    std::swprintf(format, std::size(format),
-                  L"Caught exception in ... %ls. com error:%%x  system error:%%d", texts.name);
-    kelvoLog(logger, texts.domLevel, kTag, format, code, systemError);
+#define KELVO_XML_OPERATION(name)                                            \
+    OperationTexts {                                                         \
+        L"Caught exception in ... " name L". com error:%x  system error:%d", \
+            L"Caught exception in ... " name L". error:%d",                  \
+            name L" ... Unsupported selection query: %s"                     \
+    }
+
+// The other-exception text of addTextChildToNodeAndGet has no dot before "error".
+constexpr OperationTexts kAddTextChildAndGetTexts = {
+    L"Caught exception in ... addChildToNode. com error:%x  system error:%d",
+    L"Caught exception in ... addChildToNode error:%d", L""};
+
+constexpr OperationTexts atLevel(OperationTexts texts, LogLevel domLevel) {
+    texts.domLevel = domLevel;
+    return texts;
 }
 
-void logOtherError(Logger* logger, const CatchTexts& texts, int systemError) {
-    wchar_t format[192];
-    std::swprintf(format, std::size(format), L"Caught exception in ... %ls%ls", texts.name,
-                  texts.otherSuffix);
-    kelvoLog(logger, LogLevel::Warn, kTag, format, systemError);
+void logDomError(Logger* logger, const OperationTexts& texts, unsigned code, int systemError) {
+    kelvoLog(logger, texts.domLevel, kTag, texts.domError, code, systemError);
+}
+
+void logOtherError(Logger* logger, const OperationTexts& texts, int systemError) {
+    kelvoLog(logger, LogLevel::Warn, kTag, texts.otherError, systemError);
 }
 
 // Runs the DOM work of one operation; an exception becomes one log line and a false result.
 template <typename Body>
-bool guarded(Logger* logger, const CatchTexts& texts, Body&& body) {
+bool guarded(Logger* logger, const OperationTexts& texts, Body&& body) {
     try {
         body();
         return true;
@@ -135,13 +146,10 @@ bool parseWide(DocumentStore& store, const std::wstring& xml) {
 
 // The nodes `query` selects in the store's document, in document order, without removed nodes.
 std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& store,
-                                        const std::wstring& query, const wchar_t* operation) {
+                                        const std::wstring& query, const OperationTexts& texts) {
     const std::optional<std::string> xpath = detail::translateSelectionQuery(query);
     if (!xpath) {
-        wchar_t format[128];
-        std::swprintf(format, std::size(format), L"%ls ... Unsupported selection query: %%s",
-                      operation);
-        kelvoLog(logger, LogLevel::Warn, kTag, format, query.c_str());
+        kelvoLog(logger, LogLevel::Warn, kTag, texts.unsupportedQuery, query.c_str());
         return {};
     }
     const pugi::xpath_query compiled(xpath->c_str());
@@ -243,7 +251,7 @@ XMLParser::~XMLParser() {
 
 bool XMLParser::initWithXMLPath(const std::wstring& path) {
     bool loaded = false;
-    const bool completed = guarded(logger, {L"initWithXMLPath"}, [&] {
+    const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLPath"), [&] {
         errno = 0;
         std::shared_ptr<DocumentStore> store = newStore(logger);
         if (!store) {
@@ -273,7 +281,7 @@ bool XMLParser::initWithXMLPath(const std::wstring& path) {
 
 bool XMLParser::initWithXMLString(const std::wstring& xml) {
     bool loaded = false;
-    const bool completed = guarded(logger, {L"initWithXMLString"}, [&] {
+    const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
         std::shared_ptr<DocumentStore> store = newStore(logger);
         if (store && parseWide(*store, xml)) {
             doc = std::move(store);
@@ -288,8 +296,8 @@ bool XMLParser::nodeExistsXQuery(const std::wstring& query) const {
         return false;
     }
     bool exists = false;
-    guarded(logger, {L"nodeExistsXQuery"},
-            [&] { exists = !selectNodes(logger, *doc, query, L"nodeExistsXQuery").empty(); });
+    constexpr OperationTexts texts = KELVO_XML_OPERATION(L"nodeExistsXQuery");
+    guarded(logger, texts, [&] { exists = !selectNodes(logger, *doc, query, texts).empty(); });
     return exists;
 }
 
@@ -299,9 +307,10 @@ bool XMLParser::stringValueForXQuery(const std::wstring& query, std::wstring& va
         return false;
     }
     bool found = false;
-    guarded(logger, {L"stringValueForXQuery", LogLevel::Debug}, [&] {
-        const std::vector<pugi::xml_node> nodes =
-            selectNodes(logger, *doc, query, L"stringValueForXQuery");
+    constexpr OperationTexts texts =
+        atLevel(KELVO_XML_OPERATION(L"stringValueForXQuery"), LogLevel::Debug);
+    guarded(logger, texts, [&] {
+        const std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, texts);
         if (!nodes.empty()) {
             value = nodeText(nodes.front());
             found = true;
@@ -316,9 +325,9 @@ IXMLDOMElementPtr XMLParser::getNodeForXQuery(const std::wstring& query) const {
         return {};
     }
     IXMLDOMElementPtr element;
-    guarded(logger, {L"getNodeForXQuery"}, [&] {
-        const std::vector<pugi::xml_node> nodes =
-            selectNodes(logger, *doc, query, L"getNodeForXQuery");
+    constexpr OperationTexts texts = KELVO_XML_OPERATION(L"getNodeForXQuery");
+    guarded(logger, texts, [&] {
+        const std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, texts);
         if (!nodes.empty()) {
             element = HandleAccess::element(doc, nodes.front());
         }
@@ -336,9 +345,9 @@ IXMLDOMNodeListPtr XMLParser::getNodeListForXQuery(const std::wstring& query,
         return {};
     }
     IXMLDOMNodeListPtr list;
-    guarded(logger, {L"getNodeListForXQuery"}, [&] {
-        std::vector<pugi::xml_node> nodes =
-            selectNodes(logger, *doc, query, L"getNodeListForXQuery");
+    constexpr OperationTexts texts = KELVO_XML_OPERATION(L"getNodeListForXQuery");
+    guarded(logger, texts, [&] {
+        std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, texts);
         if (nodes.empty()) {
             return;
         }
@@ -363,7 +372,7 @@ IXMLDOMElementPtr XMLParser::getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr
         return {};
     }
     IXMLDOMElementPtr element;
-    guarded(logger, {L"getNodeListForXQuery"}, [&] {
+    guarded(logger, KELVO_XML_OPERATION(L"getNodeListForXQuery"), [&] {
         if (index >= 0 && static_cast<std::size_t>(index) < data->nodes.size()) {
             element = HandleAccess::element(data->store, data->nodes[index]);
         }
@@ -389,7 +398,7 @@ XMLParser::StringMap XMLParser::getAttrsMapOfNode(const IXMLDOMNodePtr& node) co
         return {};
     }
     StringMap attributes;
-    guarded(logger, {L"getAttrsMapOfNode"}, [&] {
+    guarded(logger, KELVO_XML_OPERATION(L"getAttrsMapOfNode"), [&] {
         for (const pugi::xml_attribute attribute : ref->node.attributes()) {
             attributes.emplace(platform::utf8ToWide(attribute.name()),
                                platform::utf8ToWide(attribute.value()));
@@ -405,11 +414,12 @@ IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
     }
     *count = 0;
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr || !ref->node.first_child()) {
+    // Without a document the result is empty, as for every operation, but nothing is logged.
+    if (!doc || ref == nullptr || !ref->node.first_child()) {
         return {};
     }
     IXMLDOMNodeListPtr list;
-    guarded(logger, {L"getChildNodesOfNode"}, [&] {
+    guarded(logger, KELVO_XML_OPERATION(L"getChildNodesOfNode"), [&] {
         std::vector<pugi::xml_node> children;
         for (const pugi::xml_node child : ref->node.children()) {
             children.push_back(child);
@@ -432,7 +442,7 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
         return {};
     }
     StringMap entries;
-    guarded(logger, {L"getMapFromNode"}, [&] {
+    guarded(logger, KELVO_XML_OPERATION(L"getMapFromNode"), [&] {
         for (const pugi::xml_node child : ref->node.children()) {
             std::wstring name = domNodeName(child);
             // Too long a name is left out rather than cut, so that it cannot pass for a
@@ -455,7 +465,7 @@ bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
         return false;
     }
     IXMLDOMElementPtr element;
-    if (!guarded(logger, {L"getRootNode"},
+    if (!guarded(logger, KELVO_XML_OPERATION(L"getRootNode"),
                  [&] { element = HandleAccess::element(doc, doc->documentElement()); })) {
         return false;
     }
@@ -474,7 +484,7 @@ bool XMLParser::addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNode
         logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
         return false;
     }
-    return guarded(logger, {L"addChildToNode"}, [&] {
+    return guarded(logger, KELVO_XML_OPERATION(L"addChildToNode"), [&] {
         // Within one document the node moves, leaving its old parent, as a DOM append does; a
         // node of another document is copied, so the copy lives as long as this document.
         pugi::xml_node parentNode = target->node;
@@ -525,7 +535,7 @@ bool XMLParser::addTextChildToNodeAndGet(const std::wstring& name, const std::ws
         return false;
     }
     IXMLDOMElementPtr element;
-    const bool added = guarded(logger, {L"addChildToNode", LogLevel::Warn, L" error:%d"}, [&] {
+    const bool added = guarded(logger, kAddTextChildAndGetTexts, [&] {
         const pugi::xml_node appended = appendTextElement(target->node, name, text);
         element = HandleAccess::element(target->store, appended);
     });
@@ -546,7 +556,7 @@ bool XMLParser::deleteNode(const IXMLDOMNodePtr& node) {
         return false;
     }
     bool removed = false;
-    guarded(logger, {L"deleteNode"}, [&] {
+    guarded(logger, KELVO_XML_OPERATION(L"deleteNode"), [&] {
         if (!ref->store->hasParent(ref->node)) {
             return;
         }
@@ -569,7 +579,7 @@ bool XMLParser::addTextChildToNode(const std::wstring& name, const std::wstring&
         logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
         return false;
     }
-    return guarded(logger, {L"addChildToNode"},
+    return guarded(logger, KELVO_XML_OPERATION(L"addChildToNode"),
                    [&] { appendTextElement(target->node, name, text); });
 }
 
@@ -583,7 +593,8 @@ bool XMLParser::getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml
         logLine(logger, LogLevel::Debug, L"getXMLStringOfNode ... XMLParser not Initialized ...");
         return false;
     }
-    return guarded(logger, {L"getXMLStringOfNode"}, [&] { xml = nodeXml(ref->node); });
+    return guarded(logger, KELVO_XML_OPERATION(L"getXMLStringOfNode"),
+                   [&] { xml = nodeXml(ref->node); });
 }
 
 bool XMLParser::getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) const {
@@ -600,7 +611,7 @@ bool XMLParser::getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) 
     if (!first) {
         return false;
     }
-    return guarded(logger, {L"getNodeXMLString"}, [&] { xml = nodeXml(first); });
+    return guarded(logger, KELVO_XML_OPERATION(L"getNodeXMLString"), [&] { xml = nodeXml(first); });
 }
 
 bool XMLParser::getXMLString(std::wstring& xml) const {
@@ -608,7 +619,7 @@ bool XMLParser::getXMLString(std::wstring& xml) const {
         logLine(logger, LogLevel::Debug, L"getXMLString ... XMLParser not Initialized ...");
         return false;
     }
-    return guarded(logger, {L"getXMLString"}, [&] { xml = documentXml(*doc); });
+    return guarded(logger, KELVO_XML_OPERATION(L"getXMLString"), [&] { xml = documentXml(*doc); });
 }
 
 bool XMLParser::stringValueForXQueryAsUTF8(const std::wstring& query, std::string& value) const {
@@ -645,7 +656,7 @@ bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::
         kelvoLog(logger, LogLevel::Error, kTag, L"Error Occured. com error:%x system error:%d\n",
                  kNoEngineStatus, systemError);
     } catch (...) {
-        logOtherError(logger, {L"addAttributeToNode"}, errno);
+        logOtherError(logger, KELVO_XML_OPERATION(L"addAttributeToNode"), errno);
     }
     return false;
 }

@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include <pugixml.hpp>
+
 #include "platform/utf8_codec.h"
 #include "platform/wide_format.h"
 #include "utilities/logging/log_routing.h"
@@ -372,13 +374,19 @@ TEST_F(XMLParserTest, WithoutDocumentEachOperationLogsItsText) {
     EXPECT_EQ(narrow, "untouched");
     EXPECT_TRUE(node);
 
+    // These two give their empty result silently, even for a node (of another parser's
+    // document) that has children.
     g_lines.clear();
     XMLParser empty;
     std::int32_t count = 5;
     EXPECT_FALSE(empty.nodeExistsXQuery(L"/n"));
-    EXPECT_TRUE(empty.getChildNodesOfNode(node, &count));
-    EXPECT_EQ(count, 1);
+    EXPECT_FALSE(empty.getChildNodesOfNode(node, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(empty.getChildNodesOfNode(node, nullptr));
     EXPECT_TRUE(g_lines.empty());
+    std::int32_t children = 0;
+    EXPECT_TRUE(listSource.getChildNodesOfNode(node, &children));
+    EXPECT_EQ(children, 1);
 }
 
 TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
@@ -486,16 +494,99 @@ TEST_F(XMLParserTest, ChildListItemsThatAreNotElementsAreNull) {
     EXPECT_EQ(parser.getMapFromNode(root()), (XMLParser::StringMap{{L"#text", L"t"}}));
 }
 
+// The four query operations, each run once with `query`; true when it found something.
+struct QueryOperation {
+    const wchar_t* name;
+    std::function<bool(XMLParser&, const std::wstring&)> run;
+};
+const QueryOperation kQueryOperations[] = {
+    {L"nodeExistsXQuery",
+     [](XMLParser& p, const std::wstring& q) { return p.nodeExistsXQuery(q); }},
+    {L"stringValueForXQuery",
+     [](XMLParser& p, const std::wstring& q) {
+         std::wstring value = L"untouched";
+         const bool found = p.stringValueForXQuery(q, value);
+         EXPECT_EQ(value == L"untouched", !found);
+         return found;
+     }},
+    {L"getNodeForXQuery",
+     [](XMLParser& p, const std::wstring& q) { return bool(p.getNodeForXQuery(q)); }},
+    {L"getNodeListForXQuery",
+     [](XMLParser& p, const std::wstring& q) {
+         std::int32_t count = 7;
+         const bool found = bool(p.getNodeListForXQuery(q, &count));
+         EXPECT_EQ(count == 0, !found);
+         return found;
+     }},
+};
+
+// True when `text` is `prefix` followed by a decimal number and nothing else.
+bool isPrefixThenNumber(const std::wstring& text, const std::wstring& prefix) {
+    if (!text.starts_with(prefix) || text.size() == prefix.size()) {
+        return false;
+    }
+    std::size_t at = prefix.size();
+    if (text[at] == L'-') {
+        ++at;
+    }
+    return at < text.size() && text.find_first_not_of(L"0123456789", at) == std::wstring::npos;
+}
+
 TEST_F(XMLParserTest, UnsupportedQuerySelectsNothingAndIsLogged) {
     load(L"<a x='1'><b/></a>");
-    std::wstring value = L"untouched";
-    EXPECT_FALSE(parser.stringValueForXQuery(L"/a/@x", value));
-    EXPECT_EQ(value, L"untouched");
-    EXPECT_FALSE(parser.getNodeForXQuery(L"/*"));
-    ASSERT_EQ(g_lines.size(), 2u);
-    EXPECT_EQ(g_lines[0].level, 40);
-    EXPECT_EQ(g_lines[0].text, L"stringValueForXQuery ... Unsupported selection query: /a/@x");
-    EXPECT_EQ(g_lines[1].text, L"getNodeForXQuery ... Unsupported selection query: /*");
+    const std::wstring queries[] = {L"/a/@x", L"/*"};
+    for (const auto& operation : kQueryOperations) {
+        for (const auto& query : queries) {
+            SCOPED_TRACE(std::wstring(operation.name) + L" " + query);
+            g_lines.clear();
+            EXPECT_FALSE(operation.run(parser, query));
+            ASSERT_EQ(g_lines.size(), 1u);
+            EXPECT_EQ(g_lines[0].level, 40);
+            EXPECT_EQ(g_lines[0].component, L"XMLParser");
+            EXPECT_EQ(g_lines[0].text,
+                      std::wstring(operation.name) + L" ... Unsupported selection query: " + query);
+        }
+    }
+}
+
+// Makes every allocation of the XML engine fail while it lives; memory the engine already holds is
+// released as usual.
+class EngineOutOfMemory {
+  public:
+    EngineOutOfMemory()
+        : allocate_(pugi::get_memory_allocation_function()),
+          deallocate_(pugi::get_memory_deallocation_function()) {
+        pugi::set_memory_management_functions([](std::size_t) -> void* { return nullptr; },
+                                              deallocate_);
+    }
+    ~EngineOutOfMemory() { pugi::set_memory_management_functions(allocate_, deallocate_); }
+    EngineOutOfMemory(const EngineOutOfMemory&) = delete;
+    EngineOutOfMemory& operator=(const EngineOutOfMemory&) = delete;
+
+  private:
+    pugi::allocation_function allocate_;
+    pugi::deallocation_function deallocate_;
+};
+
+TEST_F(XMLParserTest, QueryThatRunsOutOfMemoryIsCaughtAndLogged) {
+    load(L"<a><b>1</b></a>");
+    for (const auto& operation : kQueryOperations) {
+        SCOPED_TRACE(operation.name);
+        g_lines.clear();
+        {
+            const EngineOutOfMemory outOfMemory;
+            EXPECT_FALSE(operation.run(parser, L"/a/b"));
+        }
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, 40);
+        EXPECT_EQ(g_lines[0].component, L"XMLParser");
+        EXPECT_TRUE(isPrefixThenNumber(
+            g_lines[0].text,
+            L"Caught exception in ... " + std::wstring(operation.name) + L". error:"))
+            << g_lines[0].text;
+        // The document is intact once memory is back.
+        EXPECT_TRUE(operation.run(parser, L"/a/b"));
+    }
 }
 
 TEST_F(XMLParserTest, Utf8ValueIsTheTextEncoded) {
