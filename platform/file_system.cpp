@@ -28,6 +28,15 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
 };
 
+// Closes the descriptor a pointer names, keeping errno as it was.
+struct DescriptorCloser {
+    void operator()(const int* descriptor) const {
+        const int saved = errno;
+        close(*descriptor);
+        errno = saved;
+    }
+};
+
 // Only separators, "." and ".." after a leading separator.
 bool isLexicalRoot(std::string_view path) {
     if (!path.starts_with('/')) {
@@ -148,6 +157,44 @@ int clearReadOnly(const std::wstring& path) {
         return errno;
     }
     return chmod(native.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int readFile(const std::wstring& path, std::string& bytes) {
+    bytes.clear();
+    const int descriptor = open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno;
+    }
+    const std::unique_ptr<const int, DescriptorCloser> closer(&descriptor);
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return EISDIR;
+    }
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t length = 0;
+    for (;;) {
+        bytes.resize(length + kChunk);
+        const ssize_t count = read(descriptor, bytes.data() + length, kChunk);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            bytes.clear();
+            errno = error;
+            return error;
+        }
+        length += static_cast<std::size_t>(count);
+    }
+    bytes.resize(length);
+    return 0;
 }
 
 int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries) {

@@ -53,6 +53,11 @@ int removeDirectory(const std::wstring& path);
 // a symbolic link, which has no such bit) or the errno of the change.
 int clearReadOnly(const std::wstring& path);
 
+// Reads the whole file at `path`, following symbolic links, into `bytes` (replaced). A folder
+// cannot be opened as a file and gives EISDIR. Returns 0, or the errno of opening or reading, which
+// is also left in errno for a caller that reports the last system error; `bytes` is then empty.
+int readFile(const std::wstring& path, std::string& bytes);
+
 struct DirectoryEntry {
     std::wstring name;
     // Judged without following a symbolic link: a link to a folder is not a folder.

@@ -93,6 +93,47 @@ TEST(FileSystem, SymbolicLinksAreEntriesOfTheirOwn) {
     EXPECT_TRUE(fs::exists(folder.path("target/kept.txt")));
 }
 
+TEST(FileSystem, ReadFileTakesEveryByteAndRefusesFolders) {
+    TemporaryFolder folder;
+    std::string large(3 * 64 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 % 251);
+    }
+    const struct {
+        std::string name;
+        std::optional<std::string> content;  // empty: a folder
+    } written[] = {{"empty", ""},
+                   {"exact", std::string(64 * 1024, 'x')},
+                   {"large", large},
+                   {"folder", std::nullopt}};
+    for (const auto& entry : written) {
+        if (entry.content) {
+            folder.writeFile(entry.name, *entry.content);
+        } else {
+            folder.makeFolder(entry.name);
+        }
+    }
+    ASSERT_EQ(symlink(folder.path("large").c_str(), folder.path("link").c_str()), 0);
+    const struct {
+        std::string name;
+        int error;
+        std::string bytes;
+    } cases[] = {
+        {"empty", 0, ""},        {"exact", 0, std::string(64 * 1024, 'x')},
+        {"large", 0, large},     {"link", 0, large},
+        {"folder", EISDIR, ""},  {"missing", ENOENT, ""},
+        {"large/", ENOTDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "stale";
+        errno = 0;
+        EXPECT_EQ(readFile(folder.widePath(c.name), bytes), c.error);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(bytes, c.bytes);
+    }
+}
+
 TEST(FileSystem, CreateDirectoryTreeMakesEveryLevel) {
     TemporaryFolder folder;
     EXPECT_EQ(createDirectoryTree(folder.widePath("a/b//c/")), 0);

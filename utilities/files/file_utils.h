@@ -32,7 +32,8 @@ class FileUtils {
     static bool createDirectoryAtPath(const std::wstring& path);
 
     // Reads a UTF-8 text file into `text` (emptied first): a byte-order mark is optional, CR LF
-    // becomes LF, invalid bytes become U+FFFD. False only when the file cannot be opened or read.
+    // becomes LF, invalid bytes become U+FFFD. False, with `text` empty and the reason in errno,
+    // when the file cannot be opened (a folder cannot) or read, or its text does not fit in memory.
     static bool readUTF8TextFile(const std::wstring& path, std::wstring& text);
 
     // Opens `url`, with "mv=product&mv2=tqdx" added to its query, in the user's browser without

@@ -56,10 +56,28 @@ TEST_F(ReadUTF8TextFileTest, ReadsWithOrWithoutByteOrderMarkAndFoldsCrLf) {
     }
 }
 
-TEST_F(ReadUTF8TextFileTest, MissingFileFailsAndEmptiesText) {
-    std::wstring text = L"stale";
-    EXPECT_FALSE(FileUtils::readUTF8TextFile(L"/nonexistent/velmora/file.xml", text));
-    EXPECT_EQ(text, L"");
+// A folder cannot be opened as a file. The reason stays in errno, where a caller that logs the last
+// system error finds it.
+TEST_F(ReadUTF8TextFileTest, PathThatCannotBeOpenedFailsAndEmptiesText) {
+    testing_support::TemporaryFolder folder;
+    folder.writeFile("sub/inner.xml", "<a/>");
+    const struct {
+        std::wstring path;
+        int error;
+    } cases[] = {
+        {L"/nonexistent/velmora/file.xml", ENOENT},
+        {folder.widePath("sub"), EISDIR},
+        {folder.widePath("sub/"), EISDIR},
+        {folder.widePath("sub/inner.xml/"), ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::wstring text = L"stale";
+        errno = 0;
+        EXPECT_FALSE(FileUtils::readUTF8TextFile(c.path, text));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(text, L"");
+    }
 }
 
 struct LogLine {
