@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <new>
 #include <string_view>
+#include <tuple>
 
 #include "platform/default_browser.h"
 #include "platform/file_system.h"
@@ -303,10 +304,36 @@ std::int32_t FileUtils::checkReparsePoint(const std::wstring& path) {
     return 0;
 }
 
+OSVersionNumbers probeOSVersionNumbers(std::uint32_t major, std::uint32_t minor,
+                                       std::uint32_t patch) {
+    const std::tuple system{major, minor, patch};
+    const auto reaches = [&system](std::uint32_t probeMajor, std::uint32_t probeMinor,
+                                   std::uint32_t probeServicePack) {
+        return system >= std::tuple{probeMajor, probeMinor, probeServicePack};
+    };
+    // The first of first..last that `reached` refuses, less 1; 0 when it accepts them all.
+    const auto probe = [](std::uint32_t first, std::uint32_t last, const auto& reached) {
+        for (std::uint32_t value = first; value <= last; ++value) {
+            if (!reached(value)) {
+                return value - 1;
+            }
+        }
+        return std::uint32_t{0};
+    };
+    OSVersionNumbers version;
+    version.major = probe(4, 14, [&](std::uint32_t value) { return reaches(value, 0, 0); });
+    version.minor =
+        probe(1, 9, [&](std::uint32_t value) { return reaches(version.major, value, 0); });
+    version.servicePackMajor = probe(
+        1, 9, [&](std::uint32_t value) { return reaches(version.major, version.minor, value); });
+    return version;
+}
+
 bool getOSVersionNumbers(OSVersionNumbers& version) {
+    // A kernel that cannot be asked leaves 0.0.0, which no probe reaches.
     platform::KernelVersion kernel;
     platform::kernelVersion(kernel);
-    version = {kernel.major, kernel.minor, kernel.patch};
+    version = probeOSVersionNumbers(kernel.major, kernel.minor, kernel.patch);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -607,10 +608,55 @@ TEST(FileUtilsFacts, InstallFolderAndNoVersionResource) {
     EXPECT_EQ(version, L"kept");
 }
 
+TEST(FileUtilsFacts, VersionNumbersAreWhatTheProbesReach) {
+    const struct {
+        std::uint32_t major, minor, patch;
+        OSVersionNumbers probed;
+    } cases[] = {
+        {6, 1, 5, {6, 1, 5}},
+        {6, 1, 0, {6, 1, 0}},
+        {6, 0, 0, {6, 0, 0}},
+        {7, 3, 0, {7, 3, 0}},
+        {13, 2, 1, {13, 2, 1}},
+        {4, 0, 0, {4, 0, 0}},
+        // A minor above 9 reaches every minor and every service pack probe.
+        {5, 15, 0, {5, 0, 0}},
+        {4, 19, 7, {4, 0, 0}},
+        {6, 9, 3, {6, 0, 0}},
+        // A third number above 8 reaches every service pack probe.
+        {6, 1, 9, {6, 1, 0}},
+        {6, 8, 12, {6, 8, 0}},
+        {6, 1, 8, {6, 1, 8}},
+        // Below 4 the first major probe fails, so major is 3 whatever the system is.
+        {3, 10, 0, {3, 0, 0}},
+        {2, 6, 32, {3, 0, 0}},
+        {0, 0, 0, {3, 0, 0}},
+        // Every major probe reached: all three stay 0.
+        {14, 0, 0, {0, 0, 0}},
+        {15, 2, 3, {0, 0, 0}},
+        {13, 9, 9, {13, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor) + "." +
+                     std::to_string(c.patch));
+        const OSVersionNumbers version = probeOSVersionNumbers(c.major, c.minor, c.patch);
+        EXPECT_EQ(version.major, c.probed.major);
+        EXPECT_EQ(version.minor, c.probed.minor);
+        EXPECT_EQ(version.servicePackMajor, c.probed.servicePackMajor);
+    }
+}
+
 TEST(FileUtilsFacts, OperatingSystemIsTheRunningLinux) {
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    unsigned major = 0, minor = 0, patch = 0;
+    std::sscanf(names.release, "%u.%u.%u", &major, &minor, &patch);
+    const OSVersionNumbers probed = probeOSVersionNumbers(major, minor, patch);
     OSVersionNumbers version;
     EXPECT_TRUE(getOSVersionNumbers(version));
-    EXPECT_GT(version.major, 0u);
+    EXPECT_EQ(version.major, probed.major);
+    EXPECT_EQ(version.minor, probed.minor);
+    EXPECT_EQ(version.servicePackMajor, probed.servicePackMajor);
     std::wstring name;
     EXPECT_TRUE(getOSName(version, name));
     EXPECT_EQ(name, L"Linux");
