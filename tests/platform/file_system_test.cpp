@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/utf8_codec.h"
+#include "tests/support/normal_user.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
 
@@ -47,6 +50,44 @@ TEST(FileSystem, ReadOnlyFolderIsRefusedUntilMadeWritable) {
     EXPECT_EQ(clearReadOnly(path), 0);
     EXPECT_EQ(removeDirectory(path), 0);
     EXPECT_FALSE(entryExists(path));
+}
+
+// A read-only folder guards itself, not its entries, whoever deletes them; it stays read-only.
+TEST(FileSystem, EntriesOfAReadOnlyFolderAreDeletedForEveryUser) {
+    for (const bool normalUser : {false, true}) {
+        SCOPED_TRACE(normalUser ? "as a normal user" : "as this user");
+        TemporaryFolder folder;
+        folder.writeFile("locked/file", "x");
+        folder.writeFile("locked/read-only", "x", 0444);
+        folder.makeFolder("locked/sub");
+        ASSERT_EQ(symlink("/nonexistent", folder.path("locked/link").c_str()), 0);
+        folder.makeFolder("locked", 0555);
+        const auto body = [&folder] {
+            const auto code = [](int error) { return std::to_string(error); };
+            return std::vector<std::string>{
+                code(deleteFile(folder.widePath("locked/file"))),
+                code(removeDirectory(folder.widePath("locked/sub"))),
+                code(deleteFile(folder.widePath("locked/link"))),
+                code(deleteFile(folder.widePath("locked/read-only"))),
+                std::to_string(entryStatus(folder.widePath("locked")).permissions),
+            };
+        };
+        std::optional<std::vector<std::string>> results;
+        if (normalUser) {
+            testing_support::giveToNormalUser(folder.path());
+            results = testing_support::runAsNormalUser(body);
+        } else {
+            results = body();
+        }
+        ASSERT_TRUE(results);
+        EXPECT_EQ(*results, (std::vector<std::string>{"0", "0", "0", std::to_string(EACCES),
+                                                      std::to_string(0555)}));
+        EXPECT_FALSE(fs::exists(folder.path("locked/file")));
+        EXPECT_FALSE(fs::exists(folder.path("locked/sub")));
+        EXPECT_FALSE(fs::is_symlink(folder.path("locked/link")));
+        EXPECT_TRUE(fs::exists(folder.path("locked/read-only")));
+        EXPECT_EQ(fs::status(folder.path("locked")).permissions(), fs::perms(0555));
+    }
 }
 
 TEST(FileSystem, DeleteAndRemoveKeepToTheirKindOfEntry) {

@@ -18,6 +18,7 @@
 
 #include "platform/utf8_codec.h"
 #include "platform/wide_format.h"
+#include "tests/support/normal_user.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
@@ -232,6 +233,81 @@ TEST_F(FileUtilsTest, ReadOnlyFolderNeedsTheRetry) {
         EXPECT_EQ(exists("top"), !c.result);
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(g_lines, c.lines);
+    }
+}
+
+// What a delete gave, as texts that can come back from a child process: the result, the number of
+// failed paths, the paths, then the level, component and text of each line.
+std::vector<std::string> deleteOutcome(bool result, const std::vector<std::wstring>& failed,
+                                       const std::vector<LogLine>& lines) {
+    std::vector<std::string> texts = {result ? "1" : "0", std::to_string(failed.size())};
+    for (const std::wstring& entry : failed) {
+        texts.push_back(platform::wideToUtf8(entry));
+    }
+    for (const LogLine& line : lines) {
+        texts.push_back(std::to_string(line.level));
+        texts.push_back(platform::wideToUtf8(line.component));
+        texts.push_back(platform::wideToUtf8(line.text));
+    }
+    return texts;
+}
+
+// A read-only folder guards itself, not its entries, as on Windows: whoever deletes the tree, the
+// entries go, and only the retry removes the folder.
+TEST_F(FileUtilsTest, ReadOnlyFolderWithEntriesBehavesTheSameForEveryUser) {
+    const struct {
+        bool retryReadOnly;
+        bool result;
+        std::vector<std::wstring> failed;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {true,
+         true,
+         {},
+         {debug(folderRetryLine(path("top/locked"), kReadOnlyFolderBits)),
+          info(L"Successfully deleted directory from path: " + path("top") + L". Recursive: 1")}},
+        {false,
+         false,
+         {L"RemoveDirectoryFailed:" + path("top/locked"), L"RemoveDirectoryFailed:" + path("top")},
+         {info(L"Failed to remove directory " + path("top/locked") + L" Error " + number(EACCES)),
+          info(L"Failed to remove directory " + path("top") + L" Error " + number(ENOTEMPTY))}},
+    };
+    for (const bool normalUser : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(normalUser ? "as a normal user" : "as this user") +
+                         (c.retryReadOnly ? ", with retry" : ", without retry"));
+            std::error_code ignored;
+            std::filesystem::permissions(folder.path("top/locked"),
+                                         std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
+            std::filesystem::remove_all(folder.path("top"), ignored);
+            folder.writeFile("top/locked/a.txt", "a");
+            folder.writeFile("top/locked/sub/b.txt", "b");
+            folder.makeFolder("top/locked", kReadOnlyFolder);
+            const auto remove = [&] {
+                g_lines.clear();
+                std::vector<std::wstring> failed;
+                const bool result = FileUtils::DeleteDirectoryAtPath(
+                    path("top"), failed, true, c.retryReadOnly, nullptr, true);
+                return deleteOutcome(result, failed, g_lines);
+            };
+            std::optional<std::vector<std::string>> outcome;
+            if (normalUser) {
+                testing_support::giveToNormalUser(folder.path());
+                outcome = testing_support::runAsNormalUser(remove);
+            } else {
+                outcome = remove();
+            }
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(*outcome, deleteOutcome(c.result, c.failed, c.lines));
+            EXPECT_EQ(exists("top"), !c.result);
+            EXPECT_FALSE(exists("top/locked/a.txt"));
+            EXPECT_FALSE(exists("top/locked/sub"));
+            if (!c.result) {
+                EXPECT_EQ(std::filesystem::status(folder.path("top/locked")).permissions(),
+                          std::filesystem::perms(kReadOnlyFolder));
+            }
+        }
     }
 }
 
