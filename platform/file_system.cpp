@@ -28,6 +28,15 @@ struct DirectoryCloser {
     void operator()(DIR* directory) const { closedir(directory); }
 };
 
+// Closes the descriptor a pointer names, keeping errno as it was.
+struct DescriptorCloser {
+    void operator()(const int* descriptor) const {
+        const int saved = errno;
+        close(*descriptor);
+        errno = saved;
+    }
+};
+
 // Only separators, "." and ".." after a leading separator.
 bool isLexicalRoot(std::string_view path) {
     if (!path.starts_with('/')) {
@@ -43,6 +52,46 @@ bool isLexicalRoot(std::string_view path) {
         start = end + 1;
     }
     return true;
+}
+
+// The folder holding the entry `native` names: "a/b" gives "a", "b" gives "." and "/b" gives "/".
+std::string parentFolder(std::string_view native) {
+    const std::size_t nameEnd = native.find_last_not_of('/');
+    if (nameEnd == std::string_view::npos) {
+        return "/";
+    }
+    const std::size_t separator = native.find_last_of('/', nameEnd);
+    if (separator == std::string_view::npos) {
+        return ".";
+    }
+    const std::size_t parentEnd = native.find_last_not_of('/', separator);
+    return parentEnd == std::string_view::npos ? "/" : std::string(native.substr(0, parentEnd + 1));
+}
+
+// Unlinks or removes (`remove`) the entry `native`. A folder's read-only attribute does not stop
+// the deletion of its entries on Windows, and its missing owner-write bit does not stop root here,
+// but it does stop any other user. When that is why the removal was refused, the folder gets the
+// bit for this one removal and loses it again afterwards.
+int removeEntry(const std::string& native, int (*remove)(const char*)) {
+    if (remove(native.c_str()) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (error != EACCES) {
+        return error;
+    }
+    const std::string parent = parentFolder(native);
+    struct stat info {};
+    if (stat(parent.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || isOwnerWritable(info)) {
+        return error;
+    }
+    const mode_t mode = info.st_mode & 07777;
+    if (chmod(parent.c_str(), mode | S_IWUSR) != 0) {
+        return error;
+    }
+    const int result = remove(native.c_str()) == 0 ? 0 : errno;
+    chmod(parent.c_str(), mode);
+    return result;
 }
 
 }  // namespace
@@ -111,7 +160,7 @@ int deleteFile(const std::wstring& path) {
     if (!S_ISLNK(info.st_mode) && !isOwnerWritable(info)) {
         return kAccessDenied;
     }
-    return unlink(native.c_str()) == 0 ? 0 : errno;
+    return removeEntry(native, unlink);
 }
 
 int removeDirectory(const std::wstring& path) {
@@ -126,7 +175,7 @@ int removeDirectory(const std::wstring& path) {
     if (!isOwnerWritable(info)) {
         return kAccessDenied;
     }
-    return rmdir(native.c_str()) == 0 ? 0 : errno;
+    return removeEntry(native, rmdir);
 }
 
 int clearReadOnly(const std::wstring& path) {
@@ -148,6 +197,44 @@ int clearReadOnly(const std::wstring& path) {
         return errno;
     }
     return chmod(native.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int readFile(const std::wstring& path, std::string& bytes) {
+    bytes.clear();
+    const int descriptor = open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return errno;
+    }
+    const std::unique_ptr<const int, DescriptorCloser> closer(&descriptor);
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return errno;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        return EISDIR;
+    }
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t length = 0;
+    for (;;) {
+        bytes.resize(length + kChunk);
+        const ssize_t count = read(descriptor, bytes.data() + length, kChunk);
+        if (count == 0) {
+            break;
+        }
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            const int error = errno;
+            bytes.clear();
+            errno = error;
+            return error;
+        }
+        length += static_cast<std::size_t>(count);
+    }
+    bytes.resize(length);
+    return 0;
 }
 
 int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries) {

@@ -2,9 +2,11 @@
 //
 // Paths are wide text and are handed to the kernel as UTF-8. Error results are errno values, 0
 // meaning success. A file is read-only when its owner-write bit is clear, and deleting a read-only
-// file or removing a read-only folder is refused with EACCES even for root, so that a caller's
-// "clear the attribute and retry" step behaves the same for every user. Nothing here follows a
-// symbolic link where deleting or listing is concerned: a link is an entry of its own.
+// file or removing a read-only folder is refused with EACCES even for root. A read-only folder
+// guards only itself, as on Windows: its entries are deleted for every user, the folder getting its
+// owner-write bit for the moment of each deletion when the user is not root. So a caller's "clear
+// the attribute and retry" step behaves the same for every user. Nothing here follows a symbolic
+// link where deleting or listing is concerned: a link is an entry of its own.
 #pragma once
 
 #include <cerrno>
@@ -41,17 +43,24 @@ bool entryExists(const std::wstring& path);
 // folder, EEXIST when `path` itself is an existing file.
 int createDirectoryTree(const std::wstring& path);
 
-// Unlinks a file or symbolic link. Returns 0, kAccessDenied for a read-only file, EISDIR for a
-// folder, ENOENT for a missing entry, or the errno of `unlink`.
+// Unlinks a file or symbolic link, also from a read-only folder, which keeps its mode. Returns 0,
+// kAccessDenied for a read-only file, EISDIR for a folder, ENOENT for a missing entry, or the errno
+// of `unlink`.
 int deleteFile(const std::wstring& path);
 
-// Removes an empty folder. Returns 0, kAccessDenied for a read-only folder, ENOTDIR for a symbolic
-// link or a file, or the errno of `rmdir`.
+// Removes an empty folder, also from a read-only folder, which keeps its mode. Returns 0,
+// kAccessDenied for a read-only folder, ENOTDIR for a symbolic link or a file, or the errno of
+// `rmdir`.
 int removeDirectory(const std::wstring& path);
 
 // Sets the owner-write bit of a file or folder, never through a symbolic link. Returns 0 (also for
 // a symbolic link, which has no such bit) or the errno of the change.
 int clearReadOnly(const std::wstring& path);
+
+// Reads the whole file at `path`, following symbolic links, into `bytes` (replaced). A folder
+// cannot be opened as a file and gives EISDIR. Returns 0, or the errno of opening or reading, which
+// is also left in errno for a caller that reports the last system error; `bytes` is then empty.
+int readFile(const std::wstring& path, std::string& bytes);
 
 struct DirectoryEntry {
     std::wstring name;

@@ -8,8 +8,11 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/utf8_codec.h"
+#include "tests/support/normal_user.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
 
@@ -47,6 +50,44 @@ TEST(FileSystem, ReadOnlyFolderIsRefusedUntilMadeWritable) {
     EXPECT_EQ(clearReadOnly(path), 0);
     EXPECT_EQ(removeDirectory(path), 0);
     EXPECT_FALSE(entryExists(path));
+}
+
+// A read-only folder guards itself, not its entries, whoever deletes them; it stays read-only.
+TEST(FileSystem, EntriesOfAReadOnlyFolderAreDeletedForEveryUser) {
+    for (const bool normalUser : {false, true}) {
+        SCOPED_TRACE(normalUser ? "as a normal user" : "as this user");
+        TemporaryFolder folder;
+        folder.writeFile("locked/file", "x");
+        folder.writeFile("locked/read-only", "x", 0444);
+        folder.makeFolder("locked/sub");
+        ASSERT_EQ(symlink("/nonexistent", folder.path("locked/link").c_str()), 0);
+        folder.makeFolder("locked", 0555);
+        const auto body = [&folder] {
+            const auto code = [](int error) { return std::to_string(error); };
+            return std::vector<std::string>{
+                code(deleteFile(folder.widePath("locked/file"))),
+                code(removeDirectory(folder.widePath("locked/sub"))),
+                code(deleteFile(folder.widePath("locked/link"))),
+                code(deleteFile(folder.widePath("locked/read-only"))),
+                std::to_string(entryStatus(folder.widePath("locked")).permissions),
+            };
+        };
+        std::optional<std::vector<std::string>> results;
+        if (normalUser) {
+            testing_support::giveToNormalUser(folder.path());
+            results = testing_support::runAsNormalUser(body);
+        } else {
+            results = body();
+        }
+        ASSERT_TRUE(results);
+        EXPECT_EQ(*results, (std::vector<std::string>{"0", "0", "0", std::to_string(EACCES),
+                                                      std::to_string(0555)}));
+        EXPECT_FALSE(fs::exists(folder.path("locked/file")));
+        EXPECT_FALSE(fs::exists(folder.path("locked/sub")));
+        EXPECT_FALSE(fs::is_symlink(folder.path("locked/link")));
+        EXPECT_TRUE(fs::exists(folder.path("locked/read-only")));
+        EXPECT_EQ(fs::status(folder.path("locked")).permissions(), fs::perms(0555));
+    }
 }
 
 TEST(FileSystem, DeleteAndRemoveKeepToTheirKindOfEntry) {
@@ -91,6 +132,47 @@ TEST(FileSystem, SymbolicLinksAreEntriesOfTheirOwn) {
     EXPECT_TRUE(entryStatus(folder.widePath("target/kept.txt")).readOnly);
     EXPECT_EQ(deleteFile(folder.widePath("file-link")), 0);
     EXPECT_TRUE(fs::exists(folder.path("target/kept.txt")));
+}
+
+TEST(FileSystem, ReadFileTakesEveryByteAndRefusesFolders) {
+    TemporaryFolder folder;
+    std::string large(3 * 64 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 % 251);
+    }
+    const struct {
+        std::string name;
+        std::optional<std::string> content;  // empty: a folder
+    } written[] = {{"empty", ""},
+                   {"exact", std::string(64 * 1024, 'x')},
+                   {"large", large},
+                   {"folder", std::nullopt}};
+    for (const auto& entry : written) {
+        if (entry.content) {
+            folder.writeFile(entry.name, *entry.content);
+        } else {
+            folder.makeFolder(entry.name);
+        }
+    }
+    ASSERT_EQ(symlink(folder.path("large").c_str(), folder.path("link").c_str()), 0);
+    const struct {
+        std::string name;
+        int error;
+        std::string bytes;
+    } cases[] = {
+        {"empty", 0, ""},        {"exact", 0, std::string(64 * 1024, 'x')},
+        {"large", 0, large},     {"link", 0, large},
+        {"folder", EISDIR, ""},  {"missing", ENOENT, ""},
+        {"large/", ENOTDIR, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = "stale";
+        errno = 0;
+        EXPECT_EQ(readFile(folder.widePath(c.name), bytes), c.error);
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(bytes, c.bytes);
+    }
 }
 
 TEST(FileSystem, CreateDirectoryTreeMakesEveryLevel) {

@@ -1,9 +1,10 @@
 #include "utilities/files/file_utils.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <new>
 #include <string_view>
+#include <tuple>
 
 #include "platform/default_browser.h"
 #include "platform/file_system.h"
@@ -54,25 +55,27 @@ bool FileUtils::createDirectoryAtPath(const std::wstring& path) {
 
 bool FileUtils::readUTF8TextFile(const std::wstring& path, std::wstring& text) {
     text.clear();
-    std::ifstream file(platform::wideToUtf8(path), std::ios::binary);
-    if (!file) {
-        return false;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        return false;
-    }
-    std::string_view content(bytes);
-    if (content.starts_with("\xEF\xBB\xBF")) {
-        content.remove_prefix(3);
-    }
-    const std::wstring decoded = platform::utf8ToWide(content);
-    text.reserve(decoded.size());
-    for (std::size_t i = 0; i < decoded.size(); ++i) {
-        if (decoded[i] == L'\r' && i + 1 < decoded.size() && decoded[i + 1] == L'\n') {
-            continue;
+    try {
+        std::string bytes;
+        if (platform::readFile(path, bytes) != 0) {
+            return false;
         }
-        text.push_back(decoded[i]);
+        std::string_view content(bytes);
+        if (content.starts_with("\xEF\xBB\xBF")) {
+            content.remove_prefix(3);
+        }
+        const std::wstring decoded = platform::utf8ToWide(content);
+        text.reserve(decoded.size());
+        for (std::size_t i = 0; i < decoded.size(); ++i) {
+            if (decoded[i] == L'\r' && i + 1 < decoded.size() && decoded[i + 1] == L'\n') {
+                continue;
+            }
+            text.push_back(decoded[i]);
+        }
+    } catch (const std::bad_alloc&) {
+        text.clear();
+        errno = ENOMEM;
+        return false;
     }
     return true;
 }
@@ -301,10 +304,36 @@ std::int32_t FileUtils::checkReparsePoint(const std::wstring& path) {
     return 0;
 }
 
+OSVersionNumbers probeOSVersionNumbers(std::uint32_t major, std::uint32_t minor,
+                                       std::uint32_t patch) {
+    const std::tuple system{major, minor, patch};
+    const auto reaches = [&system](std::uint32_t probeMajor, std::uint32_t probeMinor,
+                                   std::uint32_t probeServicePack) {
+        return system >= std::tuple{probeMajor, probeMinor, probeServicePack};
+    };
+    // The first of first..last that `reached` refuses, less 1; 0 when it accepts them all.
+    const auto probe = [](std::uint32_t first, std::uint32_t last, const auto& reached) {
+        for (std::uint32_t value = first; value <= last; ++value) {
+            if (!reached(value)) {
+                return value - 1;
+            }
+        }
+        return std::uint32_t{0};
+    };
+    OSVersionNumbers version;
+    version.major = probe(4, 14, [&](std::uint32_t value) { return reaches(value, 0, 0); });
+    version.minor =
+        probe(1, 9, [&](std::uint32_t value) { return reaches(version.major, value, 0); });
+    version.servicePackMajor = probe(
+        1, 9, [&](std::uint32_t value) { return reaches(version.major, version.minor, value); });
+    return version;
+}
+
 bool getOSVersionNumbers(OSVersionNumbers& version) {
+    // A kernel that cannot be asked leaves 0.0.0, which no probe reaches.
     platform::KernelVersion kernel;
     platform::kernelVersion(kernel);
-    version = {kernel.major, kernel.minor, kernel.patch};
+    version = probeOSVersionNumbers(kernel.major, kernel.minor, kernel.patch);
     return true;
 }
 

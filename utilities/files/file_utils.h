@@ -32,7 +32,8 @@ class FileUtils {
     static bool createDirectoryAtPath(const std::wstring& path);
 
     // Reads a UTF-8 text file into `text` (emptied first): a byte-order mark is optional, CR LF
-    // becomes LF, invalid bytes become U+FFFD. False only when the file cannot be opened or read.
+    // becomes LF, invalid bytes become U+FFFD. False, with `text` empty and the reason in errno,
+    // when the file cannot be opened (a folder cannot) or read, or its text does not fit in memory.
     static bool readUTF8TextFile(const std::wstring& path, std::wstring& text);
 
     // Opens `url`, with "mv=product&mv2=tqdx" added to its query, in the user's browser without
@@ -92,8 +93,17 @@ class FileUtils {
     static std::int32_t checkReparsePoint(const std::wstring& path);
 };
 
-// The running kernel's release numbers: major, minor, and the third number as servicePackMajor.
-// Always true; numbers that cannot be read stay 0.
+// What probing a system whose release numbers are `major`.`minor`.`patch` finds, each probe asking
+// whether the system is at least a given version, the three numbers compared in order (so 5.15.0
+// is at least 5.3.7). Major tries 4 to 14 with minor and service pack 0, then minor tries 1 to 9
+// with that major, then servicePackMajor tries 1 to 9 with that major and minor. Each field is
+// the first value the system does not reach, less 1, and stays 0 when it reaches every value:
+// 6.1.5 gives 6.1.5, but 5.15.0 gives 5.0.0, 2.6.32 gives 3.0.0 and 15.0.0 gives 0.0.0.
+OSVersionNumbers probeOSVersionNumbers(std::uint32_t major, std::uint32_t minor,
+                                       std::uint32_t patch);
+
+// `probeOSVersionNumbers` of the running kernel's release numbers, the third standing for the
+// service pack; a kernel whose numbers cannot be read counts as 0.0.0. Always true.
 bool getOSVersionNumbers(OSVersionNumbers& version);
 
 // `build` = the running kernel's build number in decimal. False when it cannot be read.

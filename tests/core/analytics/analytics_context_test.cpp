@@ -15,6 +15,7 @@
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
 #include "tools/host/host_recorder.h"
+#include "utilities/files/file_utils.h"
 #include "utilities/logging/log_routing.h"
 
 namespace velmora {
@@ -203,14 +204,16 @@ class AnalyticsContextLoadTest : public AnalyticsContextTest {
         environment.set("LC_ALL", "fr_FR.UTF-8");
     }
 
+    // What the version probes find on the running kernel.
     static std::wstring kernelVersion() {
         utsname name{};
         unsigned major = 0, minor = 0, patch = 0;
         if (uname(&name) == 0) {
             std::sscanf(name.release, "%u.%u.%u", &major, &minor, &patch);
         }
-        return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." +
-               std::to_wstring(patch);
+        const kelvo::OSVersionNumbers probed = kelvo::probeOSVersionNumbers(major, minor, patch);
+        return std::to_wstring(probed.major) + L"." + std::to_wstring(probed.minor) + L"." +
+               std::to_wstring(probed.servicePackMajor);
     }
 
     testing_support::TemporaryFolder folder;

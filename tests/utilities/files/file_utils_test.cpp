@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "platform/utf8_codec.h"
 #include "platform/wide_format.h"
+#include "tests/support/normal_user.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
@@ -56,10 +58,28 @@ TEST_F(ReadUTF8TextFileTest, ReadsWithOrWithoutByteOrderMarkAndFoldsCrLf) {
     }
 }
 
-TEST_F(ReadUTF8TextFileTest, MissingFileFailsAndEmptiesText) {
-    std::wstring text = L"stale";
-    EXPECT_FALSE(FileUtils::readUTF8TextFile(L"/nonexistent/velmora/file.xml", text));
-    EXPECT_EQ(text, L"");
+// A folder cannot be opened as a file. The reason stays in errno, where a caller that logs the last
+// system error finds it.
+TEST_F(ReadUTF8TextFileTest, PathThatCannotBeOpenedFailsAndEmptiesText) {
+    testing_support::TemporaryFolder folder;
+    folder.writeFile("sub/inner.xml", "<a/>");
+    const struct {
+        std::wstring path;
+        int error;
+    } cases[] = {
+        {L"/nonexistent/velmora/file.xml", ENOENT},
+        {folder.widePath("sub"), EISDIR},
+        {folder.widePath("sub/"), EISDIR},
+        {folder.widePath("sub/inner.xml/"), ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::wstring text = L"stale";
+        errno = 0;
+        EXPECT_FALSE(FileUtils::readUTF8TextFile(c.path, text));
+        EXPECT_EQ(errno, c.error);
+        EXPECT_EQ(text, L"");
+    }
 }
 
 struct LogLine {
@@ -213,6 +233,81 @@ TEST_F(FileUtilsTest, ReadOnlyFolderNeedsTheRetry) {
         EXPECT_EQ(exists("top"), !c.result);
         EXPECT_EQ(failed, c.failed);
         EXPECT_EQ(g_lines, c.lines);
+    }
+}
+
+// What a delete gave, as texts that can come back from a child process: the result, the number of
+// failed paths, the paths, then the level, component and text of each line.
+std::vector<std::string> deleteOutcome(bool result, const std::vector<std::wstring>& failed,
+                                       const std::vector<LogLine>& lines) {
+    std::vector<std::string> texts = {result ? "1" : "0", std::to_string(failed.size())};
+    for (const std::wstring& entry : failed) {
+        texts.push_back(platform::wideToUtf8(entry));
+    }
+    for (const LogLine& line : lines) {
+        texts.push_back(std::to_string(line.level));
+        texts.push_back(platform::wideToUtf8(line.component));
+        texts.push_back(platform::wideToUtf8(line.text));
+    }
+    return texts;
+}
+
+// A read-only folder guards itself, not its entries, as on Windows: whoever deletes the tree, the
+// entries go, and only the retry removes the folder.
+TEST_F(FileUtilsTest, ReadOnlyFolderWithEntriesBehavesTheSameForEveryUser) {
+    const struct {
+        bool retryReadOnly;
+        bool result;
+        std::vector<std::wstring> failed;
+        std::vector<LogLine> lines;
+    } cases[] = {
+        {true,
+         true,
+         {},
+         {debug(folderRetryLine(path("top/locked"), kReadOnlyFolderBits)),
+          info(L"Successfully deleted directory from path: " + path("top") + L". Recursive: 1")}},
+        {false,
+         false,
+         {L"RemoveDirectoryFailed:" + path("top/locked"), L"RemoveDirectoryFailed:" + path("top")},
+         {info(L"Failed to remove directory " + path("top/locked") + L" Error " + number(EACCES)),
+          info(L"Failed to remove directory " + path("top") + L" Error " + number(ENOTEMPTY))}},
+    };
+    for (const bool normalUser : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(normalUser ? "as a normal user" : "as this user") +
+                         (c.retryReadOnly ? ", with retry" : ", without retry"));
+            std::error_code ignored;
+            std::filesystem::permissions(folder.path("top/locked"),
+                                         std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::add, ignored);
+            std::filesystem::remove_all(folder.path("top"), ignored);
+            folder.writeFile("top/locked/a.txt", "a");
+            folder.writeFile("top/locked/sub/b.txt", "b");
+            folder.makeFolder("top/locked", kReadOnlyFolder);
+            const auto remove = [&] {
+                g_lines.clear();
+                std::vector<std::wstring> failed;
+                const bool result = FileUtils::DeleteDirectoryAtPath(
+                    path("top"), failed, true, c.retryReadOnly, nullptr, true);
+                return deleteOutcome(result, failed, g_lines);
+            };
+            std::optional<std::vector<std::string>> outcome;
+            if (normalUser) {
+                testing_support::giveToNormalUser(folder.path());
+                outcome = testing_support::runAsNormalUser(remove);
+            } else {
+                outcome = remove();
+            }
+            ASSERT_TRUE(outcome);
+            EXPECT_EQ(*outcome, deleteOutcome(c.result, c.failed, c.lines));
+            EXPECT_EQ(exists("top"), !c.result);
+            EXPECT_FALSE(exists("top/locked/a.txt"));
+            EXPECT_FALSE(exists("top/locked/sub"));
+            if (!c.result) {
+                EXPECT_EQ(std::filesystem::status(folder.path("top/locked")).permissions(),
+                          std::filesystem::perms(kReadOnlyFolder));
+            }
+        }
     }
 }
 
@@ -589,10 +684,55 @@ TEST(FileUtilsFacts, InstallFolderAndNoVersionResource) {
     EXPECT_EQ(version, L"kept");
 }
 
+TEST(FileUtilsFacts, VersionNumbersAreWhatTheProbesReach) {
+    const struct {
+        std::uint32_t major, minor, patch;
+        OSVersionNumbers probed;
+    } cases[] = {
+        {6, 1, 5, {6, 1, 5}},
+        {6, 1, 0, {6, 1, 0}},
+        {6, 0, 0, {6, 0, 0}},
+        {7, 3, 0, {7, 3, 0}},
+        {13, 2, 1, {13, 2, 1}},
+        {4, 0, 0, {4, 0, 0}},
+        // A minor above 9 reaches every minor and every service pack probe.
+        {5, 15, 0, {5, 0, 0}},
+        {4, 19, 7, {4, 0, 0}},
+        {6, 9, 3, {6, 0, 0}},
+        // A third number above 8 reaches every service pack probe.
+        {6, 1, 9, {6, 1, 0}},
+        {6, 8, 12, {6, 8, 0}},
+        {6, 1, 8, {6, 1, 8}},
+        // Below 4 the first major probe fails, so major is 3 whatever the system is.
+        {3, 10, 0, {3, 0, 0}},
+        {2, 6, 32, {3, 0, 0}},
+        {0, 0, 0, {3, 0, 0}},
+        // Every major probe reached: all three stay 0.
+        {14, 0, 0, {0, 0, 0}},
+        {15, 2, 3, {0, 0, 0}},
+        {13, 9, 9, {13, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "." + std::to_string(c.minor) + "." +
+                     std::to_string(c.patch));
+        const OSVersionNumbers version = probeOSVersionNumbers(c.major, c.minor, c.patch);
+        EXPECT_EQ(version.major, c.probed.major);
+        EXPECT_EQ(version.minor, c.probed.minor);
+        EXPECT_EQ(version.servicePackMajor, c.probed.servicePackMajor);
+    }
+}
+
 TEST(FileUtilsFacts, OperatingSystemIsTheRunningLinux) {
+    utsname names{};
+    ASSERT_EQ(uname(&names), 0);
+    unsigned major = 0, minor = 0, patch = 0;
+    std::sscanf(names.release, "%u.%u.%u", &major, &minor, &patch);
+    const OSVersionNumbers probed = probeOSVersionNumbers(major, minor, patch);
     OSVersionNumbers version;
     EXPECT_TRUE(getOSVersionNumbers(version));
-    EXPECT_GT(version.major, 0u);
+    EXPECT_EQ(version.major, probed.major);
+    EXPECT_EQ(version.minor, probed.minor);
+    EXPECT_EQ(version.servicePackMajor, probed.servicePackMajor);
     std::wstring name;
     EXPECT_TRUE(getOSName(version, name));
     EXPECT_EQ(name, L"Linux");

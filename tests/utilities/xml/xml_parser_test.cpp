@@ -733,3 +733,29 @@ TEST_F(HostileDocumentTest, DeepNestingDoesNotExhaustTheStack) {
 
 }  // namespace
 }  // namespace kelvo
+
+#include <cerrno>
+
+#include "tests/support/temporary_folder.h"
+
+namespace kelvo {
+namespace {
+
+// A folder is no file: both reads fail and the failed load is logged, with the folder's errno.
+TEST_F(XMLFileTest, FolderPathLogsTheFailedLoad) {
+    load(L"<kept/>");
+    testing_support::TemporaryFolder folder;
+    folder.makeFolder("config.xml");
+    const std::wstring path = folder.widePath("config.xml");
+
+    EXPECT_FALSE(parser.initWithXMLPath(path));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 40);
+    EXPECT_EQ(g_lines[0].component, L"XMLParser");
+    EXPECT_EQ(g_lines[0].text,
+              L"Failed to load xml " + path + L". system error:" + std::to_wstring(EISDIR));
+    EXPECT_TRUE(parser.nodeExistsXQuery(L"/kept"));
+}
+
+}  // namespace
+}  // namespace kelvo
