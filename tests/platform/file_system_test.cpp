@@ -72,13 +72,7 @@ TEST(FileSystem, EntriesOfAReadOnlyFolderAreDeletedForEveryUser) {
                 std::to_string(entryStatus(folder.widePath("locked")).permissions),
             };
         };
-        std::optional<std::vector<std::string>> results;
-        if (normalUser) {
-            testing_support::giveToNormalUser(folder.path());
-            results = testing_support::runAsNormalUser(body);
-        } else {
-            results = body();
-        }
+        const auto results = testing_support::runAsUser(normalUser, folder.path(), body);
         ASSERT_TRUE(results);
         EXPECT_EQ(*results, (std::vector<std::string>{"0", "0", "0", std::to_string(EACCES),
                                                       std::to_string(0555)}));

@@ -123,4 +123,16 @@ inline std::optional<std::vector<std::string>> runAsNormalUser(
     return texts;
 }
 
+// Runs `body` as this test's user, or, when `normalUser` is set, hands `tree` to the ordinary user
+// and runs `body` as that user.
+inline std::optional<std::vector<std::string>> runAsUser(
+    bool normalUser, const std::string& tree,
+    const std::function<std::vector<std::string>()>& body) {
+    if (!normalUser) {
+        return body();
+    }
+    giveToNormalUser(tree);
+    return runAsNormalUser(body);
+}
+
 }  // namespace testing_support

@@ -204,38 +204,6 @@ TEST_F(FileUtilsTest, WithoutRetryReadOnlyFileStaysAndIsListed) {
         }));
 }
 
-TEST_F(FileUtilsTest, ReadOnlyFolderNeedsTheRetry) {
-    const struct {
-        bool retryReadOnly;
-        bool result;
-        std::vector<std::wstring> failed;
-        std::vector<LogLine> lines;
-    } cases[] = {
-        {true,
-         true,
-         {},
-         {debug(folderRetryLine(path("top/locked"), kReadOnlyFolderBits)),
-          info(L"Successfully deleted directory from path: " + path("top") + L". Recursive: 1")}},
-        {false,
-         false,
-         {L"RemoveDirectoryFailed:" + path("top/locked"), L"RemoveDirectoryFailed:" + path("top")},
-         {info(L"Failed to remove directory " + path("top/locked") + L" Error " + number(EACCES)),
-          info(L"Failed to remove directory " + path("top") + L" Error " + number(ENOTEMPTY))}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.retryReadOnly);
-        folder.makeFolder("top/locked", kReadOnlyFolder);
-        g_lines.clear();
-        std::vector<std::wstring> failed;
-        EXPECT_EQ(FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, c.retryReadOnly,
-                                                   nullptr, true),
-                  c.result);
-        EXPECT_EQ(exists("top"), !c.result);
-        EXPECT_EQ(failed, c.failed);
-        EXPECT_EQ(g_lines, c.lines);
-    }
-}
-
 // What a delete gave, as texts that can come back from a child process: the result, the number of
 // failed paths, the paths, then the level, component and text of each line.
 std::vector<std::string> deleteOutcome(bool result, const std::vector<std::wstring>& failed,
@@ -253,8 +221,8 @@ std::vector<std::string> deleteOutcome(bool result, const std::vector<std::wstri
 }
 
 // A read-only folder guards itself, not its entries, as on Windows: whoever deletes the tree, the
-// entries go, and only the retry removes the folder.
-TEST_F(FileUtilsTest, ReadOnlyFolderWithEntriesBehavesTheSameForEveryUser) {
+// entries go, and only the retry removes the folder, empty or not.
+TEST_F(FileUtilsTest, ReadOnlyFolderNeedsTheRetryForEveryUser) {
     const struct {
         bool retryReadOnly;
         bool result;
@@ -272,17 +240,21 @@ TEST_F(FileUtilsTest, ReadOnlyFolderWithEntriesBehavesTheSameForEveryUser) {
          {info(L"Failed to remove directory " + path("top/locked") + L" Error " + number(EACCES)),
           info(L"Failed to remove directory " + path("top") + L" Error " + number(ENOTEMPTY))}},
     };
-    for (const bool normalUser : {false, true}) {
+    for (const auto& [normalUser, withEntries] :
+         {std::pair{false, false}, {false, true}, {true, true}}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(normalUser ? "as a normal user" : "as this user") +
+                         (withEntries ? ", with entries" : ", empty") +
                          (c.retryReadOnly ? ", with retry" : ", without retry"));
             std::error_code ignored;
             std::filesystem::permissions(folder.path("top/locked"),
                                          std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add, ignored);
             std::filesystem::remove_all(folder.path("top"), ignored);
-            folder.writeFile("top/locked/a.txt", "a");
-            folder.writeFile("top/locked/sub/b.txt", "b");
+            if (withEntries) {
+                folder.writeFile("top/locked/a.txt", "a");
+                folder.writeFile("top/locked/sub/b.txt", "b");
+            }
             folder.makeFolder("top/locked", kReadOnlyFolder);
             const auto remove = [&] {
                 g_lines.clear();
@@ -291,13 +263,7 @@ TEST_F(FileUtilsTest, ReadOnlyFolderWithEntriesBehavesTheSameForEveryUser) {
                     path("top"), failed, true, c.retryReadOnly, nullptr, true);
                 return deleteOutcome(result, failed, g_lines);
             };
-            std::optional<std::vector<std::string>> outcome;
-            if (normalUser) {
-                testing_support::giveToNormalUser(folder.path());
-                outcome = testing_support::runAsNormalUser(remove);
-            } else {
-                outcome = remove();
-            }
+            const auto outcome = testing_support::runAsUser(normalUser, folder.path(), remove);
             ASSERT_TRUE(outcome);
             EXPECT_EQ(*outcome, deleteOutcome(c.result, c.failed, c.lines));
             EXPECT_EQ(exists("top"), !c.result);
