@@ -128,20 +128,58 @@ TEST_F(SessionTest, SignInRegistersTypesAndObserversAndStartsLoading) {
                                                 L"GetValue",
                                                 L"selfUpdatedNotificationRequestToContainer"};
     EXPECT_EQ(sent, expected);
+    const auto types = host.sentMessagesNamed(L"TQDX.CmdCntr.registerMsg");
+    ASSERT_EQ(types.size(), 1u);
+    EXPECT_EQ(types[0].targetId, L"CmdCntr_CoreExt");
+    EXPECT_EQ(types[0].targetVersion, L"1.0");
+    EXPECT_EQ(types[0].targetInstanceId, L"");
+    EXPECT_EQ(types[0].payload,
+              L"<msgTypes><msgType>tqdx.home.BL.Notifications.UpdatesRequests</msgType>"
+              L"<msgType>tqdx.home.BL.Notifications.Updates.Data</msgType>"
+              L"<msgType>tqdx.home.BL.Notifications.Timeline</msgType>"
+              L"<msgType>tqdx.home.BL.Notifications.Timeline.Data</msgType>"
+              L"<msgType>tqdx.serverTimestamp</msgType></msgTypes>");
     const auto observers = host.sentMessagesNamed(L"tqdx.notifications");
     ASSERT_EQ(observers.size(), 2u);
-    EXPECT_EQ(observers[0].targetId, L"VRPClient_CoreExt");
-    EXPECT_EQ(observers[0].flags[0], 1);
-    EXPECT_NE(observers[0].payload.find(L"<Observer><type>com.tolvane.tqdx.generic.v1</type>"
-                                        L"</Observer></Observers><observer-namespace>"
-                                        L"tqdx.home.BL.Notifications.Timeline<"),
-              std::wstring::npos);
-    EXPECT_NE(observers[1].payload.find(L"tqdx.home.BL.Notifications.UpdatesRequests"),
-              std::wstring::npos);
-    // Loading started once: a document-ready message does not start it again.
+    for (const auto& observer : observers) {
+        EXPECT_EQ(observer.targetId, L"VRPClient_CoreExt");
+        EXPECT_EQ(observer.flags[0], 1);
+    }
+    EXPECT_EQ(
+        observers[0].payload,
+        L"<NEMessage action=\"RegisterObservers\"><Observers>"
+        L"<Observer><type>FONTS_NOTIFICATIONS</type><sub-type>LIVE_TYPE</sub-type></Observer>"
+        L"<Observer><type>APPS_NOTIFICATIONS</type>"
+        L"<sub-type>APP_INSTALL_NOTIFICATIONS</sub-type></Observer>"
+        L"<Observer><type>APPS_NOTIFICATIONS</type>"
+        L"<sub-type>UPDATE_INSTALL_NOTIFICATIONS</sub-type></Observer>"
+        L"<Observer><type>APPS_NOTIFICATIONS</type>"
+        L"<sub-type>APP_START_TRIAL_NOTIFICATIONS</sub-type></Observer>"
+        L"<Observer><type>ADDON_NOTIFICATIONS</type><sub-type>ADDON_STATUS</sub-type></Observer>"
+        L"<Observer><type>com.tolvane.tqdx.generic.v1</type></Observer></Observers>"
+        L"<observer-namespace>tqdx.home.BL.Notifications.Timeline</observer-namespace>"
+        L"</NEMessage>");
+    EXPECT_EQ(observers[1].payload,
+              L"<NEMessage action=\"RegisterObservers\"><Observers>"
+              L"<Observer><type>APPS_NOTIFICATIONS</type>"
+              L"<sub-type>UPDATES_AVAILABLE_NOTIFICATIONS</sub-type></Observer>"
+              L"<Observer><type>APPS_NOTIFICATIONS</type>"
+              L"<sub-type>NEWAPP_AVAILABLE_NOTIFICATIONS</sub-type></Observer></Observers>"
+              L"<observer-namespace>tqdx.home.BL.Notifications.UpdatesRequests"
+              L"</observer-namespace></NEMessage>");
+    // Loading started once: a document-ready message does not start it again, not even after a
+    // shutdown stopped it.
     host.clearRecords();
     EXPECT_EQ(host.send(L"onDocumentReady", L"<ready/>").text, L"Success");
     EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_EQ(host.send(L"ShuttingDown", L"").text, L"Success");
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"onDocumentReady", L"<ready/>").text, L"Success");
+    host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+              batch({installedNotification(L"late", L"1798675100000")}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(countNamed(L"ShowTrayNotification"), 0u);
+    EXPECT_EQ(countNamed(L"GetValue"), 0u);
 }
 
 TEST_F(SessionTest, SignalLeadsToADataRequestForTheKindsHandled) {
