@@ -158,6 +158,21 @@ TEST_F(WorkerCycleTest, BatchWithoutNotificationsIsDroppedWithoutAFlush) {
     EXPECT_EQ(context->trayGroups.size(), 1u);
 }
 
+TEST_F(WorkerCycleTest, SecondStartKeepsTheRunningWorker) {
+    ASSERT_TRUE(context->startWorkerThread());
+    EXPECT_TRUE(context->startWorkerThread());
+    const auto lines = appletLogLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Starting the worker thread..."), 1);
+    context->messageQueue.push(batch({installed(L"once", L"1")}));
+    EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
+        return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
+            return message.name == L"ShowTrayNotification";
+        });
+    }));
+    EXPECT_TRUE(context->stopAndReset());
+    EXPECT_EQ(trays().size(), 1u);
+}
+
 TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
     std::atomic<bool> throwOnce{true};
     kinds.prepare = [&throwOnce](StoreTestKind& kind) {
