@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "platform/file_system.h"
 #include "platform/utf8_codec.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/logging/log_routing.h"
@@ -257,14 +258,17 @@ bool XMLParser::initWithXMLPath(const std::wstring& path) {
         if (!store) {
             return;
         }
-        const std::string nativePath = platform::wideToUtf8(path);
-        if (store->document().load_file(nativePath.c_str()).status == pugi::status_ok) {
+        // Read here rather than by the engine, which takes a folder for a file of unbounded size.
+        std::string bytes;
+        const int readError = platform::readFile(path, bytes);
+        if (readError == 0 &&
+            store->document().load_buffer(bytes.data(), bytes.size()).status == pugi::status_ok) {
             doc = std::move(store);
             loaded = true;
             return;
         }
         std::wstring text;
-        if (FileUtils::readUTF8TextFile(path, text)) {
+        if (readError == 0 && FileUtils::readUTF8TextFile(path, text)) {
             std::shared_ptr<DocumentStore> fallback = newStore(logger);
             if (fallback && parseWide(*fallback, text)) {
                 doc = std::move(fallback);
@@ -272,7 +276,7 @@ bool XMLParser::initWithXMLPath(const std::wstring& path) {
                 return;
             }
         }
-        const int systemError = errno;
+        const int systemError = readError != 0 ? readError : errno;
         kelvoLog(logger, LogLevel::Warn, kTag, L"Failed to load xml %s. system error:%d",
                  path.c_str(), systemError);
     });
