@@ -1,5 +1,6 @@
 #include "notifications/stores/timeline_notification_store.h"
 
+#include <string_view>
 #include <utility>
 
 #include "core/context/global_context.h"
@@ -38,6 +39,8 @@ constexpr KindRow kKindRows[] = {
 };
 
 constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
+// Only notifications of this origin set the limit under which new ones are dropped.
+constexpr std::wstring_view kServerOrigin = L"SERVER";
 
 }  // namespace
 
@@ -71,7 +74,12 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     if (NotificationBase* known = find(id)) {
         // Filed once: a later delivery changes neither its keys nor its pinned filing.
         known->reparsed = true;
-        return known->parseNotification(document);
+        const bool wasFromServer = known->origin == kServerOrigin;
+        const bool parsed = known->parseNotification(document);
+        if ((known->origin == kServerOrigin) != wasFromServer) {
+            newestServerTimestamp_ = findNewestServerTimestamp();
+        }
+        return parsed;
     }
 
     if (!allByTime.empty()) {
@@ -96,6 +104,9 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     }
     allById.emplace(id, std::move(created));
     allByTime.emplace(timestamp, id);
+    if (object->origin == kServerOrigin && timestamp > newestServerTimestamp_) {
+        newestServerTimestamp_ = timestamp;
+    }
     return true;
 }
 
@@ -114,14 +125,17 @@ bool TimelineNotificationStore::isFiledAsPinned(const std::wstring& id) const {
 }
 
 void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) const {
-    out.clear();
+    out = newestServerTimestamp_;
+}
+
+std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
     for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {
         const auto object = allById.find(entry->second);
-        if (object != allById.end() && object->second->origin == L"SERVER") {
-            out = entry->first;
-            return;
+        if (object != allById.end() && object->second->origin == kServerOrigin) {
+            return entry->first;
         }
     }
+    return {};
 }
 
 std::unique_ptr<NotificationBase> TimelineNotificationStore::createNotification(
@@ -166,6 +180,7 @@ bool TimelineNotificationStore::clear() {
     pinnedById.clear();
     pinnedByTime.clear();
     allByTime.clear();
+    newestServerTimestamp_.clear();
     owned.clear();
     return true;
 }

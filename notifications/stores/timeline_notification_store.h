@@ -71,6 +71,13 @@ class TimelineNotificationStore {
     // The notifications that were pinned when filed; the same objects as in allById.
     std::map<std::wstring, NotificationBase*> pinnedById;
     std::multimap<std::wstring, std::wstring> pinnedByTime;
+    // The greatest timestamp text of allByTime whose notification now comes from the server, kept
+    // up to date as notifications are filed and parsed again, so that filing a new one does not
+    // look at every one held.
+    std::wstring newestServerTimestamp_;
+
+    // Walks allByTime from its newest text for the first notification from the server.
+    std::wstring findNewestServerTimestamp() const;
 
     NotificationFactory factory_;
 };

@@ -120,6 +120,29 @@ TEST_F(TimelineStoreTest, NewestServerTimestampIsChosenByTextOrder) {
     EXPECT_EQ(newest, L"");
 }
 
+TEST_F(TimelineStoreTest, ReparseThatChangesTheOriginMovesTheLimit) {
+    ASSERT_TRUE(add({.id = L"old", .origin = L"SERVER", .timestamp = L"1000"}));
+    ASSERT_TRUE(add({.id = L"new", .origin = L"SERVER", .timestamp = L"3000"}));
+    ASSERT_TRUE(add({.id = L"local", .origin = L"LOCAL", .timestamp = L"4000"}));
+    std::wstring newest;
+    const auto limit = [&] {
+        store->getNewestServerTimestamp(newest);
+        return newest;
+    };
+    EXPECT_EQ(limit(), L"3000");
+    // The newest server notification now says it is local: the next older one sets the limit.
+    ASSERT_TRUE(add({.id = L"new", .origin = L"LOCAL", .timestamp = L"3000"}));
+    EXPECT_EQ(limit(), L"1000");
+    EXPECT_TRUE(add({.id = L"between", .origin = L"LOCAL", .timestamp = L"2000"}));
+    // A held local one that turns out to come from the server raises it, filed timestamp and all.
+    ASSERT_TRUE(add({.id = L"local", .origin = L"SERVER", .timestamp = L"9999"}));
+    EXPECT_EQ(limit(), L"4000");
+    EXPECT_FALSE(add({.id = L"late", .origin = L"LOCAL", .timestamp = L"3500"}));
+    // A re-parse that read another origin before it failed counts too.
+    ASSERT_FALSE(add({.id = L"local", .origin = L"LOCAL", .timestamp = L"4000", .refuse = true}));
+    EXPECT_EQ(limit(), L"1000");
+}
+
 TEST_F(TimelineStoreTest, KnownIdIsParsedAgainInPlaceAndMarkedReparsed) {
     context->pinnedNotificationsFeature = 1;
     ASSERT_TRUE(add({.id = L"n1", .origin = L"SERVER", .timestamp = L"1000"}));
