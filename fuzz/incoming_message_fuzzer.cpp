@@ -18,6 +18,7 @@
 #include "core/boundary/applet_message.h"
 #include "core/boundary/message_reply.h"
 #include "core/context/global_context.h"
+#include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
 #include "include/velmora_host.h"
 #include "platform/utf8_codec.h"
@@ -29,7 +30,6 @@ using velmora::GlobalContext;
 using velmora::HomeAppBLMessageProcessor;
 using velmora::MessageReply;
 
-constexpr std::int32_t kParseFromWorker = 2;
 constexpr unsigned kResetInterval = 64;
 
 const wchar_t* answerAll(const RawMessage*, ReleaseFn* releaseSlot) {
@@ -53,6 +53,8 @@ GlobalContext& startedContext() {
         static HostInterface host{};
         host.send = &answerAll;
         host.log = &formatAndDrop;
+        // As the initialize export does, so that the applet's own lines are formatted too.
+        velmora::g_appletLog = host.log;
         HomeAppBLMessageProcessor::getInstance().ProcessMessageManager::initialize(
             L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0"
             L"</appletVersion></CommandLineArguments>",
@@ -152,7 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring payload =
         platform::utf8ToWide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::wstring document = payload;
-    context.notificationsManager.parseNotification(document, kParseFromWorker);
+    context.notificationsManager.parseNotification(document,
+                                                   velmora::NotificationsManager::kParseFromWorker);
     dispatch(data[0], payload, context);
     return 0;
 }

@@ -28,6 +28,8 @@ class NotificationsManager {
     // The store that holds a notification, as `categoryIndex` records it.
     static constexpr std::int32_t kTimelineCategory = 0;
     static constexpr std::int32_t kUpdateCategory = 1;
+    // The `mode` of parseNotification with which the worker files the notifications of a batch.
+    static constexpr std::int32_t kParseFromWorker = 2;
 
     NotificationsManager();
     ~NotificationsManager();

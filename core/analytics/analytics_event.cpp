@@ -1,5 +1,6 @@
 #include "core/analytics/analytics_event.h"
 
+#include "core/clients/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -8,18 +9,15 @@ namespace {
 bool buildEventDocument(const AnalyticsEvent& event, std::wstring& xml) {
     kelvo::XMLParser parser;
     kelvo::IXMLDOMElementPtr root;
-    if (!parser.initWithXMLString(L"<event/>") || !parser.getRootNode(root) || !root) {
+    if (!startRequestDocument(parser, L"<event/>",
+                              {{L"eventCode", event.eventCode},
+                               {L"eventSubCode", event.eventSubCode},
+                               {L"userGuid", event.userGuid},
+                               {L"eventReqActionCode", event.eventReqActionCode},
+                               {L"userTID", event.userTID},
+                               {L"blob", event.blob}},
+                              root)) {
         return false;
-    }
-    const std::pair<const wchar_t*, const std::wstring*> codes[] = {
-        {L"eventCode", &event.eventCode}, {L"eventSubCode", &event.eventSubCode},
-        {L"userGuid", &event.userGuid},   {L"eventReqActionCode", &event.eventReqActionCode},
-        {L"userTID", &event.userTID},     {L"blob", &event.blob},
-    };
-    for (const auto& [name, text] : codes) {
-        if (!parser.addTextChildToNode(name, *text, root)) {
-            return false;
-        }
     }
     kelvo::IXMLDOMElementPtr paramData;
     if (!parser.addTextChildToNodeAndGet(L"eventParamData", L"", root, paramData)) {

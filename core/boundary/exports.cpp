@@ -1,5 +1,5 @@
 // The three functions the host resolves by name. No exception may cross into the host, so each
-// one is guarded here and answers as it would for bad arguments.
+// one is guarded here: an exception becomes its failure answer (0, or an empty reply).
 #include "core/boundary/applet_message.h"
 #include "core/boundary/message_reply.h"
 #include "core/logging/applet_log.h"

@@ -1,8 +1,10 @@
 #include "core/messaging/home_app_bl_message_processor.h"
 
 #include <span>
+#include <vector>
 
 #include "core/clients/container_requests.h"
+#include "core/clients/request_document.h"
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "utilities/files/file_utils.h"
@@ -166,17 +168,14 @@ void HomeAppBLMessageProcessor::registerMessageTypes() {
     if (loadStarted != 0) {
         return;
     }
-    XMLParser document;
-    IXMLDOMElementPtr root;
-    std::wstring payload;
-    if (document.initWithXMLString(L"<msgTypes/>") && document.getRootNode(root)) {
-        for (const wchar_t* type : kMessageTypes) {
-            document.addTextChildToNode(L"msgType", type, root);
-        }
-        if (document.getXMLString(payload)) {
-            GlobalContext::getInstance()->commandCenterClient->sendCommandCenterMessage(
-                L"TQDX.CmdCntr.registerMsg", payload, L"CmdCntr_CoreExt", kServiceVersion, L"");
-        }
+    std::vector<TextChild> types;
+    for (const wchar_t* type : kMessageTypes) {
+        types.push_back({L"msgType", type});
+    }
+    const std::wstring payload = buildRequestDocument(L"<msgTypes/>", types);
+    if (!payload.empty()) {
+        GlobalContext::getInstance()->commandCenterClient->sendCommandCenterMessage(
+            L"TQDX.CmdCntr.registerMsg", payload, L"CmdCntr_CoreExt", kServiceVersion, L"");
     }
     registerObservers();
 }

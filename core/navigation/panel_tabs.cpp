@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/analytics/analytics_event.h"
+#include "core/clients/request_document.h"
 #include "core/context/global_context.h"
 #include "core/messaging/home_app_bl_message_processor.h"
 #include "utilities/xml/xml_parser.h"
@@ -63,11 +64,8 @@ MessageReply& HomeAppBLMessageProcessor::openPanelTab(MessageReply& reply,
 }
 
 void HomeAppBLMessageProcessor::switchTabAndLaunchMardel(const std::wstring& tabId) {
-    kelvo::XMLParser document;
-    kelvo::IXMLDOMElementPtr root;
-    std::wstring payload;
-    if (!document.initWithXMLString(L"<data/>") || !document.getRootNode(root) ||
-        !document.addTextChildToNode(L"TabId", tabId, root) || !document.getXMLString(payload)) {
+    const std::wstring payload = buildRequestDocument(L"<data/>", {{L"TabId", tabId}});
+    if (payload.empty()) {
         return;
     }
     std::wstring reply;

@@ -61,8 +61,8 @@ class QuickStartStore {
     PreferencesClient* getPreferences() const { return preferences.get(); }
 
   private:
-    // Held across the preference requests of load and updateValue; re-entrant since updateValue
-    // loads while it holds it.
+    // Held across the preference requests of load and updateValue. Re-entrant, as the critical
+    // section it stands for, so a caller that holds it may still load.
     std::recursive_mutex lock;
     // Guarded by lock.
     QuickStartState state;

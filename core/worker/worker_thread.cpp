@@ -22,9 +22,7 @@ namespace {
 using kelvo::IXMLDOMElementPtr;
 using kelvo::XMLParser;
 
-constexpr std::int32_t kParseFromWorker = 2;
 constexpr auto kBacklogPause = std::chrono::milliseconds(50);
-constexpr std::int32_t kUpdateCategory = 1;
 
 // The tray context document: what comes back with a click on the tray notification.
 std::wstring trayContextDocument(const std::wstring& notificationId,
@@ -58,6 +56,17 @@ bool isGroupedUpdate(const std::wstring& groupKey) {
            groupKey == L"NEWAPP_AVAILABLE_NOTIFICATIONS";
 }
 
+// Names the cause when that takes no memory the batch may have used up.
+void logDroppedBatch(const char* cause) noexcept {
+    constexpr const wchar_t* kDropped = L"Notification batch dropped: %s";
+    try {
+        appletLog(LogLevel::Error, kDropped,
+                  cause != nullptr ? platform::utf8ToWide(cause).c_str() : L"unknown error");
+    } catch (...) {
+        appletLog(LogLevel::Error, kDropped, L"unknown error");
+    }
+}
+
 }  // namespace
 
 bool GlobalContext::startWorkerThread() {
@@ -71,7 +80,7 @@ bool GlobalContext::startWorkerThread() {
     }
     try {
         workerThread = std::thread(&GlobalContext::WorkerThreadProc, this);
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         appletLog(LogLevel::Error, L"Failed to start the worker Thread");
         markWorkerEnded();
         return false;
@@ -99,10 +108,9 @@ int GlobalContext::WorkerThreadProc(GlobalContext* context) {
         } catch (const std::exception& error) {
             // Out of memory in the middle of a batch: drop what is left of it, keep the thread,
             // since an exception leaving it would end the host's process.
-            appletLog(LogLevel::Error, L"Notification batch dropped: %s",
-                      platform::utf8ToWide(error.what()).c_str());
+            logDroppedBatch(error.what());
         } catch (...) {
-            appletLog(LogLevel::Error, L"Notification batch dropped: %s", L"unknown error");
+            logDroppedBatch(nullptr);
         }
         if (context->messageQueue.size() != 0) {
             std::this_thread::sleep_for(kBacklogPause);
@@ -140,7 +148,8 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     }
 
     for (auto& [timestamp, notificationXml] : ordering) {
-        if (!notificationsManager.parseNotification(notificationXml, kParseFromWorker)) {
+        if (!notificationsManager.parseNotification(notificationXml,
+                                                    NotificationsManager::kParseFromWorker)) {
             continue;
         }
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
@@ -172,7 +181,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
         data.context = trayContextDocument(*id, trayContext);
-        if (category == kUpdateCategory) {
+        if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
                       L"Sending Tray Notification to Container for Update and requests....");
