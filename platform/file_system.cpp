@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -199,9 +200,10 @@ int clearReadOnly(const std::wstring& path) {
     return chmod(native.c_str(), mode) == 0 ? 0 : errno;
 }
 
-int readFile(const std::wstring& path, std::string& bytes) {
+int readNativeFile(const std::string& path, std::string& bytes, std::size_t largest) {
     bytes.clear();
-    const int descriptor = open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or device put in a file's place cannot stall the caller.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0) {
         return errno;
     }
@@ -210,9 +212,13 @@ int readFile(const std::wstring& path, std::string& bytes) {
     if (fstat(descriptor, &info) != 0) {
         return errno;
     }
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        return EISDIR;
+    const int refusal = S_ISDIR(info.st_mode)                                 ? EISDIR
+                        : !S_ISREG(info.st_mode)                              ? EINVAL
+                        : static_cast<std::uintmax_t>(info.st_size) > largest ? EFBIG
+                                                                              : 0;
+    if (refusal != 0) {
+        errno = refusal;
+        return refusal;
     }
     constexpr std::size_t kChunk = 64 * 1024;
     std::size_t length = 0;
@@ -222,11 +228,12 @@ int readFile(const std::wstring& path, std::string& bytes) {
         if (count == 0) {
             break;
         }
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            const int error = errno;
+        const int error = count < 0 ? errno : length + count > largest ? EFBIG : 0;
+        if (error == EINTR) {
+            continue;
+        }
+        if (error != 0) {
+            // A read failed, or the file grew past the limit while it was read.
             bytes.clear();
             errno = error;
             return error;
@@ -235,6 +242,10 @@ int readFile(const std::wstring& path, std::string& bytes) {
     }
     bytes.resize(length);
     return 0;
+}
+
+int readFile(const std::wstring& path, std::string& bytes, std::size_t largest) {
+    return readNativeFile(nativePath(path), bytes, largest);
 }
 
 int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries) {

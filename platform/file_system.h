@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,16 @@ int removeDirectory(const std::wstring& path);
 // a symbolic link, which has no such bit) or the errno of the change.
 int clearReadOnly(const std::wstring& path);
 
-// Reads the whole file at `path`, following symbolic links, into `bytes` (replaced). A folder
-// cannot be opened as a file and gives EISDIR. Returns 0, or the errno of opening or reading, which
-// is also left in errno for a caller that reports the last system error; `bytes` is then empty.
-int readFile(const std::wstring& path, std::string& bytes);
+// Reads the whole regular file at `path`, following symbolic links, into `bytes` (replaced). A
+// folder cannot be opened as a file and gives EISDIR; anything else that is no regular file (a
+// FIFO, a device) gives EINVAL without being waited on; a file of more than `largest` bytes gives
+// EFBIG. Returns 0, or the errno of opening or reading, which is also left in errno for a caller
+// that reports the last system error; `bytes` is then empty.
+int readFile(const std::wstring& path, std::string& bytes,
+             std::size_t largest = std::numeric_limits<std::size_t>::max());
+// The same for a path in the system's own bytes.
+int readNativeFile(const std::string& path, std::string& bytes,
+                   std::size_t largest = std::numeric_limits<std::size_t>::max());
 
 struct DirectoryEntry {
     std::wstring name;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,21 +150,34 @@ TEST(FileSystem, ReadFileTakesEveryByteAndRefusesFolders) {
         }
     }
     ASSERT_EQ(symlink(folder.path("large").c_str(), folder.path("link").c_str()), 0);
+    // Nobody writes to the FIFO: a reader that waited for it would never return.
+    ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+    constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
     const struct {
         std::string name;
+        std::size_t largest;
         int error;
         std::string bytes;
     } cases[] = {
-        {"empty", 0, ""},        {"exact", 0, std::string(64 * 1024, 'x')},
-        {"large", 0, large},     {"link", 0, large},
-        {"folder", EISDIR, ""},  {"missing", ENOENT, ""},
-        {"large/", ENOTDIR, ""},
+        {"empty", kNoLimit, 0, ""},
+        {"exact", kNoLimit, 0, std::string(64 * 1024, 'x')},
+        {"exact", 64 * 1024, 0, std::string(64 * 1024, 'x')},
+        {"exact", 64 * 1024 - 1, EFBIG, ""},
+        {"large", kNoLimit, 0, large},
+        {"link", kNoLimit, 0, large},
+        {"folder", kNoLimit, EISDIR, ""},
+        {"missing", kNoLimit, ENOENT, ""},
+        {"large/", kNoLimit, ENOTDIR, ""},
+        {"fifo", kNoLimit, EINVAL, ""},
+        {"/dev/zero", kNoLimit, EINVAL, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + " up to " + std::to_string(c.largest));
         std::string bytes = "stale";
         errno = 0;
-        EXPECT_EQ(readFile(folder.widePath(c.name), bytes), c.error);
+        const std::wstring path =
+            c.name.starts_with('/') ? platform::utf8ToWide(c.name) : folder.widePath(c.name);
+        EXPECT_EQ(readFile(path, bytes, c.largest), c.error);
         EXPECT_EQ(errno, c.error);
         EXPECT_EQ(bytes, c.bytes);
     }
