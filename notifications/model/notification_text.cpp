@@ -1,6 +1,7 @@
 #include "notifications/model/notification_text.h"
 
 #include <string_view>
+#include <utility>
 
 #include "core/logging/applet_log.h"
 #include "utilities/xml/xml_parser.h"
@@ -55,20 +56,25 @@ bool stripScriptElements(std::wstring& html) {
     return true;
 }
 
-// The text branch. Each search starts again from the beginning, so a range that only forms once
-// an inner one is gone is removed as well.
+// The text branch: while a start tag waits for its end tag, the first end tag after it removes
+// the range. Copying through one output keeps this linear, and a start tag that only forms where
+// a range was cut out is found as well, as a search from the beginning after each removal would.
 void stripScriptRanges(std::wstring& html) {
-    for (;;) {
-        const std::size_t start = html.find(kScriptStart);
-        if (start == std::wstring::npos) {
-            return;
+    std::wstring kept;
+    kept.reserve(html.size());
+    std::size_t openAt = std::wstring::npos;
+    for (const wchar_t c : html) {
+        kept.push_back(c);
+        if (openAt == std::wstring::npos) {
+            if (kept.ends_with(kScriptStart)) {
+                openAt = kept.size() - kScriptStart.size();
+            }
+        } else if (kept.ends_with(kScriptEnd)) {
+            kept.resize(openAt);
+            openAt = std::wstring::npos;
         }
-        const std::size_t end = html.find(kScriptEnd, start);
-        if (end == std::wstring::npos) {
-            return;
-        }
-        html.erase(start, end + kScriptEnd.size() - start);
     }
+    html = std::move(kept);
 }
 
 }  // namespace

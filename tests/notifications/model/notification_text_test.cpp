@@ -105,6 +105,9 @@ TEST(StripScriptTags, PlainTextLosesEachRangeFromStartTagToNextEndTag) {
         {L"a & <SCRIPT>b</SCRIPT>c", L"a & <SCRIPT>b</SCRIPT>c"},
         // A range that only forms once an inner one is gone is removed too.
         {L"a & <scr<script></script>ipt>b</script>c", L"a & c"},
+        {L"<scri<script>x</script>pt>y</script>z & more", L"z & more"},
+        // The first end tag closes the range, however many start tags it holds.
+        {L"<script>a<script>b</script>c</script>d & e", L"c</script>d & e"},
         {L"no tags & nothing", L"no tags & nothing"},
         {L"", L""},
     };
