@@ -6,33 +6,46 @@
 namespace kelvo {
 namespace {
 
+// The white space of the C locale, fixed so that a locale the host sets cannot change a reading.
 bool isBlank(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r';
+    return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
 }  // namespace
 
-std::int32_t readLeadingInt32(std::wstring_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && isBlank(text[at])) {
-        ++at;
+std::int64_t readLeadingInt64(std::wstring_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) {
+        ++i;
     }
     bool negative = false;
-    if (at < text.size() && (text[at] == L'+' || text[at] == L'-')) {
-        negative = text[at] == L'-';
-        ++at;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        negative = text[i] == L'-';
+        ++i;
     }
-    // Accumulated as a magnitude just above the largest that matters, so the limit test is simple.
-    constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-    std::int64_t magnitude = 0;
-    for (; at < text.size() && text[at] >= L'0' && text[at] <= L'9'; ++at) {
-        magnitude = std::min(magnitude * 10 + (text[at] - L'0'), kLimit);
+    // The magnitude of the most negative value is one above the largest positive one.
+    const std::uint64_t limit =
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
+    std::uint64_t magnitude = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+        const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
+        if (magnitude > (limit - digit) / 10) {
+            magnitude = limit;
+            break;
+        }
+        magnitude = magnitude * 10 + digit;
     }
     if (negative) {
-        return static_cast<std::int32_t>(-magnitude);
+        return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
+                                  : -static_cast<std::int64_t>(magnitude);
     }
+    return static_cast<std::int64_t>(magnitude);
+}
+
+std::int32_t readLeadingInt32(std::wstring_view text) {
     return static_cast<std::int32_t>(
-        std::min<std::int64_t>(magnitude, std::numeric_limits<std::int32_t>::max()));
+        std::clamp<std::int64_t>(readLeadingInt64(text), std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace kelvo

@@ -12,6 +12,7 @@
 #include "platform/random_source.h"
 #include "platform/utf8_codec.h"
 #include "utilities/logging/log_routing.h"
+#include "utilities/strings/leading_integer.h"
 
 namespace kelvo {
 namespace {
@@ -59,42 +60,6 @@ bool decodeBase64(std::string_view in, std::size_t capacity, std::string& out) {
         }
     }
     return true;
-}
-
-// The white space of the C locale, fixed so that a locale the host sets cannot change a reading.
-bool isBlank(wchar_t c) {
-    return c == L' ' || (c >= L'\t' && c <= L'\r');
-}
-
-// Reads decimal the way `_wtoi64` does: leading white space, an optional sign, digits up to the
-// first other character, saturation at the signed 64-bit limits.
-std::int64_t parseDecimal(const std::wstring& text) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) {
-        ++i;
-    }
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
-        negative = text[i] == L'-';
-        ++i;
-    }
-    // The magnitude of the most negative value is one above the largest positive one.
-    const std::uint64_t limit =
-        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
-    std::uint64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
-        if (magnitude > (limit - digit) / 10) {
-            magnitude = limit;
-            break;
-        }
-        magnitude = magnitude * 10 + digit;
-    }
-    if (negative) {
-        return magnitude == limit ? std::numeric_limits<std::int64_t>::min()
-                                  : -static_cast<std::int64_t>(magnitude);
-    }
-    return static_cast<std::int64_t>(magnitude);
 }
 
 std::int64_t parseHexadecimal(const std::wstring& text) {
@@ -154,7 +119,7 @@ bool StringUtils::utilIntToString(std::int32_t value, std::wstring& text) {
 std::uint64_t StringUtils::utilStringToUInt64(const std::wstring& text) {
     try {
         const bool hex = text.starts_with(L"0x") || text.starts_with(L"0X");
-        return static_cast<std::uint64_t>(hex ? parseHexadecimal(text) : parseDecimal(text));
+        return static_cast<std::uint64_t>(hex ? parseHexadecimal(text) : readLeadingInt64(text));
     } catch (const std::bad_alloc&) {
         return 0;
     }
