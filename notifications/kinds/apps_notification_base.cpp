@@ -25,21 +25,23 @@ AppsNotificationBase::AppsNotificationBase() = default;
 AppsNotificationBase::~AppsNotificationBase() = default;
 
 bool AppsNotificationBase::parseNotification(const std::wstring& document) {
-    if (!NotificationBase::parseNotification(document)) {
-        return false;
-    }
+    kelvo::XMLParser product;
+    return parseProduct(document, product);
+}
+
+bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XMLParser& product) {
     kelvo::XMLParser notification;
-    if (!notification.initWithXMLString(document)) {
-        appletLog(LogLevel::Error, L"failed to parse notification xml.. %s", document.c_str());
+    if (!parseKeepingDocument(document, notification)) {
         return false;
     }
+    // Asked of the loaded document again: the base parse keeps an earlier payload when the
+    // element is absent, so only the query tells whether this document has one.
     std::wstring payloadText;
     if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
         appletLog(LogLevel::Error, L"failed to get payload from notification.. %s",
                   document.c_str());
         return false;
     }
-    kelvo::XMLParser product;
     if (!product.initWithXMLString(payloadText)) {
         appletLog(LogLevel::Error, L"failed to parse payload from notification.. %s",
                   document.c_str());
@@ -109,22 +111,7 @@ std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const 
 bool AppsNotificationBase::parseWithKindPayload(const std::wstring& document,
                                                 kelvo::XMLParser& payload,
                                                 std::wstring& launchPath) {
-    if (!AppsNotificationBase::parseNotification(document)) {
-        return false;
-    }
-    kelvo::XMLParser notification;
-    if (!notification.initWithXMLString(document)) {
-        return false;
-    }
-    std::wstring text;
-    if (!notification.stringValueForXQuery(L"/notification/payload", text)) {
-        appletLog(LogLevel::Error, L"failed to get payload from notification.. %s",
-                  document.c_str());
-        return false;
-    }
-    if (!payload.initWithXMLString(text)) {
-        appletLog(LogLevel::Error, L"failed to init payload string from notification... %s",
-                  text.c_str());
+    if (!parseProduct(document, payload)) {
         return false;
     }
     readPayloadField(payload, L"//product/launchPath", launchPath,

@@ -40,9 +40,14 @@ class AppsNotificationBase : public NotificationBase {
     // Opens `url` through the jump address with the user's proxy credentials when known.
     static void openJumpAddress(const std::wstring& url, const std::wstring& responseType);
 
-    // For the kinds of this family that keep a launch path and a tutorial link: the base parse,
-    // then the kind's payload loaded into `payload` and "//product/launchPath". False (logged)
-    // when the payload is missing or not XML.
+    // The base parse and the product fields, with the document and the payload each loaded once;
+    // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
+    // False, logged, as parseNotification.
+    bool parseProduct(const std::wstring& document, kelvo::XMLParser& product);
+
+    // For the kinds of this family that keep a launch path and a tutorial link: parseProduct with
+    // the payload loaded into `payload`, then "//product/launchPath". False (logged) as
+    // parseProduct.
     bool parseWithKindPayload(const std::wstring& document, kelvo::XMLParser& payload,
                               std::wstring& launchPath);
 

@@ -145,6 +145,10 @@ std::wstring NotificationBase::getSourceContext() const {
 
 bool NotificationBase::parseNotification(const std::wstring& document) {
     XMLParser parser;
+    return parseKeepingDocument(document, parser);
+}
+
+bool NotificationBase::parseKeepingDocument(const std::wstring& document, XMLParser& parser) {
     if (!parser.initWithXMLString(document)) {
         appletLog(LogLevel::Error, L"Failed to parse Notification : %s", document.c_str());
         return false;

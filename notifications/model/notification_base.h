@@ -30,10 +30,10 @@ class NotificationBase : public JobBase {
     virtual std::wstring getState() const;
     virtual std::wstring getSourceContext() const;
 
-    // The base parse: reads the common fields of `document` (root `notification`) and applies the
-    // state rules. Every kind calls its base class's parse first, then reads its payload and ends
-    // with generateNotificationXML. False, logged, when a needed element is missing; fields read
-    // before the failure keep their new values.
+    // The base parse: loads `document` (root `notification`), reads its common fields and applies
+    // the state rules. Every kind runs its base class's parse first, then reads its payload and
+    // ends with generateNotificationXML. False, logged, when the document does not load or a
+    // needed element is missing; fields read before the failure keep their new values.
     virtual bool parseNotification(const std::wstring& document);
 
     // Refreshes the UI document (time text, state, pin mark; generated first when empty) and
@@ -99,6 +99,10 @@ class NotificationBase : public JobBase {
     std::wstring timeString;
 
   protected:
+    // The base parse, with `document` left loaded in `parser` (a new one) whenever the load
+    // succeeded, so that a kind reads the rest of the document without loading it again.
+    bool parseKeepingDocument(const std::wstring& document, kelvo::XMLParser& parser);
+
     // Appends a kind's own elements to the root `Notification` element of the UI document being
     // built. False ends the generation as failed.
     using DocumentHook =

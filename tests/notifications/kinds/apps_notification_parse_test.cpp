@@ -1,0 +1,143 @@
+// The whole log of an application kind's parse, line by line, for each point where it stops and for
+// the warnings of a payload that holds only the product name.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "notifications/kinds/apps_notification_installed.h"
+#include "notifications/kinds/apps_notification_start_trial_workflow.h"
+#include "tests/notifications/kinds/application_payload.h"
+#include "tests/notifications/model/test_notification.h"
+
+namespace velmora {
+namespace {
+
+using test_support::NotificationFields;
+using test_support::ProductPayload;
+
+constexpr int kError = 50;
+constexpr int kWarn = 40;
+
+class AppsNotificationParseTest : public test_support::NotificationFixture {
+  protected:
+    // (level, text) of every line the applet logged.
+    std::vector<std::pair<int, std::wstring>> loggedLines() const {
+        std::vector<std::pair<int, std::wstring>> lines;
+        for (const host::LogLine& line : host.logLines()) {
+            if (line.module == L"VelmoraBL" && line.component == L"Velmora_BL") {
+                lines.emplace_back(line.level, line.text);
+            }
+        }
+        return lines;
+    }
+};
+
+ProductPayload onlyProductName() {
+    ProductPayload product;
+    product.version.reset();
+    product.productLanguage.reset();
+    product.icon.reset();
+    product.updateContext.reset();
+    product.ProdInfoURL.reset();
+    return product;
+}
+
+TEST_F(AppsNotificationParseTest, LogsEachLineOnceInTheOrderOfTheSteps) {
+    using Lines = std::vector<std::pair<int, std::wstring>>;
+    const auto installed = [] { return std::make_unique<AppsNotificationInstalled>(); };
+    const auto startTrial = [] { return std::make_unique<AppsNotificationStartTrialWorkflow>(); };
+    ProductPayload complete;
+    complete.extra = {{L"launchPath", L"/apps/cobbet"},
+                      {L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"},
+                      {L"willLaunch", L"true"},
+                      {L"trialDaysRemaining", L"30"}};
+    NotificationFields base;
+    base.subType = L"APP_INSTALL_NOTIFICATIONS";
+    base.timestamp = std::to_wstring(kNow);
+    base.payload = complete.toXml();
+    NotificationFields noTimestamp = base;
+    noTimestamp.timestamp.reset();
+    noTimestamp.payload.reset();
+    NotificationFields noPayload = base;
+    noPayload.payload.reset();
+    NotificationFields payloadNotXml = base;
+    payloadNotXml.payload = L"product";
+    NotificationFields bare = base;
+    bare.payload = onlyProductName().toXml();
+    NotificationFields bareTrial = bare;
+    bareTrial.subType = L"APP_START_TRIAL_NOTIFICATIONS";
+
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<AppsNotificationBase>()> make;
+        std::optional<NotificationFields> fields;  // empty: a document that is not XML
+        bool parsed;
+        // Texts logged, with "%" standing for the document.
+        std::vector<std::pair<int, std::wstring>> lines;
+    } cases[] = {
+        {"document no XML",
+         installed,
+         std::nullopt,
+         false,
+         {{kError, L"Failed to parse Notification : %"}}},
+        {"base parse fails before the payload is looked at",
+         startTrial,
+         noTimestamp,
+         false,
+         {{kError, L"No timestamp found. ignoring the notification.. n-1"}}},
+        {"no payload",
+         installed,
+         noPayload,
+         false,
+         {{kError, L"failed to get payload from notification.. %"}}},
+        {"payload no XML",
+         startTrial,
+         payloadNotXml,
+         false,
+         {{kError, L"failed to parse payload from notification.. %"}}},
+        {"complete payload", installed, base, true, {}},
+        {"installed, only a product name",
+         installed,
+         bare,
+         true,
+         {{kWarn, L"No App context exist in notification. Ignoring... %"},
+          {kWarn, L"No App Info URL exist in notification. Ignoring... %"},
+          {kWarn, L"No App launch path found in notification.. %"},
+          {kWarn, L"No App tutorial link found in notification.. %"},
+          {kWarn, L"No Will Launch parameter found in notification.. %"}}},
+        {"start-trial, only a product name",
+         startTrial,
+         bareTrial,
+         true,
+         {{kWarn, L"No App context exist in notification. Ignoring... %"},
+          {kWarn, L"No App Info URL exist in notification. Ignoring... %"},
+          {kWarn, L"No App launch path found in notification.. %"},
+          {kWarn, L"No App trialdays workflow found in notification.. %"},
+          {kWarn, L"No App tutorial link found in notification.. %"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring document =
+            c.fields ? test_support::notificationDocument(*c.fields) : L"<notification>";
+        Lines expected;
+        for (const auto& [level, text] : c.lines) {
+            std::wstring line = text;
+            if (const std::size_t mark = line.find(L'%'); mark != std::wstring::npos) {
+                line.replace(mark, 1, document);
+            }
+            expected.emplace_back(level, line);
+        }
+        host.clearRecords();
+        const std::unique_ptr<AppsNotificationBase> notification = c.make();
+        EXPECT_EQ(notification->parseNotification(document), c.parsed);
+        EXPECT_EQ(loggedLines(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
