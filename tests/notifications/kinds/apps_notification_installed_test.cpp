@@ -104,50 +104,6 @@ TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccept
     EXPECT_EQ(accepted.iconPath, L"");
 }
 
-TEST_F(AppsNotificationInstalledTest, PayloadFaultsNameWhatWasMissing) {
-    ProductPayload noName;
-    noName.productName.reset();
-    ProductPayload noContext;
-    noContext.updateContext.reset();
-    noContext.ProdInfoURL.reset();
-    const struct {
-        const char* name;
-        std::optional<std::wstring> payload;
-        bool parsed;
-        std::vector<std::wstring> linesStart;
-    } cases[] = {
-        {"no payload", std::nullopt, false, {L"failed to get payload from notification.. <"}},
-        {"payload no XML", L"product", false, {L"failed to parse payload from notification.. <"}},
-        {"no product name",
-         noName.toXml(),
-         false,
-         {L"failed to get product name from notification.. <"}},
-        {"no context or information page",
-         noContext.toXml(),
-         true,
-         {L"No App context exist in notification. Ignoring... <",
-          L"No App Info URL exist in notification. Ignoring... <"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        NotificationFields fields;
-        fields.subType = L"APP_INSTALL_NOTIFICATIONS";
-        fields.payload = c.payload;
-        host.clearRecords();
-        AppsNotificationInstalled parsed;
-        EXPECT_EQ(parsed.parseNotification(test_support::notificationDocument(fields)), c.parsed);
-        std::vector<std::wstring> lines;
-        for (const std::wstring& line : appletLogLines()) {
-            for (const std::wstring& start : c.linesStart) {
-                if (line.starts_with(start.substr(0, start.size() - 1))) {
-                    lines.push_back(line.substr(0, start.size()));
-                }
-            }
-        }
-        EXPECT_EQ(lines, c.linesStart);
-    }
-}
-
 TEST_F(AppsNotificationInstalledTest, ReparseWithoutVersionKeepsItEscapedOnce) {
     ProductPayload first;
     first.version = L"1 & 2";

@@ -67,6 +67,10 @@ TEST_F(AppsNotificationParseTest, LogsEachLineOnceInTheOrderOfTheSteps) {
     noPayload.payload.reset();
     NotificationFields payloadNotXml = base;
     payloadNotXml.payload = L"product";
+    ProductPayload unnamed = complete;
+    unnamed.productName.reset();
+    NotificationFields noProductName = base;
+    noProductName.payload = unnamed.toXml();
     NotificationFields bare = base;
     bare.payload = onlyProductName().toXml();
     NotificationFields bareTrial = bare;
@@ -100,6 +104,11 @@ TEST_F(AppsNotificationParseTest, LogsEachLineOnceInTheOrderOfTheSteps) {
          payloadNotXml,
          false,
          {{kError, L"failed to parse payload from notification.. %"}}},
+        {"no product name",
+         installed,
+         noProductName,
+         false,
+         {{kError, L"failed to get product name from notification.. %"}}},
         {"complete payload", installed, base, true, {}},
         {"installed, only a product name",
          installed,
