@@ -18,7 +18,8 @@ class AppsNotificationBase : public NotificationBase {
     // logged, when the payload or its product name is missing.
     bool parseNotification(const std::wstring& document) override;
 
-    // XML-escaped for HTML text and analytics.
+    // productName, version, iconId and productLanguage are XML-escaped for HTML text and
+    // analytics; the others are kept as received.
     std::wstring productName;
     std::wstring version;
     std::wstring iconPath;
