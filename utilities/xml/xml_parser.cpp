@@ -15,7 +15,7 @@
 #include "utilities/logging/log_routing.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/internal/document_store.h"
-#include "utilities/xml/internal/selection_query.h"
+#include "utilities/xml/internal/selection_cache.h"
 #include "utilities/xml/internal/xml_name.h"
 
 namespace kelvo {
@@ -148,13 +148,17 @@ bool parseWide(DocumentStore& store, const std::wstring& xml) {
 // The nodes `query` selects in the store's document, in document order, without removed nodes.
 std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& store,
                                         const std::wstring& query, const OperationTexts& texts) {
-    const std::optional<std::string> xpath = detail::translateSelectionQuery(query);
-    if (!xpath) {
+    std::optional<detail::SelectionCache> ownCache;
+    detail::SelectionCache* cache = detail::threadSelectionCache();
+    if (cache == nullptr) {
+        cache = &ownCache.emplace();
+    }
+    const pugi::xpath_query* compiled = cache->find(query);
+    if (compiled == nullptr) {
         kelvoLog(logger, LogLevel::Warn, kTag, texts.unsupportedQuery, query.c_str());
         return {};
     }
-    const pugi::xpath_query compiled(xpath->c_str());
-    pugi::xpath_node_set matches = compiled.evaluate_node_set(store.document());
+    pugi::xpath_node_set matches = compiled->evaluate_node_set(store.document());
     // Sets from "//" steps may come unsorted.
     matches.sort();
     std::vector<pugi::xml_node> nodes;
