@@ -164,9 +164,14 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
     std::vector<pugi::xml_node> nodes;
     nodes.reserve(matches.size());
     for (const pugi::xpath_node& match : matches) {
-        if (match.node() && !store.isRemoved(match.node())) {
+        if (match.node()) {
             nodes.push_back(match.node());
         }
+    }
+    // Removed nodes lie under the holder, which stays the document's last child: in document
+    // order they follow every node still in the document, so only the tail needs looking at.
+    while (!nodes.empty() && store.isRemoved(nodes.back())) {
+        nodes.pop_back();
     }
     return nodes;
 }

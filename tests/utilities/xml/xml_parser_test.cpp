@@ -476,6 +476,38 @@ TEST_F(XMLParserTest, DeletingTwiceGivesFalseTheSecondTime) {
     EXPECT_TRUE(parser.deleteNode(b));
 }
 
+TEST_F(XMLParserTest, RemovedNodesAreNeverSelected) {
+    // The removed nodes come first in the text, so only the order of the edited document puts them
+    // after the others.
+    load(L"<a><b>1<k>x</k><k>z</k></b><c><b>2</b></c><b>3</b><k>y</k></a>");
+    ASSERT_TRUE(parser.deleteNode(parser.getNodeForXQuery(L"/a/b[0]")));
+    const IXMLDOMElementPtr second = parser.getNodeForXQuery(L"/a/c/b");
+    ASSERT_TRUE(parser.deleteNode(second));
+    // Appended again, the second b is in the document once more, after the third.
+    ASSERT_TRUE(parser.addChildToNode(second, root()));
+    ASSERT_EQ(documentXml(), L"<a><c/><b>3</b><k>y</k><b>2</b></a>");
+    const struct {
+        const wchar_t* query;
+        const wchar_t* selected;  // the XML of each selected node, in order
+    } cases[] = {
+        {L"//b", L"<b>3</b><b>2</b>"},
+        {L"/a/b", L"<b>3</b><b>2</b>"},
+        {L"//k", L"<k>y</k>"},
+        {L"a/k", L"<k>y</k>"},
+        {L"//c/b", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::int32_t count = -1;
+        const IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(c.query, &count);
+        std::wstring selected;
+        for (std::int32_t i = 0; i < count; ++i) {
+            selected += xmlOf(parser.getNodeAtIndexFromNodeList(list, i));
+        }
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
 TEST_F(XMLParserTest, DeletingTheRootLeavesADocumentWithoutElement) {
     load(L"<a><b/></a>");
     EXPECT_TRUE(parser.deleteNode(root()));
