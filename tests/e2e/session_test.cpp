@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,18 +50,21 @@ std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
     return result;
 }
 
+// The answers of the desktop application to what the module asks in a session.
+void answerAsTheApplication(TestHost& host) {
+    host.respond(L"Z3Container_BL", L"GetApplicationVersion",
+                 L"<application><version>2027.1</version></application>");
+    host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const SentMessage& request) {
+        return std::optional<std::wstring>(localizeWithDefaultWording(request.payload));
+    });
+    host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
+    host.respond(L"Z3Container_BL", L"UpdateDock", L"true");
+    host.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"Success");
+}
+
 class SessionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        host.respond(L"Z3Container_BL", L"GetApplicationVersion",
-                     L"<application><version>2027.1</version></application>");
-        host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const SentMessage& request) {
-            return std::optional<std::wstring>(localizeWithDefaultWording(request.payload));
-        });
-        host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
-        host.respond(L"Z3Container_BL", L"UpdateDock", L"true");
-        host.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"Success");
-    }
+    void SetUp() override { answerAsTheApplication(host); }
     void TearDown() override {
         host.finalize(L"test end");
         EXPECT_EQ(host.unreleasedReplies(), 0u);
@@ -350,6 +354,39 @@ TEST_F(SessionTest, FinalizeWithoutSignInStillUnloadsTheUi) {
 
 namespace velmora::host {
 namespace {
+
+// True when the module's file is mapped into this process.
+bool moduleIsLoaded() {
+    const std::string name = std::filesystem::path(VELMORA_MODULE_PATH).filename().string();
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with("/" + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Nothing the module keeps per thread holds it in memory once the host has let it go, so a host
+// that loads it again gets a fresh one.
+TEST(SessionLifetime, ModuleUnloadsAfterASessionOfBothThreads) {
+    {
+        TestHost host;
+        answerAsTheApplication(host);
+        ASSERT_EQ(host.initialize(kStartArguments), 1);
+        ASSERT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
+        host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+                  batch({installedNotification(L"n1", L"1798675100000")}));
+        ASSERT_TRUE(host.waitForSent([](const std::vector<SentMessage>& sent) {
+            return std::any_of(sent.begin(), sent.end(), [](const SentMessage& m) {
+                return m.name == L"ShowTrayNotification";
+            });
+        }));
+        EXPECT_EQ(host.finalize(L"bye"), 1);
+        ASSERT_TRUE(moduleIsLoaded());
+    }
+    EXPECT_FALSE(moduleIsLoaded());
+}
 
 TEST(SessionMessages, AcknowledgedNamesAnswerSuccess) {
     TestHost host;

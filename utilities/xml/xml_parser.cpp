@@ -15,7 +15,7 @@
 #include "utilities/logging/log_routing.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/internal/document_store.h"
-#include "utilities/xml/internal/selection_query.h"
+#include "utilities/xml/internal/selection_cache.h"
 #include "utilities/xml/internal/xml_name.h"
 
 namespace kelvo {
@@ -148,21 +148,30 @@ bool parseWide(DocumentStore& store, const std::wstring& xml) {
 // The nodes `query` selects in the store's document, in document order, without removed nodes.
 std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& store,
                                         const std::wstring& query, const OperationTexts& texts) {
-    const std::optional<std::string> xpath = detail::translateSelectionQuery(query);
-    if (!xpath) {
+    std::optional<detail::SelectionCache> ownCache;
+    detail::SelectionCache* cache = detail::threadSelectionCache();
+    if (cache == nullptr) {
+        cache = &ownCache.emplace();
+    }
+    const pugi::xpath_query* compiled = cache->find(query);
+    if (compiled == nullptr) {
         kelvoLog(logger, LogLevel::Warn, kTag, texts.unsupportedQuery, query.c_str());
         return {};
     }
-    const pugi::xpath_query compiled(xpath->c_str());
-    pugi::xpath_node_set matches = compiled.evaluate_node_set(store.document());
+    pugi::xpath_node_set matches = compiled->evaluate_node_set(store.document());
     // Sets from "//" steps may come unsorted.
     matches.sort();
     std::vector<pugi::xml_node> nodes;
     nodes.reserve(matches.size());
     for (const pugi::xpath_node& match : matches) {
-        if (match.node() && !store.isRemoved(match.node())) {
+        if (match.node()) {
             nodes.push_back(match.node());
         }
+    }
+    // Removed nodes lie under the holder, which stays the document's last child: in document
+    // order they follow every node still in the document, so only the tail needs looking at.
+    while (!nodes.empty() && store.isRemoved(nodes.back())) {
+        nodes.pop_back();
     }
     return nodes;
 }

@@ -7,18 +7,20 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
-#include <pugixml.hpp>
-
 #include "platform/utf8_codec.h"
 #include "platform/wide_format.h"
+#include "tests/support/engine_out_of_memory.h"
 #include "utilities/logging/log_routing.h"
 
 namespace kelvo {
 namespace {
+
+using testing_support::EngineOutOfMemory;
 
 struct LogLine {
     int level;
@@ -474,6 +476,38 @@ TEST_F(XMLParserTest, DeletingTwiceGivesFalseTheSecondTime) {
     EXPECT_TRUE(parser.deleteNode(b));
 }
 
+TEST_F(XMLParserTest, RemovedNodesAreNeverSelected) {
+    // The removed nodes come first in the text, so only the order of the edited document puts them
+    // after the others.
+    load(L"<a><b>1<k>x</k><k>z</k></b><c><b>2</b></c><b>3</b><k>y</k></a>");
+    ASSERT_TRUE(parser.deleteNode(parser.getNodeForXQuery(L"/a/b[0]")));
+    const IXMLDOMElementPtr second = parser.getNodeForXQuery(L"/a/c/b");
+    ASSERT_TRUE(parser.deleteNode(second));
+    // Appended again, the second b is in the document once more, after the third.
+    ASSERT_TRUE(parser.addChildToNode(second, root()));
+    ASSERT_EQ(documentXml(), L"<a><c/><b>3</b><k>y</k><b>2</b></a>");
+    const struct {
+        const wchar_t* query;
+        const wchar_t* selected;  // the XML of each selected node, in order
+    } cases[] = {
+        {L"//b", L"<b>3</b><b>2</b>"},
+        {L"/a/b", L"<b>3</b><b>2</b>"},
+        {L"//k", L"<k>y</k>"},
+        {L"a/k", L"<k>y</k>"},
+        {L"//c/b", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        std::int32_t count = -1;
+        const IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(c.query, &count);
+        std::wstring selected;
+        for (std::int32_t i = 0; i < count; ++i) {
+            selected += xmlOf(parser.getNodeAtIndexFromNodeList(list, i));
+        }
+        EXPECT_EQ(selected, c.selected);
+    }
+}
+
 TEST_F(XMLParserTest, DeletingTheRootLeavesADocumentWithoutElement) {
     load(L"<a><b/></a>");
     EXPECT_TRUE(parser.deleteNode(root()));
@@ -535,57 +569,61 @@ bool isPrefixThenNumber(const std::wstring& text, const std::wstring& prefix) {
 TEST_F(XMLParserTest, UnsupportedQuerySelectsNothingAndIsLogged) {
     load(L"<a x='1'><b/></a>");
     const std::wstring queries[] = {L"/a/@x", L"/*"};
-    for (const auto& operation : kQueryOperations) {
-        for (const auto& query : queries) {
-            SCOPED_TRACE(std::wstring(operation.name) + L" " + query);
-            g_lines.clear();
-            EXPECT_FALSE(operation.run(parser, query));
-            ASSERT_EQ(g_lines.size(), 1u);
-            EXPECT_EQ(g_lines[0].level, 40);
-            EXPECT_EQ(g_lines[0].component, L"XMLParser");
-            EXPECT_EQ(g_lines[0].text,
-                      std::wstring(operation.name) + L" ... Unsupported selection query: " + query);
+    // Every call logs, not only the first.
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& operation : kQueryOperations) {
+            for (const auto& query : queries) {
+                SCOPED_TRACE(std::wstring(operation.name) + L" " + query);
+                g_lines.clear();
+                EXPECT_FALSE(operation.run(parser, query));
+                ASSERT_EQ(g_lines.size(), 1u);
+                EXPECT_EQ(g_lines[0].level, 40);
+                EXPECT_EQ(g_lines[0].component, L"XMLParser");
+                EXPECT_EQ(g_lines[0].text, std::wstring(operation.name) +
+                                               L" ... Unsupported selection query: " + query);
+            }
         }
     }
 }
 
-// Makes every allocation of the XML engine fail while it lives; memory the engine already holds is
-// released as usual.
-class EngineOutOfMemory {
-  public:
-    EngineOutOfMemory()
-        : allocate_(pugi::get_memory_allocation_function()),
-          deallocate_(pugi::get_memory_deallocation_function()) {
-        pugi::set_memory_management_functions([](std::size_t) -> void* { return nullptr; },
-                                              deallocate_);
-    }
-    ~EngineOutOfMemory() { pugi::set_memory_management_functions(allocate_, deallocate_); }
-    EngineOutOfMemory(const EngineOutOfMemory&) = delete;
-    EngineOutOfMemory& operator=(const EngineOutOfMemory&) = delete;
-
-  private:
-    pugi::allocation_function allocate_;
-    pugi::deallocation_function deallocate_;
-};
-
+// Out of engine memory while a query is compiled (on a thread that has not run it before) or while
+// its result is made (on one that has), a query is caught and logged, and runs once memory is back.
 TEST_F(XMLParserTest, QueryThatRunsOutOfMemoryIsCaughtAndLogged) {
-    load(L"<a><b>1</b></a>");
-    for (const auto& operation : kQueryOperations) {
-        SCOPED_TRACE(operation.name);
-        g_lines.clear();
-        {
-            const EngineOutOfMemory outOfMemory;
-            EXPECT_FALSE(operation.run(parser, L"/a/b"));
+    const struct {
+        const char* step;
+        const wchar_t* xml;
+        bool runBefore;
+    } cases[] = {
+        {"compiling", L"<a><b>1</b></a>", false},
+        // A result of two nodes needs engine memory even for a query compiled before.
+        {"evaluating", L"<a><b>1</b><b>2</b></a>", true},
+    };
+    for (const auto& c : cases) {
+        load(c.xml);
+        for (const auto& operation : kQueryOperations) {
+            // A new thread has no query compiled yet.
+            std::thread([&] {
+                SCOPED_TRACE(c.step);
+                SCOPED_TRACE(operation.name);
+                if (c.runBefore) {
+                    ASSERT_TRUE(operation.run(parser, L"/a/b"));
+                }
+                g_lines.clear();
+                {
+                    const EngineOutOfMemory outOfMemory;
+                    EXPECT_FALSE(operation.run(parser, L"/a/b"));
+                }
+                ASSERT_EQ(g_lines.size(), 1u);
+                EXPECT_EQ(g_lines[0].level, 40);
+                EXPECT_EQ(g_lines[0].component, L"XMLParser");
+                EXPECT_TRUE(isPrefixThenNumber(
+                    g_lines[0].text,
+                    L"Caught exception in ... " + std::wstring(operation.name) + L". error:"))
+                    << g_lines[0].text;
+                // The document is intact, and the query was not spoiled, once memory is back.
+                EXPECT_TRUE(operation.run(parser, L"/a/b"));
+            }).join();
         }
-        ASSERT_EQ(g_lines.size(), 1u);
-        EXPECT_EQ(g_lines[0].level, 40);
-        EXPECT_EQ(g_lines[0].component, L"XMLParser");
-        EXPECT_TRUE(isPrefixThenNumber(
-            g_lines[0].text,
-            L"Caught exception in ... " + std::wstring(operation.name) + L". error:"))
-            << g_lines[0].text;
-        // The document is intact once memory is back.
-        EXPECT_TRUE(operation.run(parser, L"/a/b"));
     }
 }
 

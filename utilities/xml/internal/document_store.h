@@ -38,7 +38,10 @@ class DocumentStore {
 
   private:
     pugi::xml_document document_;
-    pugi::xml_node holder_;  // made on the first removal, always the document's last child
+    // Made on the first removal, as the document's last child, and it stays the last: nothing
+    // else is ever added to the document node (every handle names an element, and edits append
+    // under the element a handle names), and no handle ever names the holder.
+    pugi::xml_node holder_;
 };
 
 struct NodeRef {
