@@ -252,12 +252,7 @@ std::int32_t clampedCount(std::size_t size) {
 
 XMLParser::XMLParser() : logger(nullptr), doc(nullptr), comInitialized(false) {}
 
-XMLParser::~XMLParser() {
-    doc.reset();
-    if (comInitialized) {
-        comInitialized = false;
-    }
-}
+XMLParser::~XMLParser() = default;
 
 bool XMLParser::initWithXMLPath(const std::wstring& path) {
     bool loaded = false;
