@@ -252,7 +252,12 @@ std::int32_t clampedCount(std::size_t size) {
 
 XMLParser::XMLParser() : logger(nullptr), doc(nullptr), comInitialized(false) {}
 
-XMLParser::~XMLParser() = default;
+XMLParser::~XMLParser() {
+    doc.reset();
+    if (comInitialized) {
+        comInitialized = false;
+    }
+}
 
 bool XMLParser::initWithXMLPath(const std::wstring& path) {
     bool loaded = false;
