@@ -9,6 +9,7 @@
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
+#include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -16,7 +17,6 @@ namespace velmora {
 namespace {
 
 constexpr const wchar_t* kLockId = L"TQDX.VELMORA.BL.NOTIFICATION.MANAGER.LOCK.ID";
-constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
 constexpr std::int32_t kNoCategory = -1;
 
 using KindTest = bool (*)(const std::wstring& type, const std::wstring& subType);
@@ -139,19 +139,16 @@ bool NotificationsManager::clear(bool all) {
 }
 
 bool NotificationsManager::parseNotification(std::wstring& document, const std::int32_t& mode) {
-    std::wstring id;
-    std::wstring type;
-    std::wstring subType;
+    NotificationHeader header;
     {
         kelvo::XMLParser parser;
-        if (!parser.initWithXMLString(document) ||
-            !readTexts(parser, {{L"/notification/notification-id", &id},
-                                {L"/notification/type", &type},
-                                {L"/notification/sub-type", &subType}})) {
-            appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        if (!loadNotificationHeader(document, parser, header)) {
             return false;
         }
     }
+    const std::wstring& id = header.id;
+    const std::wstring& type = header.type;
+    const std::wstring& subType = header.subType;
     appletLog(LogLevel::Info,
               L"NotificationsManager::parseNotification : parsing notification : type: %s, "
               L"subtype : %s, NotificationID : %s",

@@ -7,6 +7,7 @@
 #include "core/localization/localized_string_table.h"
 #include "core/logging/applet_log.h"
 #include "notifications/model/notification_clock.h"
+#include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
@@ -150,7 +151,7 @@ bool NotificationBase::parseNotification(const std::wstring& document) {
 
 bool NotificationBase::parseKeepingDocument(const std::wstring& document, XMLParser& parser) {
     if (!parser.initWithXMLString(document)) {
-        appletLog(LogLevel::Error, L"Failed to parse Notification : %s", document.c_str());
+        appletLog(LogLevel::Error, kNotificationParseFailure, document.c_str());
         return false;
     }
     if (!parser.stringValueForXQuery(L"/notification/notification-id", notificationId)) {

@@ -7,6 +7,7 @@
 #include "core/logging/applet_log.h"
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
+#include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
@@ -38,7 +39,6 @@ constexpr KindRow kKindRows[] = {
     {kCustomNotificationType, nullptr, nullptr},  // CustomNotification
 };
 
-constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
 // Only notifications of this origin set the limit under which new ones are dropped.
 constexpr std::wstring_view kServerOrigin = L"SERVER";
 
@@ -53,16 +53,13 @@ TimelineNotificationStore::~TimelineNotificationStore() {
 bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(
     const std::wstring& document, const std::int32_t& /*mode*/) {
     kelvo::XMLParser parser;
-    std::wstring id;
-    std::wstring type;
-    std::wstring subType;
-    if (!parser.initWithXMLString(document) ||
-        !parser.stringValueForXQuery(L"/notification/notification-id", id) ||
-        !parser.stringValueForXQuery(L"/notification/type", type) ||
-        !parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
-        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+    NotificationHeader header;
+    if (!loadNotificationHeader(document, parser, header)) {
         return false;
     }
+    const std::wstring& id = header.id;
+    const std::wstring& type = header.type;
+    const std::wstring& subType = header.subType;
     std::wstring timestamp;
     if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
         appletLog(LogLevel::Debug,

@@ -5,6 +5,7 @@
 
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
+#include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
@@ -24,8 +25,6 @@ constexpr KindRow kKindRows[] = {
     {kUpdatesAvailableSubType, nullptr},  // AppsNotificationUpdatesAvailable
     {kNewAppAvailableSubType, nullptr},   // AppsNotificationNewAppAvailable
 };
-
-constexpr const wchar_t* kParseFailure = L"Failed to parse Notification : %s";
 
 // Replaces the notification id of the loaded document by `key`, as the last child of
 // `notification`, and writes the document back into `document`. False when an edit fails.
@@ -62,16 +61,13 @@ UpdateNotificationStore::~UpdateNotificationStore() {
 
 bool UpdateNotificationStore::addNotification(std::wstring& document) {
     kelvo::XMLParser parser;
-    std::wstring id;
-    std::wstring type;
-    std::wstring subType;
-    if (!parser.initWithXMLString(document) ||
-        !parser.stringValueForXQuery(L"/notification/notification-id", id) ||
-        !parser.stringValueForXQuery(L"/notification/type", type) ||
-        !parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
-        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+    NotificationHeader header;
+    if (!loadNotificationHeader(document, parser, header)) {
         return false;
     }
+    const std::wstring& id = header.id;
+    const std::wstring& type = header.type;
+    const std::wstring& subType = header.subType;
     // A document that already names a context by its id comes from this store's own rewrite.
     if (NotificationBase* named = find(id)) {
         return named->parseNotification(document);
@@ -86,7 +82,7 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
     if (!parser.stringValueForXQuery(L"/notification/payload", payload) ||
         !payloadDocument.initWithXMLString(payload) ||
         !payloadDocument.stringValueForXQuery(L"//product/updateContext", key)) {
-        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        appletLog(LogLevel::Error, kNotificationParseFailure, document.c_str());
         return false;
     }
 
@@ -108,7 +104,7 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
         }
     }
     if (!rewriteNotificationId(parser, key, document)) {
-        appletLog(LogLevel::Error, kParseFailure, document.c_str());
+        appletLog(LogLevel::Error, kNotificationParseFailure, document.c_str());
         return false;
     }
 
