@@ -1,7 +1,10 @@
 // Plays a scripted session against libvelmora_bl.so through the project's host and prints,
 // readably, what the module answered, what it sent and what it logged.
 //
-//   velmora_demo [scenario file] [path/to/libvelmora_bl.so]
+//   velmora_demo [--full] [scenario file] [path/to/libvelmora_bl.so]
+//
+// With --full every sent message is printed with all its fields and every log line (TRACE too)
+// whole, so two builds' sessions can be compared with diff.
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -25,8 +28,11 @@ std::string utf8(const std::wstring& text) {
     return platform::wideToUtf8(text);
 }
 
+// Set by --full: nothing is shortened, summed up or left out.
+bool g_full = false;
+
 std::string shortened(const std::wstring& text) {
-    if (text.size() <= kShownPayload) {
+    if (g_full || text.size() <= kShownPayload) {
         return utf8(text);
     }
     return utf8(text.substr(0, kShownPayload)) + "... (" + std::to_string(text.size()) +
@@ -61,7 +67,8 @@ class Reporter {
             const SentMessage& message = sent[sentShown_];
             // A long run of one request (the single-key text requests) is summed up.
             std::size_t run = 1;
-            while (sentShown_ + run < sent.size() && sent[sentShown_ + run].name == message.name &&
+            while (!g_full && sentShown_ + run < sent.size() &&
+                   sent[sentShown_ + run].name == message.name &&
                    sent[sentShown_ + run].targetId == message.targetId) {
                 ++run;
             }
@@ -69,6 +76,10 @@ class Reporter {
                 std::printf("  -> %-34s %s x %zu\n", utf8(message.targetId).c_str(),
                             utf8(message.name).c_str(), run);
                 sentShown_ += run - 1;
+                continue;
+            }
+            if (g_full) {
+                printWhole(message);
                 continue;
             }
             const std::wstring target =
@@ -82,13 +93,25 @@ class Reporter {
         const auto lines = host_.logLines();
         for (; logShown_ < lines.size(); ++logShown_) {
             const auto& line = lines[logShown_];
-            if (line.level >= 20) {
+            if (g_full || line.level >= 20) {
                 std::printf("  log %-5s %s\n", levelName(line.level), shortened(line.text).c_str());
             }
         }
     }
 
   private:
+    static void printWhole(const SentMessage& message) {
+        std::printf("  -> v%d %s %s/%s/%s from %s/%s/%s %s flags %u%u%u%u%u%u extra \"%s\"\n",
+                    message.version, utf8(message.targetKind).c_str(),
+                    utf8(message.targetId).c_str(), utf8(message.targetVersion).c_str(),
+                    utf8(message.targetInstanceId).c_str(), utf8(message.senderId).c_str(),
+                    utf8(message.senderVersion).c_str(), utf8(message.senderInstanceId).c_str(),
+                    utf8(message.name).c_str(), message.flags[0], message.flags[1],
+                    message.flags[2], message.flags[3], message.flags[4], message.flags[5],
+                    utf8(message.extraText).c_str());
+        std::printf("       %s\n", utf8(message.payload).c_str());
+    }
+
     TestHost& host_;
     std::size_t sentShown_ = 0;
     std::size_t logShown_ = 0;
@@ -166,8 +189,13 @@ void play(const std::string& scenarioPath, TestHost& host) {
 
 int main(int argc, char** argv) {
     try {
-        const std::string scenario = argc > 1 ? argv[1] : VELMORA_DEMO_SCENARIO;
-        TestHost host(argc > 2 ? argv[2] : VELMORA_MODULE_PATH);
+        std::vector<std::string> arguments(argv + 1, argv + argc);
+        if (!arguments.empty() && arguments.front() == "--full") {
+            g_full = true;
+            arguments.erase(arguments.begin());
+        }
+        const std::string scenario = arguments.size() > 0 ? arguments[0] : VELMORA_DEMO_SCENARIO;
+        TestHost host(arguments.size() > 1 ? arguments[1] : VELMORA_MODULE_PATH);
         play(scenario, host);
         return 0;
     } catch (const std::exception& error) {
