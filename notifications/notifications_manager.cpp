@@ -5,12 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/clients/request_document.h"
-#include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
-#include "core/messaging/home_app_bl_message_processor.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -73,7 +70,8 @@ std::vector<std::wstring> wantedIds(const std::wstring& signal, KindTest wanted)
     return ids;
 }
 
-void sendDataRequest(const std::wstring& signal, const SignalRequest& request) {
+void sendDataRequest(NotificationHost& host, const std::wstring& signal,
+                     const SignalRequest& request) {
     const std::vector<std::wstring> ids = wantedIds(signal, request.wanted);
     if (ids.empty()) {
         return;
@@ -81,21 +79,22 @@ void sendDataRequest(const std::wstring& signal, const SignalRequest& request) {
     kelvo::XMLParser document;
     kelvo::IXMLDOMElementPtr root;
     kelvo::IXMLDOMElementPtr idList;
-    std::vector<TextChild> idElements;
+    std::vector<kelvo::TextChild> idElements;
     for (const std::wstring& id : ids) {
         idElements.push_back({L"notification-id", id});
     }
     std::wstring payload;
-    if (!startRequestDocument(
+    if (!kelvo::startRequestDocument(
             document, L"<NEMessage action=\"GetDataByID\"/>",
             {{L"request-context", request.nameSpace}, {L"requestor-namespace", request.nameSpace}},
             root) ||
         !document.addTextChildToNodeAndGet(L"notification-ids", L"", root, idList) ||
-        !appendTextChildren(document, idList, idElements) || !document.getXMLString(payload)) {
+        !kelvo::appendTextChildren(document, idList, idElements) ||
+        !document.getXMLString(payload)) {
         return;
     }
-    appletLog(LogLevel::Debug, request.debugLine);
-    GlobalContext::getInstance()->sendToNotificationEngine(payload);
+    notificationLog(host, LogLevel::Debug, request.debugLine);
+    host.sendToNotificationEngine(payload);
 }
 
 // The first text of each query in `document`; false when one is missing.
@@ -120,9 +119,11 @@ bool readUiDocument(const std::wstring& xml, std::wstring& id, std::wstring& typ
 
 }  // namespace
 
-NotificationsManager::NotificationsManager()
-    : lock(kLockId),
-      updateStore(lock),
+NotificationsManager::NotificationsManager(NotificationHost& host)
+    : host_(host),
+      lock(kLockId),
+      timelineStore(host),
+      updateStore(host, lock),
       firstEvent(kelvo::CreateEvnt()),
       secondEvent(kelvo::CreateEvnt()) {}
 
@@ -142,17 +143,17 @@ bool NotificationsManager::parseNotification(std::wstring& document, const std::
     NotificationHeader header;
     {
         kelvo::XMLParser parser;
-        if (!loadNotificationHeader(document, parser, header)) {
+        if (!loadNotificationHeader(host_, document, parser, header)) {
             return false;
         }
     }
     const std::wstring& id = header.id;
     const std::wstring& type = header.type;
     const std::wstring& subType = header.subType;
-    appletLog(LogLevel::Info,
-              L"NotificationsManager::parseNotification : parsing notification : type: %s, "
-              L"subtype : %s, NotificationID : %s",
-              type.c_str(), subType.c_str(), id.c_str());
+    notificationLog(host_, LogLevel::Info,
+                    L"NotificationsManager::parseNotification : parsing notification : type: %s, "
+                    L"subtype : %s, NotificationID : %s",
+                    type.c_str(), subType.c_str(), id.c_str());
 
     std::scoped_lock guard(lock);
     std::int32_t category = kNoCategory;
@@ -166,11 +167,12 @@ bool NotificationsManager::parseNotification(std::wstring& document, const std::
         result = updateStore.addNotification(document);
     }
     if (!result) {
-        appletLog(LogLevel::Trace,
-                  L"NotificationsManager:: Notification ignored. This may be due to some error or "
-                  L"unsupported parameters. Detailed reason logged earlier. : type: %s, subtype : "
-                  L"%s, NotificationID : %s",
-                  type.c_str(), subType.c_str(), id.c_str());
+        notificationLog(
+            host_, LogLevel::Trace,
+            L"NotificationsManager:: Notification ignored. This may be due to some error or "
+            L"unsupported parameters. Detailed reason logged earlier. : type: %s, subtype : "
+            L"%s, NotificationID : %s",
+            type.c_str(), subType.c_str(), id.c_str());
         return false;
     }
     // The id as the document now stands: the update store has put the update context in.
@@ -189,36 +191,9 @@ std::int32_t NotificationsManager::categoryOf(const std::wstring& id) const {
     return found != categoryIndex.end() ? found->second : kTimelineCategory;
 }
 
-bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstring& xml,
-                                              std::int32_t& category) {
-    category = kNoCategory;
-    std::scoped_lock guard(lock);
-    const auto found = categoryIndex.find(id);
-    if (found == categoryIndex.end()) {
-        return false;
-    }
-    NotificationBase* object = nullptr;
-    switch (found->second) {
-        case kTimelineCategory:
-            object = timelineStore.find(id);
-            break;
-        case kUpdateCategory:
-            object = updateStore.find(id);
-            break;
-        default:
-            return false;
-    }
-    category = found->second;
-    return object != nullptr && object->getNotificationXML(id, xml);
-}
-
-NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {
-    std::scoped_lock guard(lock);
-    const auto found = categoryIndex.find(id);
-    if (found == categoryIndex.end()) {
-        return nullptr;
-    }
-    switch (found->second) {
+NotificationBase* NotificationsManager::findInStore(std::int32_t category,
+                                                    const std::wstring& id) const {
+    switch (category) {
         case kTimelineCategory:
             return timelineStore.find(id);
         case kUpdateCategory:
@@ -228,33 +203,34 @@ NotificationBase* NotificationsManager::getNotification(const std::wstring& id) 
     }
 }
 
+bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstring& xml,
+                                              std::int32_t& category) {
+    category = kNoCategory;
+    std::scoped_lock guard(lock);
+    const auto found = categoryIndex.find(id);
+    if (found == categoryIndex.end()) {
+        return false;
+    }
+    category = found->second;
+    NotificationBase* object = findInStore(category, id);
+    return object != nullptr && object->getNotificationXML(id, xml);
+}
+
+NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {
+    std::scoped_lock guard(lock);
+    const auto found = categoryIndex.find(id);
+    return found != categoryIndex.end() ? findInStore(found->second, id) : nullptr;
+}
+
 bool NotificationsManager::shouldShowInTimelineById(const std::wstring& id) {
     std::scoped_lock guard(lock);
-    switch (categoryOf(id)) {
-        case kTimelineCategory: {
-            NotificationBase* object = timelineStore.find(id);
-            return object == nullptr || object->shouldShowInTimeline();
-        }
-        case kUpdateCategory:
-            return updateStore.shouldShowInTimelineById(id);
-        default:
-            return false;
-    }
+    NotificationBase* object = findInStore(categoryOf(id), id);
+    return object == nullptr || object->shouldShowInTimeline();
 }
 
 bool NotificationsManager::shouldShowOSTrayNotificationById(const std::wstring& id) {
     std::scoped_lock guard(lock);
-    NotificationBase* object = nullptr;
-    switch (categoryOf(id)) {
-        case kTimelineCategory:
-            object = timelineStore.find(id);
-            break;
-        case kUpdateCategory:
-            object = updateStore.find(id);
-            break;
-        default:
-            return false;
-    }
+    NotificationBase* object = findInStore(categoryOf(id), id);
     return object == nullptr || object->shouldShowOSTrayNotification();
 }
 
@@ -265,7 +241,7 @@ bool NotificationsManager::shouldShowInTimelineFromXml(const std::wstring& xml) 
     if (!readUiDocument(xml, id, type, subType) || !isTimelineNotificationKind(type, subType)) {
         return false;
     }
-    return GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineById(id);
+    return shouldShowInTimelineById(id);
 }
 
 bool NotificationsManager::shouldShowOSTrayNotificationFromXml(const std::wstring& xml) {
@@ -277,13 +253,13 @@ bool NotificationsManager::shouldShowOSTrayNotificationFromXml(const std::wstrin
         !isTrayNotificationEnabledForKind(type, subType)) {
         return false;
     }
-    return GlobalContext::getInstance()->notificationsManager.shouldShowOSTrayNotificationById(id);
+    return shouldShowOSTrayNotificationById(id);
 }
 
 bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* notification,
                                                           std::wstring& groupText,
                                                           std::wstring& groupTitle,
-                                                          std::wstring& groupKey) {
+                                                          std::wstring& groupKey) const {
     if (notification == nullptr) {
         return false;
     }
@@ -295,17 +271,16 @@ bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* noti
         return true;
     }
     groupTitle.clear();
-    groupText = GlobalContext::getInstance()->localizedTexts.get(
-        VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
+    groupText = host_.localizedText(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
     return true;
 }
 
 void NotificationsManager::onTimelineNotificationSignal(const std::wstring& signal) {
-    sendDataRequest(signal, kTimelineRequest);
+    sendDataRequest(host_, signal, kTimelineRequest);
 }
 
 void NotificationsManager::onUpdatesNotificationSignal(const std::wstring& signal) {
-    sendDataRequest(signal, kUpdatesRequest);
+    sendDataRequest(host_, signal, kUpdatesRequest);
 }
 
 bool NotificationsManager::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
@@ -327,11 +302,12 @@ bool NotificationsManager::takeActionOnOSTrayItem(const std::wstring& actionDocu
     }
 }
 
-void NotificationsManager::broadcastOSTrayClicked(NotificationBase* notification) {
+void NotificationsManager::broadcastOSTrayClicked(NotificationHost& host,
+                                                  NotificationBase* notification) {
     if (notification == nullptr) {
         return;
     }
-    const std::wstring data = buildRequestDocument(
+    const std::wstring data = kelvo::buildRequestDocument(
         L"<NotificationData/>", {{L"notificationID", notification->notificationId},
                                  {L"type", notification->type},
                                  {L"subType", notification->subType},
@@ -340,14 +316,12 @@ void NotificationsManager::broadcastOSTrayClicked(NotificationBase* notification
     if (data.empty()) {
         return;
     }
-    const std::wstring message = buildRequestDocument(
+    const std::wstring message = kelvo::buildRequestDocument(
         L"<xmlData/>", {{L"message", L"tqdx.onOSTrayClicked"}, {L"payload", data}});
     if (message.empty()) {
         return;
     }
-    std::wstring reply;
-    HomeAppBLMessageProcessor::getInstance().sendToAppletWithFlag(
-        reply, L"Z3Container_BL", L"1.0", L"BroadCastMessageToAllPanels", message);
+    host.sendToApplet(L"Z3Container_BL", L"BroadCastMessageToAllPanels", message);
 }
 
 void NotificationsManager::setNotificationFactory(const NotificationFactory& factory) {
@@ -356,7 +330,8 @@ void NotificationsManager::setNotificationFactory(const NotificationFactory& fac
     updateStore.setNotificationFactory(factory);
 }
 
-bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType) {
+bool NotificationsManager::isTrayNotificationEnabledForKind(const std::wstring& type,
+                                                            const std::wstring& subType) {
     if (type == kCustomNotificationType) {
         return true;
     }
@@ -364,8 +339,7 @@ bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstri
         !isUpdateRequestNotificationKind(type, subType)) {
         return false;
     }
-    const SettingsHolder* settings = GlobalContext::getInstance()->traySettings.get();
-    return settings != nullptr && settings->isSettingEnabled(type);
+    return host_.isTrayNotificationEnabled(type);
 }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "notifications/model/notification_base.h"
+#include "notifications/notification_host.h"
 #include "notifications/stores/notification_factory.h"
 #include "notifications/stores/timeline_notification_store.h"
 #include "notifications/stores/update_notification_store.h"
@@ -31,7 +32,9 @@ class NotificationsManager {
     // The `mode` of parseNotification with which the worker files the notifications of a batch.
     static constexpr std::int32_t kParseFromWorker = 2;
 
-    NotificationsManager();
+    // `host` outlives the manager; the stores and every notification object reach the applet
+    // through it.
+    explicit NotificationsManager(NotificationHost& host);
     ~NotificationsManager();
     NotificationsManager(const NotificationsManager&) = delete;
     NotificationsManager& operator=(const NotificationsManager&) = delete;
@@ -61,18 +64,17 @@ class NotificationsManager {
     bool shouldShowInTimelineById(const std::wstring& id);
     bool shouldShowOSTrayNotificationById(const std::wstring& id);
 
-    // By the "//id", "//type" and "//subtype" of a UI notification document, asked of the global
-    // context's manager: false for a document that does not load or lacks one of them, and for a
-    // kind that may not show a timeline entry / an OS tray notification.
-    static bool shouldShowInTimelineFromXml(const std::wstring& xml);
-    static bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
+    // By the "//id", "//type" and "//subtype" of a UI notification document: false for a document
+    // that does not load or lacks one of them, and for a kind that may not show a timeline entry /
+    // an OS tray notification.
+    bool shouldShowInTimelineFromXml(const std::wstring& xml);
+    bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
 
     // The text of a grouped OS tray notification: `groupKey` = the notification's tray group key
     // (when not null); true for a kind that supports grouping other than "LIVE_TYPE", with the
     // text filled only for the two update kinds. False for null and for kinds without grouping.
-    static bool getGroupedTrayNotificationText(NotificationBase* notification,
-                                               std::wstring& groupText, std::wstring& groupTitle,
-                                               std::wstring& groupKey);
+    bool getGroupedTrayNotificationText(NotificationBase* notification, std::wstring& groupText,
+                                        std::wstring& groupTitle, std::wstring& groupKey) const;
 
     // Ask the notification engine for the data of the signalled timeline / update notifications.
     // Nothing is sent for a signal that does not load or names no id of a wanted kind.
@@ -85,8 +87,13 @@ class NotificationsManager {
     bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
 
     // Announces a click on `notification`'s OS tray notification to all panels
-    // ("BroadCastMessageToAllPanels"). Nothing for null.
-    static void broadcastOSTrayClicked(NotificationBase* notification);
+    // ("BroadCastMessageToAllPanels") through `host`. Nothing for null.
+    static void broadcastOSTrayClicked(NotificationHost& host, NotificationBase* notification);
+
+    // Whether an OS tray notification may be shown for the kind at all: the user's tray setting
+    // for the applications, fonts and add-on kinds (asked of the host), always for the custom
+    // type, never for other pairs.
+    bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType);
 
     // Makes the objects of both stores with `factory` instead of their tables of kinds; an empty
     // factory puts the tables back.
@@ -95,6 +102,11 @@ class NotificationsManager {
   private:
     // The store of `id`: its entry in categoryIndex, else the timeline store. Under `lock`.
     std::int32_t categoryOf(const std::wstring& id) const;
+    // The object filed under `id` in the store of `category`; null when there is none. Under
+    // `lock`.
+    NotificationBase* findInStore(std::int32_t category, const std::wstring& id) const;
+
+    NotificationHost& host_;
 
     // Re-entrant on the thread that holds it.
     kelvo::NamedLock lock;
@@ -108,10 +120,5 @@ class NotificationsManager {
     kelvo::KelvoEventPtr firstEvent;
     kelvo::KelvoEventPtr secondEvent;
 };
-
-// Whether an OS tray notification may be shown for the kind at all: the user's tray setting for
-// the applications, fonts and add-on kinds (asked of the host), always for the custom type, never
-// for other pairs.
-bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType);
 
 }  // namespace velmora

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "core/analytics/analytics_event.h"
+#include "notifications/host/analytics_event.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 
 #include "core/boundary/kept_host_table.h"
 #include "core/clients/client_identity.h"
-#include "core/clients/container_requests.h"
+#include "notifications/host/container_requests.h"
 
 namespace velmora {
 

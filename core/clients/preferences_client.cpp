@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "core/clients/request_document.h"
 #include "utilities/files/file_utils.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -76,27 +76,28 @@ PreferencesClient::PreferencesClient(const KeptHostTable* hostInterface,
 
 bool PreferencesClient::getValue(const std::wstring& key, const std::wstring& defaultValue,
                                  std::wstring& value) const {
-    const std::wstring payload =
-        buildRequestDocument(kRootText, {{L"appID", identity_.nameSpace},
-                                         {L"key", key},
-                                         {L"default", defaultValue},
-                                         {L"encrypted", boolText(identity_.encrypted)}});
+    const std::wstring payload = kelvo::buildRequestDocument(
+        kRootText, {{L"appID", identity_.nameSpace},
+                    {L"key", key},
+                    {L"default", defaultValue},
+                    {L"encrypted", kelvo::boolText(identity_.encrypted)}});
     return sendBuilt(L"GetValue", payload, value);
 }
 
 bool PreferencesClient::setValue(const std::wstring& key, const std::wstring& value) const {
-    const std::wstring payload =
-        buildRequestDocument(kRootText, {{L"appID", identity_.nameSpace},
-                                         {L"key", key},
-                                         {L"value", value},
-                                         {L"encrypted", boolText(identity_.encrypted)},
-                                         {L"persist", L"true"}});
+    const std::wstring payload = kelvo::buildRequestDocument(
+        kRootText, {{L"appID", identity_.nameSpace},
+                    {L"key", key},
+                    {L"value", value},
+                    {L"encrypted", kelvo::boolText(identity_.encrypted)},
+                    {L"persist", L"true"}});
     std::wstring reply;
     return sendBuilt(L"SetValue", payload, reply) && reply == L"Success";
 }
 
 bool PreferencesClient::getLocalConfigXmlPath(std::wstring& reply) const {
-    const std::wstring payload = buildRequestDocument(kRootText, {{L"appID", identity_.nameSpace}});
+    const std::wstring payload =
+        kelvo::buildRequestDocument(kRootText, {{L"appID", identity_.nameSpace}});
     return sendBuilt(L"GetLocalConfigXmlPath", payload, reply);
 }
 

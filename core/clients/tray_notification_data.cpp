@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/clients/request_document.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -21,29 +21,29 @@ std::wstring trayIconTypeName(std::int32_t iconType) {
 }
 
 std::wstring TrayNotificationData::toXml() const {
-    const std::vector<TextChild> fields = {
+    const std::vector<kelvo::TextChild> fields = {
         {L"iconType", trayIconTypeName(iconType)},
         {L"title", title},
         {L"message", message},
         {L"notificationID", notificationID},
-        {L"activityRequired", boolText(activityRequired)},
+        {L"activityRequired", kelvo::boolText(activityRequired)},
         {L"onActionMessage", onActionMessage},
         {L"context", context},
-        {L"contextHasLocalizationInfo", boolText(contextHasLocalizationInfo)},
+        {L"contextHasLocalizationInfo", kelvo::boolText(contextHasLocalizationInfo)},
     };
-    const std::vector<TextChild> receiverFields = {
+    const std::vector<kelvo::TextChild> receiverFields = {
         {L"id", receiverId},
         {L"version", receiverVersion},
         {L"instanceId", receiverInstanceId},
     };
     kelvo::XMLParser document;
     kelvo::IXMLDOMElementPtr root;
-    if (!startRequestDocument(document, L"<TrayNotificationData/>", fields, root)) {
+    if (!kelvo::startRequestDocument(document, L"<TrayNotificationData/>", fields, root)) {
         return {};
     }
     kelvo::IXMLDOMElementPtr receiver;
     if (!document.addTextChildToNodeAndGet(L"ActionReceiverClientInfo", L"", root, receiver) ||
-        !appendTextChildren(document, receiver, receiverFields)) {
+        !kelvo::appendTextChildren(document, receiver, receiverFields)) {
         return {};
     }
     std::wstring xml;

@@ -1,10 +1,13 @@
 #include "core/context/global_context.h"
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 #include "core/clients/notification_setting_keys.h"
 #include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
+#include "core/navigation/web_addresses.h"
 #include "platform/file_system.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/logging/download_handle.h"
@@ -71,7 +74,7 @@ GlobalContext::GlobalContext(HomeAppBLMessageProcessor& processor)
     commandCenterClient = std::make_unique<CoreExtensionClient>(host, container);
     trayClient = std::make_unique<CoreExtensionClient>(host, container);
 
-    wakeUpEvent = kelvo::CreateEvnt();
+    wakeUpEvent.reset(kelvo::CreateEvnt());
     quickStart.getPreferences()->loadLocalConfig();
 }
 
@@ -83,8 +86,8 @@ GlobalContext::~GlobalContext() {
     traySettings.reset();
     timelineSettings.reset();
     generalPreferences.reset();
-    kelvo::DestroyEvent(wakeUpEvent);
-    wakeUpEvent = nullptr;
+    // Released into DestroyEvent, which also logs an event that was never created.
+    kelvo::DestroyEvent(wakeUpEvent.release());
     quickStart.setPreferences(nullptr);
 }
 
@@ -94,18 +97,12 @@ void GlobalContext::initNotificationSettingKeys() {
 
 bool GlobalContext::stopAndReset() {
     alive = 0;
-    kelvo::SetEvnt(wakeUpEvent);
+    kelvo::SetEvnt(wakeUpEvent.get());
     if (workerThread.joinable()) {
         waitForWorker();
         workerThread.join();
     }
-    {
-        std::scoped_lock lock(trayStateLock);
-        expectedTrayCount = 0;
-        updatesCount = 0;
-        newAppsCount = 0;
-        trayGroups.clear();
-    }
+    resetTrayState();
     messageQueue.clear();
     if (jobsManager) {
         jobsManager->stopAll();
@@ -153,6 +150,137 @@ void GlobalContext::sendToNotificationEngine(const std::wstring& payload) {
 
 bool GlobalContext::updateGettingStartedState(const std::wstring& name, const std::wstring& value) {
     return quickStart.updateValue(name, value);
+}
+
+GlobalContext::TrayCounts GlobalContext::trayCounts() {
+    std::scoped_lock lock(trayStateLock);
+    return {expectedTrayCount, updatesCount, newAppsCount};
+}
+
+void GlobalContext::recordRequestedTrayCount(TrayCount kind, std::int32_t count) {
+    std::scoped_lock lock(trayStateLock);
+    (kind == TrayCount::Updates ? updatesCount : newAppsCount) = count;
+    // Each count saturates when read; so does their sum, which a host can push past 32 bits.
+    const std::int64_t sum = std::int64_t{updatesCount} + std::int64_t{newAppsCount};
+    expectedTrayCount = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        sum, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+void GlobalContext::lowerExpectedTrayCount(TrayCount kind) {
+    std::scoped_lock lock(trayStateLock);
+    // Wrapping, as a count read from the host may already stand at the lowest value.
+    const auto lower = [](std::int32_t& value) {
+        value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) - 1u);
+    };
+    lower(expectedTrayCount);
+    lower(kind == TrayCount::Updates ? updatesCount : newAppsCount);
+}
+
+void GlobalContext::holdTrayRecord(const std::wstring& trayContext, TrayNotificationRecord record) {
+    std::scoped_lock lock(trayStateLock);
+    trayGroups.try_emplace(trayContext, std::move(record));
+}
+
+std::size_t GlobalContext::heldTrayRecordCount() {
+    std::scoped_lock lock(trayStateLock);
+    return trayGroups.size();
+}
+
+bool GlobalContext::takeCompleteTrayGroup(TrayNotificationRecord& first, std::size_t& count) {
+    std::scoped_lock lock(trayStateLock);
+    if (expectedTrayCount <= 0 || trayGroups.size() < static_cast<std::size_t>(expectedTrayCount)) {
+        return false;
+    }
+    first = std::move(trayGroups.begin()->second);
+    count = trayGroups.size();
+    trayGroups.clear();
+    expectedTrayCount = 0;
+    return true;
+}
+
+void GlobalContext::resetTrayState() {
+    std::scoped_lock lock(trayStateLock);
+    expectedTrayCount = 0;
+    updatesCount = 0;
+    newAppsCount = 0;
+    trayGroups.clear();
+}
+
+const std::wstring& GlobalContext::localizedText(VelmoraText text) const {
+    return localizedTexts.get(text);
+}
+
+const std::wstring& GlobalContext::localizedText(TrayText text) const {
+    return localizedTexts.get(text);
+}
+
+kelvo::HostLogCallback GlobalContext::logCallback() const {
+    return g_appletLog;
+}
+
+bool GlobalContext::pinnedNotificationsEnabled() const {
+    return pinnedNotificationsFeature.load() != 0;
+}
+
+void GlobalContext::sendToApplet(const std::wstring& targetId, const std::wstring& message,
+                                 const std::wstring& payload) {
+    std::wstring reply;
+    processor_.sendToAppletWithFlag(reply, targetId, L"1.0", message, payload);
+}
+
+void GlobalContext::openPanelTab(const std::wstring& tabPayload) {
+    MessageReply ignored;
+    processor_.openPanelTab(ignored, tabPayload, true);
+}
+
+bool GlobalContext::openJumpUrl(const JumpURLRequest& request) {
+    return openUDXJumpURL(request);
+}
+
+bool GlobalContext::getProxyCredentials(ProxyCredentials& credentials) {
+    return containerClient->getProxyCredentials(credentials);
+}
+
+bool GlobalContext::openInDefaultBrowser(const std::wstring& url) {
+    return kelvo::FileUtils::openURLInDefaultBrowser(url);
+}
+
+void GlobalContext::sendAnalyticsEvent(AnalyticsEvent& event) {
+    analytics.sendAnalyticsEvent(event);
+}
+
+void GlobalContext::markAnalyticsSentByAction() {
+    analytics.analyticsSentByAction = true;
+}
+
+bool GlobalContext::isTrayNotificationEnabled(const std::wstring& type) {
+    return traySettings != nullptr && traySettings->isSettingEnabled(type);
+}
+
+void GlobalContext::updateDock(const DockData& dock) {
+    containerClient->updateDock(dock);
+}
+
+void GlobalContext::sendHeaderText(const std::wstring& text) {
+    processor_.sendHeaderText(text);
+}
+
+bool GlobalContext::isIgnoredUpdate(const std::wstring& updateContext) {
+    return quickStart.snapshot().isIgnoredUpdate(updateContext);
+}
+
+std::wstring GlobalContext::getIgnoredUpdatesList() {
+    return quickStart.snapshot().getIgnoredUpdatesList();
+}
+
+std::wstring GlobalContext::userLocale() {
+    std::wstring locale;
+    kelvo::FileUtils::getUserLocale(locale);
+    return locale;
+}
+
+bool GlobalContext::isAllowedUrl(const std::wstring& url) const {
+    return detail::isAllowedByList(url, urlAllowList);
 }
 
 }  // namespace velmora

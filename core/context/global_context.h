@@ -2,8 +2,12 @@
 // share, and the long-lived services it owns (texts, clients, analytics, notifications, the
 // worker's queue, quick start, jobs, tray counts and grouping, feature flags).
 //
+// It is also the notifications' host: the one way the notifications manager, its stores and the
+// notification objects reach the applet.
+//
 // Threads: the host thread constructs it, runs every handler and the stop routine; the worker
-// reads `alive`, the flags and the texts, and shares the tray state under `trayStateLock`.
+// reads `alive`, the flags and the texts, and shares the tray state through the tray-state
+// operations, which alone take `trayStateLock`.
 #pragma once
 
 #include <atomic>
@@ -26,6 +30,7 @@
 #include "core/localization/localized_string_table.h"
 #include "core/quickstart/quick_start_store.h"
 #include "core/worker/message_queue.h"
+#include "notifications/notification_host.h"
 #include "notifications/notifications_manager.h"
 #include "utilities/threading/events.h"
 
@@ -33,13 +38,13 @@ namespace velmora {
 
 class HomeAppBLMessageProcessor;
 
-class GlobalContext {
+class GlobalContext final : public NotificationHost {
   public:
     // The process-wide object, constructed on the first call (once, even when two threads ask at
     // the same moment). Construction asks the host twice, synchronously. Never null.
     static GlobalContext* getInstance();
 
-    ~GlobalContext();
+    ~GlobalContext() override;
     GlobalContext(const GlobalContext&) = delete;
     GlobalContext& operator=(const GlobalContext&) = delete;
 
@@ -54,7 +59,7 @@ class GlobalContext {
     std::wstring showTrayNotification(TrayNotificationData& data);
 
     // Sends one "tqdx.notifications" message to the host's notification engine.
-    void sendToNotificationEngine(const std::wstring& payload);
+    void sendToNotificationEngine(const std::wstring& payload) override;
 
     // Starts the worker unless one runs (then true at once). False, logged, when the thread cannot
     // be created.
@@ -71,10 +76,57 @@ class GlobalContext {
     void flushTrayGroups();
 
     // Records one quick-start value or the ignored-updates list in the preferences.
-    bool updateGettingStartedState(const std::wstring& name, const std::wstring& value);
+    bool updateGettingStartedState(const std::wstring& name, const std::wstring& value) override;
 
     // Fills the process-wide category maps of the notification settings.
     static void initNotificationSettingKeys();
+
+    // The tray state, shared by the host thread's handlers and the worker. Each operation takes
+    // `trayStateLock` for its own duration and makes no host call.
+
+    // The counts as they stand.
+    struct TrayCounts {
+        std::int32_t expected = 0;
+        std::int32_t updates = 0;
+        std::int32_t newApps = 0;
+    };
+    TrayCounts trayCounts();
+    // Sets the requested count of one kind; the expected count becomes the sum of both, saturated
+    // to 32 bits.
+    void recordRequestedTrayCount(TrayCount kind, std::int32_t count);
+    // Holds `record` for grouping under `trayContext`; a context already held keeps its first
+    // record.
+    void holdTrayRecord(const std::wstring& trayContext, TrayNotificationRecord record);
+    // The number of records held for grouping.
+    std::size_t heldTrayRecordCount();
+    // When at least as many records are held as expected (and some are): the first held record in
+    // `first`, their number in `count`, the held records and the expected count cleared; true.
+    // False, nothing changed, otherwise.
+    bool takeCompleteTrayGroup(TrayNotificationRecord& first, std::size_t& count);
+    // Forgets the held records and zeroes the three counts.
+    void resetTrayState();
+
+    // NotificationHost.
+    const std::wstring& localizedText(VelmoraText text) const override;
+    const std::wstring& localizedText(TrayText text) const override;
+    kelvo::HostLogCallback logCallback() const override;
+    bool pinnedNotificationsEnabled() const override;
+    void sendToApplet(const std::wstring& targetId, const std::wstring& message,
+                      const std::wstring& payload) override;
+    void openPanelTab(const std::wstring& tabPayload) override;
+    bool openJumpUrl(const JumpURLRequest& request) override;
+    bool getProxyCredentials(ProxyCredentials& credentials) override;
+    bool openInDefaultBrowser(const std::wstring& url) override;
+    void sendAnalyticsEvent(AnalyticsEvent& event) override;
+    void markAnalyticsSentByAction() override;
+    bool isTrayNotificationEnabled(const std::wstring& type) override;
+    void updateDock(const DockData& dock) override;
+    void sendHeaderText(const std::wstring& text) override;
+    bool isIgnoredUpdate(const std::wstring& updateContext) override;
+    std::wstring getIgnoredUpdatesList() override;
+    void lowerExpectedTrayCount(TrayCount count) override;
+    std::wstring userLocale() override;
+    bool isAllowedUrl(const std::wstring& url) const override;
 
     // 0 only while stopAndReset runs; the worker loops while it is set.
     std::atomic<std::uint8_t> alive{1};
@@ -83,13 +135,6 @@ class GlobalContext {
     std::unique_ptr<ContainerClient> containerClient;
     AnalyticsContext analytics;
 
-    // Guards the three counts and trayGroups; the innermost lock, never held across a host call.
-    std::mutex trayStateLock;
-    std::int32_t expectedTrayCount = 0;
-    std::int32_t updatesCount = 0;
-    std::int32_t newAppsCount = 0;
-    std::map<std::wstring, TrayNotificationRecord> trayGroups;
-
     // Host thread only.
     std::vector<std::wstring> urlAllowList;
     std::wstring portalServerUrl;
@@ -97,8 +142,9 @@ class GlobalContext {
     std::wstring downloadFolder;
     std::unique_ptr<JobsManager> jobsManager;
 
-    // All notifications of the signed-in user; carries its own lock.
-    NotificationsManager notificationsManager;
+    // All notifications of the signed-in user; carries its own lock. Reaches back into this
+    // context as its host.
+    NotificationsManager notificationsManager{*this};
     MessageQueue messageQueue;
     QuickStartStore quickStart;
     std::unique_ptr<SettingsHolder> timelineSettings;
@@ -107,8 +153,8 @@ class GlobalContext {
 
     // Host thread only.
     std::uint8_t signedIn = 0;
-    // Owned; null when it could not be created.
-    kelvo::KELVO_Event_t* wakeUpEvent = nullptr;
+    // Null when it could not be created.
+    kelvo::KelvoEventPtr wakeUpEvent;
 
     // Feature flags: written on the host thread, read on either.
     std::atomic<std::uint8_t> sorvanCorlithEnabled{1};
@@ -137,6 +183,13 @@ class GlobalContext {
     void markWorkerEnded();
 
     HomeAppBLMessageProcessor& processor_;
+
+    // Guards the three counts and trayGroups; the innermost lock, never held across a host call.
+    std::mutex trayStateLock;
+    std::int32_t expectedTrayCount = 0;
+    std::int32_t updatesCount = 0;
+    std::int32_t newAppsCount = 0;
+    std::map<std::wstring, TrayNotificationRecord> trayGroups;
 
     // The worker thread; joinable while one exists. Host thread only.
     std::thread workerThread;

@@ -10,10 +10,10 @@ constexpr const wchar_t* kQueueLockId = L"TQDX.VELMORA.BL.MessageQueue.JobsManag
 
 }  // namespace
 
-JobsManager::JobsManager(kelvo::KELVO_Event_t* const* wakeUpEvent)
+JobsManager::JobsManager(const kelvo::KelvoEventPtr* wakeUpEvent)
     : lock(kLockId), jobQueue(kQueueLockId, wakeUpEvent) {
     for (std::int32_t i = 0; i < workerCount; ++i) {
-        events.push_back(kelvo::CreateEvnt());
+        events.emplace_back(kelvo::CreateEvnt());
     }
     for (std::int32_t i = 0; i < workerCount; ++i) {
         workers.push_back(std::make_unique<WorkerRecord>(WorkerRecord{this, i}));
@@ -22,8 +22,9 @@ JobsManager::JobsManager(kelvo::KELVO_Event_t* const* wakeUpEvent)
 
 JobsManager::~JobsManager() {
     stopAll();
-    for (kelvo::KELVO_Event_t* event : events) {
-        kelvo::DestroyEvent(event);
+    for (kelvo::KelvoEventPtr& event : events) {
+        // Released into DestroyEvent, which also logs an event that was never created.
+        kelvo::DestroyEvent(event.release());
     }
     events.clear();
     workers.clear();
@@ -47,9 +48,9 @@ bool JobsManager::stopAll() {
 }
 
 void JobsManager::signalAll() {
-    for (kelvo::KELVO_Event_t* event : events) {
+    for (const kelvo::KelvoEventPtr& event : events) {
         // SetEvnt logs the missing event itself.
-        kelvo::SetEvnt(event);
+        kelvo::SetEvnt(event.get());
     }
 }
 

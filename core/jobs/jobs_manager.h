@@ -16,8 +16,9 @@ namespace velmora {
 
 class JobsManager {
   public:
-    // `wakeUpEvent` is where the global context keeps the event every queue signals.
-    explicit JobsManager(kelvo::KELVO_Event_t* const* wakeUpEvent);
+    // `wakeUpEvent` is the global context's slot of the event every queue signals; the slot
+    // outlives the manager.
+    explicit JobsManager(const kelvo::KelvoEventPtr* wakeUpEvent);
     // Stops, then releases the events and worker records.
     ~JobsManager();
     JobsManager(const JobsManager&) = delete;
@@ -45,8 +46,8 @@ class JobsManager {
 
     std::vector<std::unique_ptr<WorkerRecord>> workers;
     MessageQueue jobQueue;
-    // Owned; an entry is null when its creation failed.
-    std::vector<kelvo::KELVO_Event_t*> events;
+    // An entry is null when its creation failed.
+    std::vector<kelvo::KelvoEventPtr> events;
     std::int32_t workerCount = 5;
 };
 

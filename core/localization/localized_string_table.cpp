@@ -34,7 +34,7 @@ LocalizedStringTable::keyRows() {
 #define VELMORA_TEXT_AGAIN VELMORA_TEXT
 #define VELMORA_TRAY_TEXT VELMORA_TEXT
 #define VELMORA_BARE_TEXT VELMORA_TEXT
-#include "core/localization/localized_text_keys.inc"
+#include "notifications/host/localized_text_keys.inc"
 #undef VELMORA_TEXT
 #undef VELMORA_TEXT_AGAIN
 #undef VELMORA_TRAY_TEXT

@@ -1,10 +1,8 @@
 // The applet's user-visible texts, fetched once from the host's localization service.
 //
-// Every text is reached by its name: `VelmoraText::X` for the "$$$/Velmora/" section (and the
-// section-less "({0})", named `CountInParentheses`), `TrayText::X` for the "$$$/Tray/" section,
-// where 42 names stand in both. A text for which no translation comes back stays empty: the
-// English wording carried in a key is never shown. Filled on the host thread before the worker
-// starts, read-only afterwards, so reads need no lock.
+// Every text is reached by its name (`VelmoraText`, `TrayText`). A text for which no translation
+// comes back stays empty: the English wording carried in a key is never shown. Filled on the host
+// thread before the worker starts, read-only afterwards, so reads need no lock.
 #pragma once
 
 #include <array>
@@ -14,55 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "notifications/host/localized_text_names.h"
+
 namespace velmora {
 
 class ProcessMessageManager;
-
-namespace detail {
-
-// One row per text, in loading order.
-enum class TextRow : std::uint16_t {
-#define VELMORA_TEXT(name, key, inBulkRequest) Velmora_##name,
-#define VELMORA_TEXT_AGAIN(name, key, inBulkRequest) VelmoraAgain_##name,
-#define VELMORA_TRAY_TEXT(name, key, inBulkRequest) Tray_##name,
-#define VELMORA_BARE_TEXT(name, key, inBulkRequest) Velmora_##name,
-#include "core/localization/localized_text_keys.inc"
-#undef VELMORA_TEXT
-#undef VELMORA_TEXT_AGAIN
-#undef VELMORA_TRAY_TEXT
-#undef VELMORA_BARE_TEXT
-    Count,
-};
-
-}  // namespace detail
-
-// The texts of the "$$$/Velmora/" section, and "({0})".
-enum class VelmoraText : std::uint16_t {
-#define VELMORA_TEXT(name, key, inBulkRequest) \
-    name = static_cast<std::uint16_t>(detail::TextRow::Velmora_##name),
-#define VELMORA_TEXT_AGAIN(name, key, inBulkRequest)
-#define VELMORA_TRAY_TEXT(name, key, inBulkRequest)
-#define VELMORA_BARE_TEXT VELMORA_TEXT
-#include "core/localization/localized_text_keys.inc"
-#undef VELMORA_TEXT
-#undef VELMORA_TEXT_AGAIN
-#undef VELMORA_TRAY_TEXT
-#undef VELMORA_BARE_TEXT
-};
-
-// The texts of the "$$$/Tray/" section.
-enum class TrayText : std::uint16_t {
-#define VELMORA_TEXT(name, key, inBulkRequest)
-#define VELMORA_TEXT_AGAIN(name, key, inBulkRequest)
-#define VELMORA_TRAY_TEXT(name, key, inBulkRequest) \
-    name = static_cast<std::uint16_t>(detail::TextRow::Tray_##name),
-#define VELMORA_BARE_TEXT(name, key, inBulkRequest)
-#include "core/localization/localized_text_keys.inc"
-#undef VELMORA_TEXT
-#undef VELMORA_TEXT_AGAIN
-#undef VELMORA_TRAY_TEXT
-#undef VELMORA_BARE_TEXT
-};
 
 class LocalizedStringTable {
   public:

@@ -1,7 +1,7 @@
 // The applet's own log lines: module "VelmoraBL", straight to the host's log callback.
 #pragma once
 
-#include "utilities/logging/log_levels.h"
+#include "notifications/host/applet_log_line.h"
 
 namespace velmora {
 
@@ -11,15 +11,10 @@ using kelvo::LogLevel;
 // the host thread before the worker thread exists, read without a lock afterwards.
 extern kelvo::HostLogCallback g_appletLog;
 
-inline constexpr const wchar_t* kAppletModuleTag = L"VelmoraBL";
-inline constexpr const wchar_t* kAppletComponentTag = L"Velmora_BL";
-
 // Logs with an explicit component tag.
 template <kelvo::LogArgument... Args>
 void appletLogAs(LogLevel level, const wchar_t* component, const wchar_t* format, Args... args) {
-    if (kelvo::HostLogCallback callback = g_appletLog) {
-        callback(static_cast<int>(level), kAppletModuleTag, component, L"", L"", format, args...);
-    }
+    writeAppletLogLine(g_appletLog, level, component, format, args...);
 }
 
 // Logs with the applet's usual component tag, "Velmora_BL".

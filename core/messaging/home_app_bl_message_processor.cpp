@@ -3,12 +3,12 @@
 #include <span>
 #include <vector>
 
-#include "core/clients/container_requests.h"
-#include "core/clients/request_document.h"
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
+#include "notifications/host/container_requests.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/strings/string_utils.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -134,7 +134,7 @@ int HomeAppBLMessageProcessor::finalize(const wchar_t* /*text*/) {
     std::wstring reply;
     sendToCore(reply, L"UnloadApplet", L"<applet appletID=\"Velmora_UI\" appletVersion=\"1.0\"/>");
     GlobalContext* context = GlobalContext::getInstance();
-    kelvo::SetEvnt(context->wakeUpEvent);
+    kelvo::SetEvnt(context->wakeUpEvent.get());
     context->stopAndReset();
     return 1;
 }
@@ -159,7 +159,7 @@ MessageReply& HomeAppBLMessageProcessor::onSignInComplete(MessageReply& reply,
 
 void HomeAppBLMessageProcessor::resetForNewUser() {
     GlobalContext* context = GlobalContext::getInstance();
-    kelvo::SetEvnt(context->wakeUpEvent);
+    kelvo::SetEvnt(context->wakeUpEvent.get());
     context->stopAndReset();
     context->containerClient->updateDock(DockData{false, 0});
 }
@@ -168,11 +168,11 @@ void HomeAppBLMessageProcessor::registerMessageTypes() {
     if (loadStarted != 0) {
         return;
     }
-    std::vector<TextChild> types;
+    std::vector<kelvo::TextChild> types;
     for (const wchar_t* type : kMessageTypes) {
         types.push_back({L"msgType", type});
     }
-    const std::wstring payload = buildRequestDocument(L"<msgTypes/>", types);
+    const std::wstring payload = kelvo::buildRequestDocument(L"<msgTypes/>", types);
     if (!payload.empty()) {
         GlobalContext::getInstance()->commandCenterClient->sendCommandCenterMessage(
             L"TQDX.CmdCntr.registerMsg", payload, L"CmdCntr_CoreExt", kServiceVersion, L"");
@@ -231,7 +231,7 @@ MessageReply& HomeAppBLMessageProcessor::onShuttingDown(MessageReply& reply,
                                                         const std::wstring& /*payload*/) {
     appletLog(LogLevel::Debug, L"ShuttingDown message received");
     GlobalContext* context = GlobalContext::getInstance();
-    kelvo::SetEvnt(context->wakeUpEvent);
+    kelvo::SetEvnt(context->wakeUpEvent.get());
     context->stopAndReset();
     reply.status = kStatusSuccess;
     return reply;

@@ -35,6 +35,10 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     // that flag in every case. Always "Success".
     MessageReply& openPanelTab(MessageReply& reply, const std::wstring& payload, bool launch);
 
+    // Takes the pending requests' header text from the update kinds. The header is not shown
+    // anywhere, so the text goes no further.
+    void sendHeaderText(const std::wstring& text);
+
     // Asks the container to switch to `tabId`, launching the host's main window when needed.
     void switchTabAndLaunchMardel(const std::wstring& tabId);
 

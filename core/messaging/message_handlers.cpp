@@ -129,11 +129,11 @@ MessageReply& HomeAppBLMessageProcessor::handleMessagesFromDurnell(MessageReply&
     }
     reply.status = kStatusSuccess;
     GlobalContext* context = GlobalContext::getInstance();
-    std::int32_t* target = nullptr;
+    NotificationHost::TrayCount kind = NotificationHost::TrayCount::Updates;
     if (propertyID == L"UpdatesRequestDone") {
-        target = &context->updatesCount;
+        kind = NotificationHost::TrayCount::Updates;
     } else if (propertyID == L"NewAppsRequestDone") {
-        target = &context->newAppsCount;
+        kind = NotificationHost::TrayCount::NewApps;
     } else {
         return reply;
     }
@@ -147,16 +147,7 @@ MessageReply& HomeAppBLMessageProcessor::handleMessagesFromDurnell(MessageReply&
     if (count == attributes.end()) {
         return reply;
     }
-    {
-        std::scoped_lock lock(context->trayStateLock);
-        *target = kelvo::readLeadingInt32(count->second);
-        // Each count saturates when read; so does their sum, which a host can push past 32 bits.
-        const std::int64_t sum =
-            std::int64_t{context->updatesCount} + std::int64_t{context->newAppsCount};
-        context->expectedTrayCount = static_cast<std::int32_t>(
-            std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
-                                     std::numeric_limits<std::int32_t>::max()));
-    }
+    context->recordRequestedTrayCount(kind, kelvo::readLeadingInt32(count->second));
     appletLog(LogLevel::Debug, L"HandleMessagesFromDurnell....Updates count : %s",
               count->second.c_str());
     return reply;

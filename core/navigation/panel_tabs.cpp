@@ -2,10 +2,10 @@
 #include <optional>
 #include <string_view>
 
-#include "core/analytics/analytics_event.h"
-#include "core/clients/request_document.h"
 #include "core/context/global_context.h"
 #include "core/messaging/home_app_bl_message_processor.h"
+#include "notifications/host/analytics_event.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -63,8 +63,10 @@ MessageReply& HomeAppBLMessageProcessor::openPanelTab(MessageReply& reply,
     return reply;
 }
 
+void HomeAppBLMessageProcessor::sendHeaderText(const std::wstring& /*text*/) {}
+
 void HomeAppBLMessageProcessor::switchTabAndLaunchMardel(const std::wstring& tabId) {
-    const std::wstring payload = buildRequestDocument(L"<data/>", {{L"TabId", tabId}});
+    const std::wstring payload = kelvo::buildRequestDocument(L"<data/>", {{L"TabId", tabId}});
     if (payload.empty()) {
         return;
     }

@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "core/clients/container_client.h"
-#include "core/clients/container_requests.h"
 #include "core/context/global_context.h"
+#include "notifications/host/container_requests.h"
 
 namespace velmora {
 namespace {

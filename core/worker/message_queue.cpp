@@ -7,7 +7,7 @@
 
 namespace velmora {
 
-MessageQueue::MessageQueue(std::wstring lockId, kelvo::KELVO_Event_t* const* wakeUpEvent)
+MessageQueue::MessageQueue(std::wstring lockId, const kelvo::KelvoEventPtr* wakeUpEvent)
     : lock_(std::move(lockId)), wakeUpEvent_(wakeUpEvent) {}
 
 bool MessageQueue::push(const std::wstring& document) {
@@ -18,7 +18,7 @@ bool MessageQueue::push(const std::wstring& document) {
     std::scoped_lock lock(lock_);
     entries_.push_back(document);
     // Signalled under the lock, so the worker cannot miss an entry between its pop and its wait.
-    kelvo::SetEvnt(wakeUpEvent_ != nullptr ? *wakeUpEvent_ : nullptr);
+    kelvo::SetEvnt(wakeUpEvent_ != nullptr ? wakeUpEvent_->get() : nullptr);
     return true;
 }
 

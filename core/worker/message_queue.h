@@ -13,9 +13,9 @@ namespace velmora {
 
 class MessageQueue {
   public:
-    // `wakeUpEvent` is signalled by every push; it may be null (the push then logs the null event)
-    // and must outlive the queue.
-    MessageQueue(std::wstring lockId, kelvo::KELVO_Event_t* const* wakeUpEvent);
+    // The event in the slot `wakeUpEvent` is signalled by every push; the slot must outlive the
+    // queue, and the event in it may be null (the push then logs the null event).
+    MessageQueue(std::wstring lockId, const kelvo::KelvoEventPtr* wakeUpEvent);
     MessageQueue(const MessageQueue&) = delete;
     MessageQueue& operator=(const MessageQueue&) = delete;
 
@@ -34,7 +34,7 @@ class MessageQueue {
     // Guarded by lock_.
     std::deque<std::wstring> entries_;
     // Where the owner keeps the event; read at each push, since the owner creates it later.
-    kelvo::KELVO_Event_t* const* wakeUpEvent_;
+    const kelvo::KelvoEventPtr* wakeUpEvent_;
 };
 
 }  // namespace velmora

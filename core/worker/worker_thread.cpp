@@ -114,7 +114,7 @@ int GlobalContext::WorkerThreadProc(GlobalContext* context) {
         }
         if (context->messageQueue.size() != 0) {
             std::this_thread::sleep_for(kBacklogPause);
-        } else if (kelvo::WaitforEvent(context->wakeUpEvent) == 2) {
+        } else if (kelvo::WaitforEvent(context->wakeUpEvent.get()) == 2) {
             appletLog(LogLevel::Warn, L"failure in WaitforEvent");
             // Without a usable event every wait fails at once; pause rather than spin.
             std::this_thread::sleep_for(kBacklogPause);
@@ -162,7 +162,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         std::wstring uiDocument;
         std::int32_t category = 0;
         if (!notificationsManager.getNotificationXML(*id, uiDocument, category) ||
-            !NotificationsManager::shouldShowOSTrayNotificationFromXml(uiDocument)) {
+            !notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument)) {
             continue;
         }
         NotificationBase* notification = notificationsManager.getNotification(*id);
@@ -172,8 +172,8 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         std::wstring groupText;
         std::wstring groupTitle;
         std::wstring groupKey;
-        NotificationsManager::getGroupedTrayNotificationText(notification, groupText, groupTitle,
-                                                             groupKey);
+        notificationsManager.getGroupedTrayNotificationText(notification, groupText, groupTitle,
+                                                            groupKey);
 
         TrayNotificationData data;
         data.iconType = 0;
@@ -191,8 +191,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         }
 
         if (isGroupedUpdate(groupKey)) {
-            std::scoped_lock lock(trayStateLock);
-            trayGroups.try_emplace(trayContext, TrayNotificationRecord{1, std::move(data)});
+            holdTrayRecord(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;
         }
         data.activityRequired = notification->showWhenMachineActive;
@@ -203,28 +202,18 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
 }
 
 void GlobalContext::flushTrayGroups() {
-    std::optional<TrayNotificationRecord> first;
+    TrayNotificationRecord first;
     std::size_t grouped = 0;
-    {
-        std::scoped_lock lock(trayStateLock);
-        if (expectedTrayCount > 0 &&
-            trayGroups.size() >= static_cast<std::size_t>(expectedTrayCount)) {
-            first = trayGroups.begin()->second;
-            grouped = trayGroups.size();
-            trayGroups.clear();
-            expectedTrayCount = 0;
-        }
-    }
-    if (!first) {
+    if (!takeCompleteTrayGroup(first, grouped)) {
         return;
     }
     if (grouped > 1) {
         std::wstring message = localizedTexts.get(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
         kelvo::StringUtils::replaceFirst(message, L"{0}", std::to_wstring(grouped));
-        first->data.message = std::move(message);
-        first->data.title.clear();
+        first.data.message = std::move(message);
+        first.data.title.clear();
     }
-    showTrayNotification(first->data);
+    showTrayNotification(first.data);
 }
 
 }  // namespace velmora

@@ -1,12 +1,7 @@
 #include "notifications/kinds/apps_notification_base.h"
 
-#include "core/analytics/analytics_event.h"
-#include "core/clients/container_client.h"
-#include "core/clients/container_requests.h"
-#include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
-#include "core/messaging/home_app_bl_message_processor.h"
-#include "core/navigation/web_addresses.h"
+#include "notifications/host/analytics_event.h"
+#include "notifications/host/container_requests.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -21,7 +16,7 @@ void AppsNotificationBase::readEscaped(const kelvo::XMLParser& payload, const wc
     }
 }
 
-AppsNotificationBase::AppsNotificationBase() = default;
+AppsNotificationBase::AppsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 AppsNotificationBase::~AppsNotificationBase() = default;
 
 bool AppsNotificationBase::parseNotification(const std::wstring& document) {
@@ -38,18 +33,16 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
     // element is absent, so only the query tells whether this document has one.
     std::wstring payloadText;
     if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
-        appletLog(LogLevel::Error, L"failed to get payload from notification.. %s",
-                  document.c_str());
+        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
         return false;
     }
     if (!product.initWithXMLString(payloadText)) {
-        appletLog(LogLevel::Error, L"failed to parse payload from notification.. %s",
-                  document.c_str());
+        log(LogLevel::Error, L"failed to parse payload from notification.. %s", document.c_str());
         return false;
     }
     if (!product.stringValueForXQuery(L"//product/productName", productName)) {
-        appletLog(LogLevel::Error, L"failed to get product name from notification.. %s",
-                  document.c_str());
+        log(LogLevel::Error, L"failed to get product name from notification.. %s",
+            document.c_str());
         return false;
     }
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
@@ -67,12 +60,12 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
     iconPath = attribute(L"iconPath");
 
     if (!product.stringValueForXQuery(L"//product/updateContext", updateContext)) {
-        appletLog(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",
-                  document.c_str());
+        log(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",
+            document.c_str());
     }
     if (!product.stringValueForXQuery(L"//product/ProdInfoURL", ProdInfoURL)) {
-        appletLog(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
-                  document.c_str());
+        log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
+            document.c_str());
     }
     rawName = productName;
     xmlEscape(productName);
@@ -81,10 +74,8 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
 }
 
 void AppsNotificationBase::openApplicationsTab() {
-    GlobalContext::getInstance()->analytics.analyticsSentByAction = true;
-    MessageReply ignored;
-    HomeAppBLMessageProcessor::getInstance().openPanelTab(
-        ignored, L"<data><TabId>Durnell_UI</TabId></data>", true);
+    host().markAnalyticsSentByAction();
+    host().openPanelTab(L"<data><TabId>Durnell_UI</TabId></data>");
 }
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,
@@ -97,11 +88,11 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
         L"additional_info.secondary_email";
     request.responseType = responseType;
     ProxyCredentials credentials;
-    if (GlobalContext::getInstance()->containerClient->getProxyCredentials(credentials)) {
+    if (host().getProxyCredentials(credentials)) {
         request.proxyUserName = credentials.user;
         request.proxyPassword = credentials.password;
     }
-    openUDXJumpURL(request);
+    host().openJumpUrl(request);
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
@@ -121,9 +112,9 @@ bool AppsNotificationBase::parseWithKindPayload(const std::wstring& document,
 
 void AppsNotificationBase::readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
                                             std::wstring& field, const wchar_t* missingWarning,
-                                            const std::wstring& document) {
+                                            const std::wstring& document) const {
     if (!payload.stringValueForXQuery(query, field)) {
-        appletLog(LogLevel::Warn, missingWarning, document.c_str());
+        log(LogLevel::Warn, missingWarning, document.c_str());
     }
 }
 
@@ -163,7 +154,7 @@ bool AppsNotificationBase::openTutorialFromTimeline(const std::wstring& actionDo
     if (alwaysReportProductDetails || !productLanguage.empty()) {
         event.addParam(L"Product_Language", productLanguage.c_str());
     }
-    GlobalContext::getInstance()->analytics.sendAnalyticsEvent(event);
+    host().sendAnalyticsEvent(event);
     return true;
 }
 

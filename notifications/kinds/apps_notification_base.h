@@ -32,14 +32,14 @@ class AppsNotificationBase : public NotificationBase {
     std::wstring rawName;
 
   protected:
-    AppsNotificationBase();
+    explicit AppsNotificationBase(NotificationHost& host);
 
     // The tray click of the application kinds: the applications panel's tab, counted as this
     // action's analytics.
-    static void openApplicationsTab();
+    void openApplicationsTab();
 
     // Opens `url` through the jump address with the user's proxy credentials when known.
-    static void openJumpAddress(const std::wstring& url, const std::wstring& responseType);
+    void openJumpAddress(const std::wstring& url, const std::wstring& responseType);
 
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
@@ -53,9 +53,9 @@ class AppsNotificationBase : public NotificationBase {
                               std::wstring& launchPath);
 
     // Reads `query` into `field`; logs `missingWarning` with the document when it is absent.
-    static void readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
-                                 std::wstring& field, const wchar_t* missingWarning,
-                                 const std::wstring& document);
+    void readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
+                          std::wstring& field, const wchar_t* missingWarning,
+                          const std::wstring& document) const;
 
     // The UI document of a kind whose only part of its own is the `serviceIcon` element.
     bool generateWithServiceIcon(const wchar_t* kindName);

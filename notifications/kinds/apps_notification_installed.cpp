@@ -1,6 +1,5 @@
 #include "notifications/kinds/apps_notification_installed.h"
 
-#include "core/context/global_context.h"
 #include "utilities/strings/string_utils.h"
 
 namespace velmora {
@@ -11,7 +10,8 @@ constexpr const wchar_t* kTutorialItemIndex = L"1";
 
 }  // namespace
 
-AppsNotificationInstalled::AppsNotificationInstalled() = default;
+AppsNotificationInstalled::AppsNotificationInstalled(NotificationHost& host)
+    : AppsNotificationBase(host) {}
 AppsNotificationInstalled::~AppsNotificationInstalled() = default;
 
 bool AppsNotificationInstalled::parseNotification(const std::wstring& document) {
@@ -31,19 +31,18 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 }
 
 bool AppsNotificationInstalled::generateMessage() {
-    const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
     const bool hasTutorial = !ProdTutorialURL.empty();
     const std::wstring product = L"<span class=\"prodName\">" + productName + L"</span>";
-    msgHTML = texts.get(VelmoraText::ProductInstalled);
+    msgHTML = host().localizedText(VelmoraText::ProductInstalled);
     kelvo::StringUtils::replaceFirst(msgHTML, L"{0}",
                                      hasTutorial ? product : L"<strong>" + product + L"</strong>");
     if (hasTutorial) {
-        msgHTML +=
-            L"   |   <a id=\"1\">" + texts.get(VelmoraText::ProductInstalledTutorial) + L"</a>";
+        msgHTML += L"   |   <a id=\"1\">" +
+                   host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
     }
-    osTrayTitle = texts.get(VelmoraText::Quendel);
-    osTrayMessage = texts.get(willLaunch == L"true" ? TrayText::ProductInstalledandLaunched
-                                                    : TrayText::ProductInstalled);
+    osTrayTitle = host().localizedText(VelmoraText::Quendel);
+    osTrayMessage = host().localizedText(
+        willLaunch == L"true" ? TrayText::ProductInstalledandLaunched : TrayText::ProductInstalled);
     kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", trayProductName(kTrayNameLength));
     return true;
 }

@@ -10,7 +10,7 @@ namespace velmora {
 
 class AppsNotificationInstalled : public AppsNotificationBase {
   public:
-    AppsNotificationInstalled();
+    explicit AppsNotificationInstalled(NotificationHost& host);
     ~AppsNotificationInstalled() override;
 
     bool parseNotification(const std::wstring& document) override;

@@ -1,7 +1,5 @@
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 
-#include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
 
@@ -13,7 +11,8 @@ constexpr const wchar_t* kTutorialItemIndex = L"0";
 
 }  // namespace
 
-AppsNotificationStartTrialWorkflow::AppsNotificationStartTrialWorkflow() = default;
+AppsNotificationStartTrialWorkflow::AppsNotificationStartTrialWorkflow(NotificationHost& host)
+    : AppsNotificationBase(host) {}
 AppsNotificationStartTrialWorkflow::~AppsNotificationStartTrialWorkflow() = default;
 
 bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& document) {
@@ -27,8 +26,8 @@ bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& d
         xmlEscape(days);
         trialDaysRemaining = std::move(days);
     } else {
-        appletLog(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",
-                  document.c_str());
+        log(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",
+            document.c_str());
     }
     readPayloadField(payload, L"//product/ProdTutorialURL", ProdTutorialURL,
                      L"No App tutorial link found in notification.. %s", document);
@@ -40,14 +39,13 @@ bool AppsNotificationStartTrialWorkflow::generateNotificationXML() {
 }
 
 bool AppsNotificationStartTrialWorkflow::generateMessage() {
-    const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
     const std::wstring product = L"<span class=\"prodName\">" + productName + L"</span>";
     const std::wstring markup = ProdTutorialURL.empty() ? L"<strong>" + product + L"</strong>"
                                                         : L"<a id=\"0\">" + product + L"</a>";
-    msgHTML = texts.get(VelmoraText::StartTrialWorkflow);
+    msgHTML = host().localizedText(VelmoraText::StartTrialWorkflow);
     kelvo::StringUtils::replaceFirst(msgHTML, L"{0}", trialDaysRemaining);
     kelvo::StringUtils::replaceFirst(msgHTML, L"{1}", markup);
-    osTrayMessage = texts.get(VelmoraText::StartTrialWorkflow);
+    osTrayMessage = host().localizedText(VelmoraText::StartTrialWorkflow);
     kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", trialDaysRemaining);
     kelvo::StringUtils::replaceFirst(osTrayMessage, L"{1}", trayProductName(kTrayNameLength));
     return true;

@@ -9,7 +9,7 @@ namespace velmora {
 
 class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
   public:
-    AppsNotificationStartTrialWorkflow();
+    explicit AppsNotificationStartTrialWorkflow(NotificationHost& host);
     ~AppsNotificationStartTrialWorkflow() override;
 
     bool parseNotification(const std::wstring& document) override;

@@ -3,9 +3,6 @@
 #include <map>
 #include <utility>
 
-#include "core/context/global_context.h"
-#include "core/localization/localized_string_table.h"
-#include "core/logging/applet_log.h"
 #include "notifications/model/notification_clock.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
@@ -26,25 +23,27 @@ constexpr const wchar_t* kInProgress = L"INPROGRESS";
 constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
 
 // Decides the state from the state held before this parse and the document's state element.
-void applyStateRules(NotificationBase& notification, const XMLParser& document,
-                     const std::wstring& documentText) {
+void applyStateRules(const NotificationHost& host, NotificationBase& notification,
+                     const XMLParser& document, const std::wstring& documentText) {
     std::wstring documentState;
     const bool hasState = document.stringValueForXQuery(L"/notification/state", documentState);
     std::wstring& state = notification.state;
     if (state == kExpired) {
         notification.stateFinal = true;
-        appletLog(LogLevel::Debug, L"notification state already expired. ignoring state... %s",
-                  notification.notificationId.c_str());
+        notificationLog(host, LogLevel::Debug,
+                        L"notification state already expired. ignoring state... %s",
+                        notification.notificationId.c_str());
     } else if (state == kComplete) {
         notification.stateFinal = true;
-        appletLog(LogLevel::Debug, L"received complete state for id: %s, type : %s, subtype : %s",
-                  notification.notificationId.c_str(), notification.type.c_str(),
-                  notification.subType.c_str());
+        notificationLog(host, LogLevel::Debug,
+                        L"received complete state for id: %s, type : %s, subtype : %s",
+                        notification.notificationId.c_str(), notification.type.c_str(),
+                        notification.subType.c_str());
         if (hasState && documentState == kExpired) {
-            appletLog(LogLevel::Debug,
-                      L"case where notification state was complete earlier, and we received "
-                      L"expired state... %s",
-                      notification.notificationId.c_str());
+            notificationLog(host, LogLevel::Debug,
+                            L"case where notification state was complete earlier, and we received "
+                            L"expired state... %s",
+                            notification.notificationId.c_str());
             state = kExpired;
         }
     } else if (state == kRead) {
@@ -53,10 +52,11 @@ void applyStateRules(NotificationBase& notification, const XMLParser& document,
             if (documentState != kRead) {
                 state = std::move(documentState);
             } else {
-                appletLog(LogLevel::Error,
-                          L"In case of timeline notification is state is read and it is coming as "
-                          L"read from server: %s",
-                          documentText.c_str());
+                notificationLog(
+                    host, LogLevel::Error,
+                    L"In case of timeline notification is state is read and it is coming as "
+                    L"read from server: %s",
+                    documentText.c_str());
             }
         }
     } else {
@@ -88,12 +88,8 @@ void readMetaData(NotificationBase& notification) {
     }
 }
 
-bool showsPinned(bool isPinned) {
-    return isPinned && GlobalContext::getInstance()->pinnedNotificationsFeature.load() != 0;
-}
-
 // Logs "<kind><suffix>" at ERROR; the line is the format itself, so a "%" in it is doubled.
-void logKindFailure(const wchar_t* kindName, const wchar_t* suffix) {
+void logKindFailure(const NotificationHost& host, const wchar_t* kindName, const wchar_t* suffix) {
     if (kindName == nullptr) {
         return;
     }
@@ -105,7 +101,7 @@ void logKindFailure(const wchar_t* kindName, const wchar_t* suffix) {
         }
     }
     line += suffix;
-    appletLog(LogLevel::Error, line.c_str());
+    notificationLog(host, LogLevel::Error, line.c_str());
 }
 
 // Replaces the first element `query` selects by a new last child `name` of the root holding
@@ -122,7 +118,7 @@ void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const wcha
 
 }  // namespace
 
-NotificationBase::NotificationBase() = default;
+NotificationBase::NotificationBase(NotificationHost& host) : host_(host) {}
 NotificationBase::~NotificationBase() = default;
 
 std::wstring NotificationBase::getNotificationId() const {
@@ -151,31 +147,31 @@ bool NotificationBase::parseNotification(const std::wstring& document) {
 
 bool NotificationBase::parseKeepingDocument(const std::wstring& document, XMLParser& parser) {
     if (!parser.initWithXMLString(document)) {
-        appletLog(LogLevel::Error, kNotificationParseFailure, document.c_str());
+        log(LogLevel::Error, kNotificationParseFailure, document.c_str());
         return false;
     }
     if (!parser.stringValueForXQuery(L"/notification/notification-id", notificationId)) {
-        appletLog(LogLevel::Error, L"failed to get notification id from notification.. %s",
-                  document.c_str());
+        log(LogLevel::Error, L"failed to get notification id from notification.. %s",
+            document.c_str());
         return false;
     }
     if (!parser.stringValueForXQuery(L"/notification/type", type)) {
-        appletLog(LogLevel::Error, L"failed to get notification type from notification.. %s",
-                  document.c_str());
+        log(LogLevel::Error, L"failed to get notification type from notification.. %s",
+            document.c_str());
         return false;
     }
     if (!parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
-        appletLog(LogLevel::Error, L"failed to get notification subtype from notification.. %s",
-                  document.c_str());
+        log(LogLevel::Error, L"failed to get notification subtype from notification.. %s",
+            document.c_str());
         return false;
     }
-    applyStateRules(*this, parser, document);
+    applyStateRules(host_, *this, parser, document);
     parser.stringValueForXQuery(L"/notification/source-context", sourceContext);
     parser.stringValueForXQuery(L"/notification/origin", origin);
     parser.stringValueForXQuery(L"/notification/payload", payload);
     if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
-        appletLog(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
-                  notificationId.c_str());
+        log(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
+            notificationId.c_str());
         return false;
     }
     std::wstring pinned;
@@ -211,7 +207,8 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
                 document.deleteNode(old);
             }
         }
-        document.addTextChildToNode(L"isPinned", showsPinned(isPinned) ? L"true" : L"false", root);
+        document.addTextChildToNode(
+            L"isPinned", isPinned && host_.pinnedNotificationsEnabled() ? L"true" : L"false", root);
         std::wstring refreshed;
         if (document.getXMLString(refreshed)) {
             notificationXml = std::move(refreshed);
@@ -272,7 +269,6 @@ bool NotificationBase::generateTimeString() {
     const std::uint64_t then = kelvo::StringUtils::utilStringToUInt64(timestamp);
     // Wrapping subtraction: a timestamp far outside the calendar must not overflow.
     const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - then);
-    const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
 
     // A clock a few seconds behind the server's shows nothing rather than a time to come.
     if (diff >= -4999 && diff < 0) {
@@ -299,7 +295,7 @@ bool NotificationBase::generateTimeString() {
         text = VelmoraText::LOC_TIME_DAYS;
         unit = 86400000;
     }
-    std::wstring result = texts.get(text);
+    std::wstring result = host_.localizedText(text);
     if (unit != 0) {
         std::wstring count;
         kelvo::StringUtils::utilInt64ToString(diff / unit, count);
@@ -313,7 +309,7 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
     XMLParser document;
     IXMLDOMElementPtr root;
     if (!document.initWithXMLString(L"<Notification/>") || !document.getRootNode(root) || !root) {
-        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
     document.addTextChildToNode(L"id", notificationId, root);
@@ -324,29 +320,29 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
     document.addTextChildToNode(L"sourceId", sourceContext, root);
     document.addTextChildToNode(L"screen", L"0", root);
     if (parts.appendIcons && !parts.appendIcons(document, root)) {
-        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
     if (!generateMessage()) {
         return false;
     }
     if (!generateTimeString()) {
-        logKindFailure(parts.kindName, L" : TimeString Generation Failed");
+        logKindFailure(host_, parts.kindName, L" : TimeString Generation Failed");
         return false;
     }
     document.addTextChildToNode(L"msgHTML", msgHTML, root);
     if (parts.appendAfterMessage && !parts.appendAfterMessage(document, root)) {
-        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
     document.addTextChildToNode(L"timeString", timeString, root);
     if (parts.appendPayload && !parts.appendPayload(document, root)) {
-        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
     std::wstring xml;
     if (!document.getXMLString(xml)) {
-        logKindFailure(parts.kindName, L" : Notification Generation Failed");
+        logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
     notificationXml = std::move(xml);

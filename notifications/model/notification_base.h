@@ -13,13 +13,15 @@
 #include <string>
 
 #include "notifications/model/job_base.h"
+#include "notifications/notification_host.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 
 class NotificationBase : public JobBase {
   public:
-    NotificationBase();
+    // `host` is how the object reaches the applet; it outlives every notification object.
+    explicit NotificationBase(NotificationHost& host);
     ~NotificationBase() override;
 
     // Copies of the fields.
@@ -99,6 +101,14 @@ class NotificationBase : public JobBase {
     std::wstring timeString;
 
   protected:
+    NotificationHost& host() const { return host_; }
+
+    // Logs one line through the host.
+    template <kelvo::LogArgument... Args>
+    void log(kelvo::LogLevel level, const wchar_t* format, Args... args) const {
+        notificationLog(host_, level, format, args...);
+    }
+
     // The base parse, with `document` left loaded in `parser` (a new one) whenever the load
     // succeeded, so that a kind reads the rest of the document without loading it again.
     bool parseKeepingDocument(const std::wstring& document, kelvo::XMLParser& parser);
@@ -127,6 +137,9 @@ class NotificationBase : public JobBase {
     // TimeString Generation Failed" for the time text; no line of its own when generateMessage
     // fails.
     bool buildNotificationDocument(const NotificationDocumentParts& parts);
+
+  private:
+    NotificationHost& host_;
 };
 
 }  // namespace velmora

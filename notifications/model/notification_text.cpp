@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/logging/applet_log.h"
+#include "notifications/notification_host.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -123,13 +123,14 @@ bool xmlEscape(std::wstring& text) {
     return true;
 }
 
-void stripScriptTags(std::wstring& html) {
+void stripScriptTags(const NotificationHost& host, std::wstring& html) {
     if (stripScriptElements(html)) {
         return;
     }
-    appletLog(LogLevel::Debug,
-              L"Received htmlString is not a xml , therfore should be handled as a string : %s",
-              html.c_str());
+    notificationLog(
+        host, LogLevel::Debug,
+        L"Received htmlString is not a xml , therfore should be handled as a string : %s",
+        html.c_str());
     stripScriptRanges(html);
 }
 

@@ -7,6 +7,8 @@
 
 namespace velmora {
 
+class NotificationHost;
+
 // `text` cut to at most `max` wide characters, back to its last blank when the cut piece holds
 // one, followed by "...". A text that is empty or not longer than `max` comes back unchanged.
 std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max);
@@ -18,7 +20,7 @@ bool xmlEscape(std::wstring& text);
 // Removes the script elements of `html`. A text that is XML loses every `script` element and
 // becomes the XML of its root element: unchanged when it holds no script element, empty when
 // nothing but scripts was left. Any other text loses each range from "<script>" to the next
-// "</script>" (exact lower-case tags only).
-void stripScriptTags(std::wstring& html);
+// "</script>" (exact lower-case tags only), with a DEBUG line through `host`.
+void stripScriptTags(const NotificationHost& host, std::wstring& html);
 
 }  // namespace velmora

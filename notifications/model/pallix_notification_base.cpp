@@ -2,15 +2,14 @@
 
 #include <string_view>
 
-#include "core/clients/container_requests.h"
-#include "core/logging/applet_log.h"
-#include "core/navigation/web_addresses.h"
+#include "notifications/host/container_requests.h"
+#include "notifications/notification_host.h"
 
 namespace velmora {
 
-bool PallixNotificationBase::launchPallixJumpUrl(const std::wstring& url) {
-    appletLog(LogLevel::Debug, L"PallixNotificationBase::launchPallixJumpUrl : URL %s",
-              url.c_str());
+bool PallixNotificationBase::launchPallixJumpUrl(NotificationHost& host, const std::wstring& url) {
+    notificationLog(host, LogLevel::Debug, L"PallixNotificationBase::launchPallixJumpUrl : URL %s",
+                    url.c_str());
     JumpURLRequest request;
     request.clientId = L"PallixWebSusi1";
     // Only the exact lower-case scheme is raised; the colon and the rest follow "https".
@@ -18,7 +17,7 @@ bool PallixNotificationBase::launchPallixJumpUrl(const std::wstring& url) {
         std::wstring_view(url).starts_with(L"http:") ? L"https" + url.substr(4) : url;
     request.scope = L"openid,TolvaneID,gnav";
     request.responseType = L"code";
-    return openUDXJumpURL(request);
+    return host.openJumpUrl(request);
 }
 
 }  // namespace velmora

@@ -5,11 +5,13 @@
 
 namespace velmora {
 
+class NotificationHost;
+
 class PallixNotificationBase {
   public:
     // Opens `url` (an "http:" address is raised to "https:") signed in through the jump address.
     // False when the container refuses it.
-    static bool launchPallixJumpUrl(const std::wstring& url);
+    static bool launchPallixJumpUrl(NotificationHost& host, const std::wstring& url);
 };
 
 }  // namespace velmora

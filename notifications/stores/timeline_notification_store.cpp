@@ -3,8 +3,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 #include "notifications/model/notification_header.h"
@@ -44,7 +42,7 @@ constexpr std::wstring_view kServerOrigin = L"SERVER";
 
 }  // namespace
 
-TimelineNotificationStore::TimelineNotificationStore() = default;
+TimelineNotificationStore::TimelineNotificationStore(NotificationHost& host) : host_(host) {}
 
 TimelineNotificationStore::~TimelineNotificationStore() {
     clear();
@@ -54,7 +52,7 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     const std::wstring& document, const std::int32_t& /*mode*/) {
     kelvo::XMLParser parser;
     NotificationHeader header;
-    if (!loadNotificationHeader(document, parser, header)) {
+    if (!loadNotificationHeader(host_, document, parser, header)) {
         return false;
     }
     const std::wstring& id = header.id;
@@ -62,9 +60,9 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     const std::wstring& subType = header.subType;
     std::wstring timestamp;
     if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
-        appletLog(LogLevel::Debug,
-                  L"Inside processIncomingHistoricalTimelineNotificationsDataOnLoad. No "
-                  L"notification-timestamp tag exist. Ignoring");
+        notificationLog(host_, LogLevel::Debug,
+                        L"Inside processIncomingHistoricalTimelineNotificationsDataOnLoad. No "
+                        L"notification-timestamp tag exist. Ignoring");
         return false;
     }
 
@@ -90,12 +88,12 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     }
 
     std::unique_ptr<NotificationBase> created =
-        factory_ ? factory_(type, subType) : createNotification(type, subType);
+        factory_ ? factory_(host_, type, subType) : createNotification(host_, type, subType);
     if (!created || !created->parseNotification(document)) {
         return false;
     }
     NotificationBase* object = created.get();
-    if (object->isPinned && GlobalContext::getInstance()->pinnedNotificationsFeature != 0) {
+    if (object->isPinned && host_.pinnedNotificationsEnabled()) {
         pinnedById.emplace(id, object);
         pinnedByTime.emplace(timestamp, id);
     }
@@ -136,10 +134,10 @@ std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
 }
 
 std::unique_ptr<NotificationBase> TimelineNotificationStore::createNotification(
-    const std::wstring& type, const std::wstring& subType) {
+    NotificationHost& host, const std::wstring& type, const std::wstring& subType) {
     for (const KindRow& row : kKindRows) {
         if (type == row.type && (row.subType == nullptr || subType == row.subType)) {
-            return row.make != nullptr ? row.make() : nullptr;
+            return row.make != nullptr ? row.make(host) : nullptr;
         }
     }
     return nullptr;
@@ -157,7 +155,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
         return false;
     }
     NotificationBase* object = find(id);
-    NotificationsManager::broadcastOSTrayClicked(object);
+    NotificationsManager::broadcastOSTrayClicked(host_, object);
     if (object == nullptr || object->state == L"EXPIRED") {
         return false;
     }
@@ -165,7 +163,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
     const std::wstring type = object->getType();
     const std::wstring subType = object->getSubType();
     const bool result = object->takeActionOnOSTrayItem(actionDocument);
-    detail::sendTrayClickAnalytics(type, subType, L"Home", L"TimeLineEntry");
+    detail::sendTrayClickAnalytics(host_, type, subType, L"Home", L"TimeLineEntry");
     return result;
 }
 

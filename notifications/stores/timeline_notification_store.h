@@ -19,7 +19,8 @@ namespace velmora {
 
 class TimelineNotificationStore {
   public:
-    TimelineNotificationStore();
+    // `host` outlives the store; every object the store makes reaches the applet through it.
+    explicit TimelineNotificationStore(NotificationHost& host);
     ~TimelineNotificationStore();
     TimelineNotificationStore(const TimelineNotificationStore&) = delete;
     TimelineNotificationStore& operator=(const TimelineNotificationStore&) = delete;
@@ -46,7 +47,8 @@ class TimelineNotificationStore {
 
     // A new, empty object of the timeline kind (type, sub-type); null for a pair the table does
     // not make.
-    static std::unique_ptr<NotificationBase> createNotification(const std::wstring& type,
+    static std::unique_ptr<NotificationBase> createNotification(NotificationHost& host,
+                                                                const std::wstring& type,
                                                                 const std::wstring& subType);
 
     // Makes objects with `factory` instead of createNotification; an empty factory puts the table
@@ -63,6 +65,7 @@ class TimelineNotificationStore {
     bool clear();
 
   private:
+    NotificationHost& host_;
     // Every filed notification by id; the one owner of the objects.
     std::map<std::wstring, std::unique_ptr<NotificationBase>> allById;
     // Timestamp text -> id, one entry per filed notification. Keys order as text, so "999" comes

@@ -3,8 +3,6 @@
 #include <mutex>
 #include <utility>
 
-#include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -52,8 +50,9 @@ bool rewriteNotificationId(kelvo::XMLParser& parser, const std::wstring& key,
 
 }  // namespace
 
-UpdateNotificationStore::UpdateNotificationStore(kelvo::NamedLock& managerLock)
-    : managerLock_(managerLock) {}
+UpdateNotificationStore::UpdateNotificationStore(NotificationHost& host,
+                                                 kelvo::NamedLock& managerLock)
+    : host_(host), managerLock_(managerLock) {}
 
 UpdateNotificationStore::~UpdateNotificationStore() {
     clear();
@@ -62,7 +61,7 @@ UpdateNotificationStore::~UpdateNotificationStore() {
 bool UpdateNotificationStore::addNotification(std::wstring& document) {
     kelvo::XMLParser parser;
     NotificationHeader header;
-    if (!loadNotificationHeader(document, parser, header)) {
+    if (!loadNotificationHeader(host_, document, parser, header)) {
         return false;
     }
     const std::wstring& id = header.id;
@@ -82,17 +81,17 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
     if (!parser.stringValueForXQuery(L"/notification/payload", payload) ||
         !payloadDocument.initWithXMLString(payload) ||
         !payloadDocument.stringValueForXQuery(L"//product/updateContext", key)) {
-        appletLog(LogLevel::Error, kNotificationParseFailure, document.c_str());
+        notificationLog(host_, LogLevel::Error, kNotificationParseFailure, document.c_str());
         return false;
     }
 
     NotificationBase* const held = find(key);
     const bool sameKind = held != nullptr && held->getSubType() == subType;
     if (held != nullptr && !sameKind && held->getState() != L"EXPIRED") {
-        appletLog(LogLevel::Warn,
-                  L"Got a notification with same context but different subtype and existing "
-                  L"object was not expired: Context : %s, %s",
-                  key.c_str(), document.c_str());
+        notificationLog(host_, LogLevel::Warn,
+                        L"Got a notification with same context but different subtype and existing "
+                        L"object was not expired: Context : %s, %s",
+                        key.c_str(), document.c_str());
         return false;
     }
     // For an empty place or an expired request of the other sub-type.
@@ -104,7 +103,7 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
         }
     }
     if (!rewriteNotificationId(parser, key, document)) {
-        appletLog(LogLevel::Error, kNotificationParseFailure, document.c_str());
+        notificationLog(host_, LogLevel::Error, kNotificationParseFailure, document.c_str());
         return false;
     }
 
@@ -130,12 +129,12 @@ bool UpdateNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionD
     if (object == nullptr) {
         return false;
     }
-    NotificationsManager::broadcastOSTrayClicked(object);
+    NotificationsManager::broadcastOSTrayClicked(host_, object);
     // Read before the action: the object is not touched again once the kind has acted.
     const std::wstring type = object->getType();
     const std::wstring subType = object->getSubType();
     const bool result = object->takeActionOnOSTrayItem(actionDocument);
-    detail::sendTrayClickAnalytics(type, subType, L"UC", L"RequestForAction");
+    detail::sendTrayClickAnalytics(host_, type, subType, L"UC", L"RequestForAction");
     return result;
 }
 
@@ -166,11 +165,10 @@ bool UpdateNotificationStore::getPendingRequestsHeader(std::wstring& text, std::
     if (count == 0) {
         return false;
     }
-    const LocalizedStringTable& texts = GlobalContext::getInstance()->localizedTexts;
     if (count == 1) {
-        text = texts.get(VelmoraText::HeadersNumRequestsOne);
+        text = host_.localizedText(VelmoraText::HeadersNumRequestsOne);
     } else {
-        text = texts.get(VelmoraText::HeadersNumRequestsMany);
+        text = host_.localizedText(VelmoraText::HeadersNumRequestsMany);
         kelvo::StringUtils::replaceFirst(text, L"{0}", std::to_wstring(count));
     }
     return true;
@@ -182,10 +180,10 @@ NotificationBase* UpdateNotificationStore::find(const std::wstring& key) const {
 }
 
 std::unique_ptr<NotificationBase> UpdateNotificationStore::createNotification(
-    const std::wstring& subType) {
+    NotificationHost& host, const std::wstring& subType) {
     for (const KindRow& row : kKindRows) {
         if (subType == row.subType) {
-            return row.make != nullptr ? row.make() : nullptr;
+            return row.make != nullptr ? row.make(host) : nullptr;
         }
     }
     return nullptr;
@@ -205,7 +203,7 @@ bool UpdateNotificationStore::clear() {
 
 std::unique_ptr<NotificationBase> UpdateNotificationStore::make(const std::wstring& type,
                                                                 const std::wstring& subType) const {
-    return factory_ ? factory_(type, subType) : createNotification(subType);
+    return factory_ ? factory_(host_, type, subType) : createNotification(host_, subType);
 }
 
 }  // namespace velmora

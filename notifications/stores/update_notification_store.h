@@ -20,8 +20,8 @@ namespace velmora {
 
 class UpdateNotificationStore {
   public:
-    // `managerLock` is the notifications manager's lock; it must outlive the store.
-    explicit UpdateNotificationStore(kelvo::NamedLock& managerLock);
+    // `managerLock` is the notifications manager's lock; it and `host` must outlive the store.
+    UpdateNotificationStore(NotificationHost& host, kelvo::NamedLock& managerLock);
     ~UpdateNotificationStore();
     UpdateNotificationStore(const UpdateNotificationStore&) = delete;
     UpdateNotificationStore& operator=(const UpdateNotificationStore&) = delete;
@@ -55,7 +55,8 @@ class UpdateNotificationStore {
     NotificationBase* find(const std::wstring& key) const;
 
     // A new, empty object of the update kind named by `subType`; null for any other sub-type.
-    static std::unique_ptr<NotificationBase> createNotification(const std::wstring& subType);
+    static std::unique_ptr<NotificationBase> createNotification(NotificationHost& host,
+                                                                const std::wstring& subType);
 
     // Makes objects with `factory` (asked with the type "APPS_NOTIFICATIONS") instead of
     // createNotification; an empty factory puts the table back. Not while another thread uses the
@@ -69,6 +70,7 @@ class UpdateNotificationStore {
     std::unique_ptr<NotificationBase> make(const std::wstring& type,
                                            const std::wstring& subType) const;
 
+    NotificationHost& host_;
     kelvo::NamedLock& managerLock_;
     // Update context -> its one request, which the store owns; the object's notification id is
     // the key.

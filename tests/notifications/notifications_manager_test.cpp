@@ -265,7 +265,7 @@ TEST_F(NotificationsManagerTest, TrayClickWithoutAFiledIdFails) {
 }
 
 TEST_F(NotificationsManagerTest, BroadcastOfNoNotificationSendsNothing) {
-    NotificationsManager::broadcastOSTrayClicked(nullptr);
+    NotificationsManager::broadcastOSTrayClicked(test_support::testHost(), nullptr);
     EXPECT_TRUE(host.sentMessages().empty());
 }
 
@@ -304,7 +304,10 @@ TEST_F(NotificationsManagerTest, TrayNotificationsFollowTheUsersSettingByKind) {
         SCOPED_TRACE(testing::Message() << c.subType << " " << c.setting);
         host.clearRecords();
         setTraySetting(c.setting);
-        EXPECT_EQ(isTrayNotificationEnabledForKind(c.type, c.subType), c.enabled);
+        EXPECT_EQ(
+            GlobalContext::getInstance()->notificationsManager.isTrayNotificationEnabledForKind(
+                c.type, c.subType),
+            c.enabled);
         const auto asked = host.sentMessagesNamed(L"GetValue");
         if (c.key == nullptr) {
             EXPECT_TRUE(asked.empty());
@@ -347,21 +350,26 @@ TEST_F(NotificationsManagerTest, TrayDecisionFromTheUiDocument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setTraySetting(c.setting);
-        EXPECT_EQ(NotificationsManager::shouldShowOSTrayNotificationFromXml(c.xml), c.shown);
+        EXPECT_EQ(
+            GlobalContext::getInstance()->notificationsManager.shouldShowOSTrayNotificationFromXml(
+                c.xml),
+            c.shown);
     }
 
     kinds.prepare = [](StoreTestKind& kind) { kind.showInTimeline = false; };
     ASSERT_TRUE(parse({.id = L"hidden"}));
-    EXPECT_TRUE(NotificationsManager::shouldShowInTimelineFromXml(uiDocument(L"new")));
-    EXPECT_FALSE(NotificationsManager::shouldShowInTimelineFromXml(uiDocument(L"hidden")));
-    EXPECT_FALSE(NotificationsManager::shouldShowInTimelineFromXml(
+    EXPECT_TRUE(GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineFromXml(
+        uiDocument(L"new")));
+    EXPECT_FALSE(GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineFromXml(
+        uiDocument(L"hidden")));
+    EXPECT_FALSE(GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineFromXml(
         L"<Notification><id>u</id><type>APPS_NOTIFICATIONS</type>"
         L"<subtype>UPDATES_AVAILABLE_NOTIFICATIONS</subtype></Notification>"));
 }
 
 TEST_F(NotificationsManagerTest, GroupedTrayTextOnlyForGroupingKinds) {
     test_support::loadEnglishTexts(host, *context);
-    StoreTestKind notification(nullptr);
+    StoreTestKind notification(test_support::testHost(), nullptr);
     const struct {
         const char* name;
         bool grouped;
@@ -385,15 +393,16 @@ TEST_F(NotificationsManagerTest, GroupedTrayTextOnlyForGroupingKinds) {
         std::wstring text = L"kept";
         std::wstring title = L"kept";
         std::wstring key;
-        EXPECT_EQ(
-            NotificationsManager::getGroupedTrayNotificationText(&notification, text, title, key),
-            c.result);
+        EXPECT_EQ(GlobalContext::getInstance()->notificationsManager.getGroupedTrayNotificationText(
+                      &notification, text, title, key),
+                  c.result);
         EXPECT_EQ(key, c.groupKey);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(title, c.title);
     }
     std::wstring text, title, key = L"kept";
-    EXPECT_FALSE(NotificationsManager::getGroupedTrayNotificationText(nullptr, text, title, key));
+    EXPECT_FALSE(GlobalContext::getInstance()->notificationsManager.getGroupedTrayNotificationText(
+        nullptr, text, title, key));
     EXPECT_EQ(key, L"kept");
 }
 

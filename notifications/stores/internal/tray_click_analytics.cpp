@@ -1,13 +1,14 @@
 #include "notifications/stores/internal/tray_click_analytics.h"
 
-#include "core/analytics/analytics_event.h"
-#include "core/analytics/notification_kind.h"
-#include "core/context/global_context.h"
+#include "notifications/host/analytics_event.h"
+#include "notifications/model/analytics_kind_names.h"
+#include "notifications/notification_host.h"
 
 namespace velmora::detail {
 
-void sendTrayClickAnalytics(const std::wstring& type, const std::wstring& subType,
-                            const wchar_t* productId, const wchar_t* notificationType) {
+void sendTrayClickAnalytics(NotificationHost& host, const std::wstring& type,
+                            const std::wstring& subType, const wchar_t* productId,
+                            const wchar_t* notificationType) {
     std::wstring kind;
     std::wstring group;
     if (!getNotificationKindForType(kind, group, type, subType)) {
@@ -21,7 +22,7 @@ void sendTrayClickAnalytics(const std::wstring& type, const std::wstring& subTyp
     if (!group.empty()) {
         event.addParam(L"TQDX_CollabType", group.c_str());
     }
-    GlobalContext::getInstance()->analytics.sendAnalyticsEvent(event);
+    host.sendAnalyticsEvent(event);
 }
 
 }  // namespace velmora::detail

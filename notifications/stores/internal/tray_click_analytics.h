@@ -3,11 +3,16 @@
 
 #include <string>
 
+namespace velmora {
+class NotificationHost;
+}
+
 namespace velmora::detail {
 
 // Sends "TQDX_ALL_PANELS_OS_NOTIFICATION" for the kind (type, sub-type) with the two given
-// parameters first; sends nothing for a kind that analytics does not report.
-void sendTrayClickAnalytics(const std::wstring& type, const std::wstring& subType,
-                            const wchar_t* productId, const wchar_t* notificationType);
+// parameters first, through `host`; sends nothing for a kind that analytics does not report.
+void sendTrayClickAnalytics(NotificationHost& host, const std::wstring& type,
+                            const std::wstring& subType, const wchar_t* productId,
+                            const wchar_t* notificationType);
 
 }  // namespace velmora::detail

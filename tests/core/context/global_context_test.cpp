@@ -49,21 +49,19 @@ TEST(GlobalContextConstruction, AsksForTheVersionThenTheLocalConfiguration) {
 }
 
 TEST_F(GlobalContextTest, StopAndResetBeforeAnyStartEmptiesTheUserState) {
-    {
-        std::scoped_lock lock(context->trayStateLock);
-        context->expectedTrayCount = 3;
-        context->updatesCount = 2;
-        context->newAppsCount = 1;
-        context->trayGroups[L"ctx"] = TrayNotificationRecord{};
-    }
+    context->recordRequestedTrayCount(NotificationHost::TrayCount::Updates, 2);
+    context->recordRequestedTrayCount(NotificationHost::TrayCount::NewApps, 1);
+    context->holdTrayRecord(L"ctx", TrayNotificationRecord{});
+    ASSERT_EQ(context->trayCounts().expected, 3);
     context->messageQueue.push(L"<notifications/>");
     context->jobsManager = std::make_unique<JobsManager>(&context->wakeUpEvent);
     EXPECT_TRUE(context->stopAndReset());
     EXPECT_TRUE(context->stopAndReset());
-    EXPECT_EQ(context->expectedTrayCount, 0);
-    EXPECT_EQ(context->updatesCount, 0);
-    EXPECT_EQ(context->newAppsCount, 0);
-    EXPECT_TRUE(context->trayGroups.empty());
+    const GlobalContext::TrayCounts counts = context->trayCounts();
+    EXPECT_EQ(counts.expected, 0);
+    EXPECT_EQ(counts.updates, 0);
+    EXPECT_EQ(counts.newApps, 0);
+    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
     EXPECT_EQ(context->messageQueue.size(), 0u);
     EXPECT_EQ(context->jobsManager, nullptr);
     EXPECT_TRUE(context->isRunning());

@@ -10,7 +10,7 @@ namespace {
 using JobsManagerTest = kelvo::test_support::LogCaptureTest;
 
 TEST_F(JobsManagerTest, StopsAtOnceWithoutThreadsAndLogsNothing) {
-    kelvo::KELVO_Event_t* wakeUp = nullptr;
+    const kelvo::KelvoEventPtr wakeUp;
     JobsManager manager(&wakeUp);
     EXPECT_EQ(manager.getWorkerCount(), 5);
     EXPECT_TRUE(manager.stopAll());
@@ -19,7 +19,7 @@ TEST_F(JobsManagerTest, StopsAtOnceWithoutThreadsAndLogsNothing) {
 }
 
 TEST_F(JobsManagerTest, DestructionStopsAndReleasesQuietly) {
-    kelvo::KELVO_Event_t* wakeUp = nullptr;
+    const kelvo::KelvoEventPtr wakeUp;
     { JobsManager manager(&wakeUp); }
     EXPECT_TRUE(lines().empty());
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "core/clients/container_requests.h"
 #include "core/navigation/web_addresses.h"
+#include "notifications/host/container_requests.h"
 #include "tests/core/context/global_context_fixture.h"
 #include "utilities/xml/xml_parser.h"
 

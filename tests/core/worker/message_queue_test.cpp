@@ -15,11 +15,7 @@ namespace {
 
 class MessageQueueTest : public kelvo::test_support::LogCaptureTest {
   protected:
-    void TearDown() override {
-        kelvo::DestroyEvent(event);
-        LogCaptureTest::TearDown();
-    }
-    kelvo::KELVO_Event_t* event = kelvo::CreateEvnt();
+    kelvo::KelvoEventPtr event{kelvo::CreateEvnt()};
     MessageQueue queue{L"TEST.QUEUE.LOCK.ID", &event};
 };
 
@@ -47,7 +43,7 @@ TEST_F(MessageQueueTest, RefusesTextThatIsNotXmlAndSignalsNothing) {
 }
 
 TEST_F(MessageQueueTest, PushWakesAWaitingWorker) {
-    std::thread worker([&] { EXPECT_EQ(kelvo::WaitforEvent(event), 0); });
+    std::thread worker([&] { EXPECT_EQ(kelvo::WaitforEvent(event.get()), 0); });
     EXPECT_TRUE(queue.push(L"<batch/>"));
     worker.join();
     EXPECT_EQ(queue.size(), 1u);
@@ -70,7 +66,7 @@ TEST_F(MessageQueueTest, ProducersAndOneConsumerLoseNothingAndKeepEachProducersO
     while (received < kProducers * kEach) {
         std::wstring document;
         if (!queue.pop(document)) {
-            kelvo::WaitforEvent(event);
+            kelvo::WaitforEvent(event.get());
             continue;
         }
         int p = -1;
@@ -94,7 +90,7 @@ TEST_F(MessageQueueTest, ClearDropsEveryEntry) {
 }
 
 TEST_F(MessageQueueTest, PushWithoutEventStillQueuesAndLogsTheMissingEvent) {
-    kelvo::KELVO_Event_t* none = nullptr;
+    const kelvo::KelvoEventPtr none;
     MessageQueue orphan(L"TEST.ORPHAN.LOCK.ID", &none);
     EXPECT_TRUE(orphan.push(L"<a/>"));
     EXPECT_EQ(orphan.size(), 1u);

@@ -73,8 +73,7 @@ class WorkerCycleTest : public test_support::NotificationFixture {
         context->flushTrayGroups();
     }
     void expect(std::int32_t count) {
-        std::scoped_lock lock(context->trayStateLock);
-        context->expectedTrayCount = count;
+        context->recordRequestedTrayCount(NotificationHost::TrayCount::Updates, count);
     }
     std::vector<host::SentMessage> trays() const {
         return host.sentMessagesNamed(L"ShowTrayNotification");
@@ -113,8 +112,8 @@ TEST_F(WorkerCycleTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
     EXPECT_EQ(field(sent[0].payload, L"//onActionMessage"), L"updateRequestViewOSTrayAction");
     // The record of the smallest tray context.
     EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-alpha");
-    EXPECT_TRUE(context->trayGroups.empty());
-    EXPECT_EQ(context->expectedTrayCount, 0);
+    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
+    EXPECT_EQ(context->trayCounts().expected, 0);
 }
 
 TEST_F(WorkerCycleTest, SingleExpectedUpdateKeepsItsOwnTexts) {
@@ -131,12 +130,12 @@ TEST_F(WorkerCycleTest, SingleExpectedUpdateKeepsItsOwnTexts) {
 TEST_F(WorkerCycleTest, UpdatesWithoutAnExpectedCountAreHeldUnsent) {
     cycle(batch({update(L"one", L"1"), update(L"two", L"2")}));
     EXPECT_TRUE(trays().empty());
-    EXPECT_EQ(context->trayGroups.size(), 2u);
+    EXPECT_EQ(context->heldTrayRecordCount(), 2u);
     // A count that arrives later takes effect at the end of the next cycle.
     expect(2);
     cycle(batch({installed(L"other", L"5")}));
     EXPECT_EQ(trays().size(), 2u);
-    EXPECT_TRUE(context->trayGroups.empty());
+    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
 }
 
 TEST_F(WorkerCycleTest, ReparsedNotificationsSendNoSecondTrayNotification) {
@@ -150,12 +149,9 @@ TEST_F(WorkerCycleTest, BatchWithoutNotificationsIsDroppedWithoutAFlush) {
     cycle(batch({update(L"one", L"1")}));
     ASSERT_EQ(trays().size(), 1u);
     expect(1);
-    {
-        std::scoped_lock lock(context->trayStateLock);
-        context->trayGroups[L"held"] = TrayNotificationRecord{1, {}};
-    }
+    context->holdTrayRecord(L"held", TrayNotificationRecord{1, {}});
     EXPECT_FALSE(context->processBatch(L"<notifications/>"));
-    EXPECT_EQ(context->trayGroups.size(), 1u);
+    EXPECT_EQ(context->heldTrayRecordCount(), 1u);
 }
 
 TEST_F(WorkerCycleTest, SecondStartKeepsTheRunningWorker) {

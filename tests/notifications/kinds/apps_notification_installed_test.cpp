@@ -21,7 +21,7 @@ class AppsNotificationInstalledTest : public test_support::NotificationFixture {
         fields.payload = product.toXml();
         return test_support::notificationDocument(fields);
     }
-    AppsNotificationInstalled notification;
+    AppsNotificationInstalled notification{test_support::testHost()};
 };
 
 TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
@@ -40,7 +40,7 @@ TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
         if (c.willLaunch) {
             product.extra = {{L"willLaunch", *c.willLaunch}};
         }
-        AppsNotificationInstalled fresh;
+        AppsNotificationInstalled fresh{test_support::testHost()};
         ASSERT_TRUE(fresh.parseNotification(document(product)));
         EXPECT_EQ(fresh.getTrayMessage(), c.message);
         EXPECT_EQ(fresh.getTrayTitle(), L"Quendel");
@@ -55,7 +55,7 @@ TEST_F(AppsNotificationInstalledTest, TimelineTextLinksTheTutorialsWhenThereAreA
               L"You installed <span class=\"prodName\">Tolvane Cobbet</span>   |   "
               L"<a id=\"1\">View tutorials</a>");
 
-    AppsNotificationInstalled plain;
+    AppsNotificationInstalled plain{test_support::testHost()};
     ASSERT_TRUE(plain.parseNotification(document(ProductPayload{})));
     EXPECT_EQ(plain.msgHTML,
               L"You installed <strong><span class=\"prodName\">Tolvane Cobbet</span></strong>");
@@ -98,7 +98,7 @@ TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccept
     ProductPayload empty;
     empty.productName = L"";
     empty.icon.reset();
-    AppsNotificationInstalled accepted;
+    AppsNotificationInstalled accepted{test_support::testHost()};
     EXPECT_TRUE(accepted.parseNotification(document(empty)));
     EXPECT_EQ(accepted.iconId, L"");
     EXPECT_EQ(accepted.iconPath, L"");

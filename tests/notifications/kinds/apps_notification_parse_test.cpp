@@ -49,8 +49,12 @@ ProductPayload onlyProductName() {
 
 TEST_F(AppsNotificationParseTest, LogsEachLineOnceInTheOrderOfTheSteps) {
     using Lines = std::vector<std::pair<int, std::wstring>>;
-    const auto installed = [] { return std::make_unique<AppsNotificationInstalled>(); };
-    const auto startTrial = [] { return std::make_unique<AppsNotificationStartTrialWorkflow>(); };
+    const auto installed = [] {
+        return std::make_unique<AppsNotificationInstalled>(test_support::testHost());
+    };
+    const auto startTrial = [] {
+        return std::make_unique<AppsNotificationStartTrialWorkflow>(test_support::testHost());
+    };
     ProductPayload complete;
     complete.extra = {{L"launchPath", L"/apps/cobbet"},
                       {L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"},

@@ -20,7 +20,7 @@ class StartTrialTest : public test_support::NotificationFixture {
         fields.payload = product.toXml();
         return test_support::notificationDocument(fields);
     }
-    AppsNotificationStartTrialWorkflow notification;
+    AppsNotificationStartTrialWorkflow notification{test_support::testHost()};
 };
 
 TEST_F(StartTrialTest, TextsNameTheTrialDaysAndLinkTheProduct) {
@@ -49,7 +49,7 @@ TEST_F(StartTrialTest, TrayClickOnlyTellsWhetherThereIsAnInformationPage) {
     EXPECT_TRUE(notification.takeActionOnOSTrayItem(L"<data/>"));
     ProductPayload withoutPage;
     withoutPage.ProdInfoURL.reset();
-    AppsNotificationStartTrialWorkflow other;
+    AppsNotificationStartTrialWorkflow other{test_support::testHost()};
     ASSERT_TRUE(other.parseNotification(document(withoutPage)));
     EXPECT_FALSE(other.takeActionOnOSTrayItem(L"<data/>"));
     EXPECT_TRUE(host.sentMessages().empty());

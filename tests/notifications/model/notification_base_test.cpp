@@ -643,7 +643,7 @@ TEST_F(NotificationBaseTest, TimeTextsAreReadWhenTheTextIsMade) {
 }
 
 TEST_F(NotificationBaseTest, DefaultsOfTheBaseClass) {
-    NotificationBase notification;
+    NotificationBase notification{test_support::testHost()};
     EXPECT_FALSE(notification.execute());
     EXPECT_FALSE(notification.parseNotification(L"<notification/>"));
     EXPECT_FALSE(notification.generateNotificationXML());

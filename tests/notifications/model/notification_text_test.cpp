@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/logging/applet_log.h"
+#include "tests/notifications/model/test_notification.h"
 #include "tools/host/host_recorder.h"
 
 namespace velmora {
@@ -77,14 +78,14 @@ TEST(StripScriptTags, XmlTextLosesItsScriptElements) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
         std::wstring html = c.html;
-        stripScriptTags(html);
+        stripScriptTags(test_support::testHost(), html);
         EXPECT_EQ(html, c.expected);
     }
 }
 
 TEST(StripScriptTags, TextThatIsOneScriptElementBecomesEmpty) {
     std::wstring html = L"<script>alert(1)</script>";
-    stripScriptTags(html);
+    stripScriptTags(test_support::testHost(), html);
     EXPECT_EQ(html, L"");
 }
 
@@ -114,7 +115,7 @@ TEST(StripScriptTags, PlainTextLosesEachRangeFromStartTagToNextEndTag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
         std::wstring html = c.html;
-        stripScriptTags(html);
+        stripScriptTags(test_support::testHost(), html);
         EXPECT_EQ(html, c.expected);
     }
 }
@@ -123,7 +124,7 @@ TEST(StripScriptTags, PlainTextIsLoggedBeforeItIsHandled) {
     host::HostRecorder host;
     g_appletLog = host.hostInterface()->log;
     std::wstring html = L"a & <script>b</script>";
-    stripScriptTags(html);
+    stripScriptTags(test_support::testHost(), html);
     g_appletLog = nullptr;
     const auto lines = host.logLines();
     ASSERT_EQ(lines.size(), 1u);

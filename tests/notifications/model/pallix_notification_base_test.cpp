@@ -38,7 +38,8 @@ TEST_F(PallixNotificationBaseTest, PlainHttpIsRaisedToHttpsAndOtherAddressesGoAs
         SCOPED_TRACE(c.address);
         host.clearRecords();
         host.respond(L"Z3Container_BL", L"OpenUDXJumpURL", L"0");
-        EXPECT_TRUE(PallixNotificationBase::launchPallixJumpUrl(c.address));
+        EXPECT_TRUE(
+            PallixNotificationBase::launchPallixJumpUrl(*GlobalContext::getInstance(), c.address));
         const auto sent = host.sentMessagesNamed(L"OpenUDXJumpURL");
         ASSERT_EQ(sent.size(), 1u);
         EXPECT_EQ(sent[0].targetId, L"Z3Container_BL");
@@ -60,7 +61,9 @@ TEST_F(PallixNotificationBaseTest, RefusalOfTheContainerIsTheResult) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reply);
         host.respond(L"Z3Container_BL", L"OpenUDXJumpURL", c.reply);
-        EXPECT_EQ(PallixNotificationBase::launchPallixJumpUrl(L"http://pallix.example/"), c.result);
+        EXPECT_EQ(PallixNotificationBase::launchPallixJumpUrl(*GlobalContext::getInstance(),
+                                                              L"http://pallix.example/"),
+                  c.result);
     }
 }
 

@@ -65,8 +65,15 @@ inline std::wstring notificationDocument(const NotificationFields& fields) {
 
 // A leaf kind of the simplest shape: its parse is the base parse followed by the UI document, which
 // it builds through the common skeleton with a `serviceIcon` and a one-child `payload`.
+// The host the notification objects of these tests reach the applet through.
+inline NotificationHost& testHost() {
+    return *GlobalContext::getInstance();
+}
+
 class TestNotification : public NotificationBase {
   public:
+    TestNotification() : NotificationBase(testHost()) {}
+
     bool parseNotification(const std::wstring& document) override {
         return NotificationBase::parseNotification(document) && generateNotificationXML();
     }

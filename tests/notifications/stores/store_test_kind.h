@@ -12,16 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "core/clients/request_document.h"
 #include "notifications/model/notification_base.h"
 #include "notifications/stores/notification_factory.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora::test_support {
 
 class StoreTestKind : public NotificationBase {
   public:
-    explicit StoreTestKind(std::atomic<int>* destroyed) : destroyed_(destroyed) {}
+    explicit StoreTestKind(NotificationHost& host, std::atomic<int>* destroyed)
+        : NotificationBase(host), destroyed_(destroyed) {}
     ~StoreTestKind() override {
         if (destroyed_ != nullptr) {
             ++*destroyed_;
@@ -58,11 +59,12 @@ class StoreTestKind : public NotificationBase {
     }
 
     bool generateNotificationXML() override {
-        notificationXml = buildRequestDocument(L"<Notification/>", {{L"id", notificationId},
-                                                                    {L"type", type},
-                                                                    {L"subtype", subType},
-                                                                    {L"timestamp", timestamp},
-                                                                    {L"state", state}});
+        notificationXml =
+            kelvo::buildRequestDocument(L"<Notification/>", {{L"id", notificationId},
+                                                             {L"type", type},
+                                                             {L"subtype", subType},
+                                                             {L"timestamp", timestamp},
+                                                             {L"state", state}});
         return !notificationXml.empty();
     }
 
@@ -113,15 +115,16 @@ class StoreTestKind : public NotificationBase {
 // Makes StoreTestKind objects for any pair, and counts them.
 struct StoreTestKinds {
     NotificationFactory factory() {
-        return [this](const std::wstring& type, const std::wstring& subType) {
-            ++created;
-            askedFor.push_back(type + L"/" + subType);
-            auto kind = std::make_unique<StoreTestKind>(&destroyed);
-            if (prepare) {
-                prepare(*kind);
-            }
-            return std::unique_ptr<NotificationBase>(std::move(kind));
-        };
+        return
+            [this](NotificationHost& host, const std::wstring& type, const std::wstring& subType) {
+                ++created;
+                askedFor.push_back(type + L"/" + subType);
+                auto kind = std::make_unique<StoreTestKind>(host, &destroyed);
+                if (prepare) {
+                    prepare(*kind);
+                }
+                return std::unique_ptr<NotificationBase>(std::move(kind));
+            };
     }
 
     std::atomic<int> created{0};
@@ -151,7 +154,7 @@ struct StoreKindFields {
 
 // The document "<notification/>" with the fields' children in the engine's order.
 inline std::wstring storeKindDocument(const StoreKindFields& fields) {
-    std::vector<TextChild> children = {
+    std::vector<kelvo::TextChild> children = {
         {L"notification-id", fields.id}, {L"type", fields.type}, {L"sub-type", fields.subType}};
     const std::pair<const wchar_t*, const std::optional<std::wstring>*> optional[] = {
         {L"state", &fields.state},       {L"origin", &fields.origin},
@@ -166,7 +169,7 @@ inline std::wstring storeKindDocument(const StoreKindFields& fields) {
     if (fields.refuse) {
         children.push_back({L"refuse", L""});
     }
-    return buildRequestDocument(L"<notification/>", children);
+    return kelvo::buildRequestDocument(L"<notification/>", children);
 }
 
 // The payload of an update request for `updateContext`.

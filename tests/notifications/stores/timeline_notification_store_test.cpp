@@ -25,7 +25,7 @@ class TimelineStoreTest : public test_support::GlobalContextFixture {
     void SetUp() override {
         GlobalContextFixture::SetUp();
         context->pinnedNotificationsFeature = 0;
-        store = std::make_unique<TimelineNotificationStore>();
+        store = std::make_unique<TimelineNotificationStore>(test_support::testHost());
         store->setNotificationFactory(kinds.factory());
     }
     void TearDown() override {
@@ -287,7 +287,9 @@ TEST_F(TimelineStoreTest, TableMakesNothingForPairsOfNoTimelineKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.subType);
-        EXPECT_EQ(TimelineNotificationStore::createNotification(c.type, c.subType), nullptr);
+        EXPECT_EQ(TimelineNotificationStore::createNotification(test_support::testHost(), c.type,
+                                                                c.subType),
+                  nullptr);
     }
 }
 

@@ -62,7 +62,7 @@ class UpdateStoreTest : public test_support::GlobalContextFixture {
   protected:
     void SetUp() override {
         GlobalContextFixture::SetUp();
-        store = std::make_unique<UpdateNotificationStore>(lock);
+        store = std::make_unique<UpdateNotificationStore>(test_support::testHost(), lock);
         store->setNotificationFactory(kinds.factory());
     }
     void TearDown() override {
@@ -253,7 +253,9 @@ TEST_F(UpdateStoreTest, WithoutAFactoryNoUpdateKindIsMadeYet) {
     store->setNotificationFactory({});
     EXPECT_FALSE(add(request(L"engine-1", kUpdates, L"ctx")));
     EXPECT_EQ(store->find(L"ctx"), nullptr);
-    EXPECT_EQ(UpdateNotificationStore::createNotification(L"APP_INSTALL_NOTIFICATIONS"), nullptr);
+    EXPECT_EQ(UpdateNotificationStore::createNotification(test_support::testHost(),
+                                                          L"APP_INSTALL_NOTIFICATIONS"),
+              nullptr);
 }
 
 TEST_F(UpdateStoreTest, TrayClickActsEvenOnAnExpiredRequest) {

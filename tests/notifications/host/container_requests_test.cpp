@@ -1,4 +1,4 @@
-#include "core/clients/container_requests.h"
+#include "notifications/host/container_requests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/clients/request_document.h"
+#include "utilities/xml/request_document.h"
 
-namespace velmora {
+namespace kelvo {
 
 std::wstring boolText(bool value) {
     return value ? L"true" : L"false";
 }
 
-bool appendTextChildren(kelvo::XMLParser& document, const kelvo::IXMLDOMNodePtr& parent,
+bool appendTextChildren(XMLParser& document, const IXMLDOMNodePtr& parent,
                         const std::vector<TextChild>& children) {
     for (const TextChild& child : children) {
         if (!document.addTextChildToNode(child.name, child.text, parent)) {
@@ -16,8 +16,8 @@ bool appendTextChildren(kelvo::XMLParser& document, const kelvo::IXMLDOMNodePtr&
     return true;
 }
 
-bool startRequestDocument(kelvo::XMLParser& document, const std::wstring& rootText,
-                          const std::vector<TextChild>& children, kelvo::IXMLDOMElementPtr& root) {
+bool startRequestDocument(XMLParser& document, const std::wstring& rootText,
+                          const std::vector<TextChild>& children, IXMLDOMElementPtr& root) {
     if (!document.initWithXMLString(rootText) || !document.getRootNode(root) || !root) {
         return false;
     }
@@ -26,8 +26,8 @@ bool startRequestDocument(kelvo::XMLParser& document, const std::wstring& rootTe
 
 std::wstring buildRequestDocument(const std::wstring& rootText,
                                   const std::vector<TextChild>& children) {
-    kelvo::XMLParser document;
-    kelvo::IXMLDOMElementPtr root;
+    XMLParser document;
+    IXMLDOMElementPtr root;
     std::wstring xml;
     if (!startRequestDocument(document, rootText, children, root) || !document.getXMLString(xml)) {
         return {};
@@ -35,4 +35,4 @@ std::wstring buildRequestDocument(const std::wstring& rootText,
     return xml;
 }
 
-}  // namespace velmora
+}  // namespace kelvo

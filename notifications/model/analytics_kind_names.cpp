@@ -1,4 +1,4 @@
-#include "core/analytics/notification_kind.h"
+#include "notifications/model/analytics_kind_names.h"
 
 namespace velmora {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/analytics/analytics_event.h"
+#include "notifications/host/analytics_event.h"
 
 #include <gtest/gtest.h>
 

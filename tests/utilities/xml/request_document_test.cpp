@@ -1,8 +1,8 @@
-#include "core/clients/request_document.h"
+#include "utilities/xml/request_document.h"
 
 #include <gtest/gtest.h>
 
-namespace velmora {
+namespace kelvo {
 namespace {
 
 TEST(RequestDocument, ChildrenFollowInOrderAndEmptyOnesStay) {
@@ -38,4 +38,4 @@ TEST(RequestDocument, BooleansAreLowerCaseWords) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace kelvo

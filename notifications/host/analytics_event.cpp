@@ -1,6 +1,6 @@
-#include "core/analytics/analytics_event.h"
+#include "notifications/host/analytics_event.h"
 
-#include "core/clients/request_document.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -9,14 +9,14 @@ namespace {
 bool buildEventDocument(const AnalyticsEvent& event, std::wstring& xml) {
     kelvo::XMLParser parser;
     kelvo::IXMLDOMElementPtr root;
-    if (!startRequestDocument(parser, L"<event/>",
-                              {{L"eventCode", event.eventCode},
-                               {L"eventSubCode", event.eventSubCode},
-                               {L"userGuid", event.userGuid},
-                               {L"eventReqActionCode", event.eventReqActionCode},
-                               {L"userTID", event.userTID},
-                               {L"blob", event.blob}},
-                              root)) {
+    if (!kelvo::startRequestDocument(parser, L"<event/>",
+                                     {{L"eventCode", event.eventCode},
+                                      {L"eventSubCode", event.eventSubCode},
+                                      {L"userGuid", event.userGuid},
+                                      {L"eventReqActionCode", event.eventReqActionCode},
+                                      {L"userTID", event.userTID},
+                                      {L"blob", event.blob}},
+                                     root)) {
         return false;
     }
     kelvo::IXMLDOMElementPtr paramData;

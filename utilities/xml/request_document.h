@@ -7,7 +7,7 @@
 
 #include "utilities/xml/xml_parser.h"
 
-namespace velmora {
+namespace kelvo {
 
 struct TextChild {
     std::wstring name;
@@ -20,11 +20,11 @@ std::wstring boolText(bool value);
 // Loads `rootText` into `document` and appends one text child per entry to its root, in order;
 // an empty text gives an empty element. `root` receives the root for further children. False
 // when the root text does not load or a child cannot be added.
-bool startRequestDocument(kelvo::XMLParser& document, const std::wstring& rootText,
-                          const std::vector<TextChild>& children, kelvo::IXMLDOMElementPtr& root);
+bool startRequestDocument(XMLParser& document, const std::wstring& rootText,
+                          const std::vector<TextChild>& children, IXMLDOMElementPtr& root);
 
 // Appends one text child per entry to `parent`, in order. False at the first that fails.
-bool appendTextChildren(kelvo::XMLParser& document, const kelvo::IXMLDOMNodePtr& parent,
+bool appendTextChildren(XMLParser& document, const IXMLDOMNodePtr& parent,
                         const std::vector<TextChild>& children);
 
 // The XML text of the document `rootText` with `children` appended to its root; "" when the
@@ -32,4 +32,4 @@ bool appendTextChildren(kelvo::XMLParser& document, const kelvo::IXMLDOMNodePtr&
 std::wstring buildRequestDocument(const std::wstring& rootText,
                                   const std::vector<TextChild>& children);
 
-}  // namespace velmora
+}  // namespace kelvo
