@@ -128,8 +128,7 @@ void resetHeldState(GlobalContext& context) {
     context.notificationsManager.clear(true);
     context.messageQueue.clear();
     context.urlAllowList.clear();
-    std::scoped_lock lock(context.trayStateLock);
-    context.trayGroups.clear();
+    context.resetTrayState();
 }
 
 }  // namespace
