@@ -1,4 +1,5 @@
 #include "core/clients/notification_setting_keys.h"
+#include "notifications/model/notification_kinds.h"
 
 #include <mutex>
 
@@ -12,13 +13,13 @@ struct SettingKeyRow {
 };
 
 constexpr SettingKeyRow kSettingKeyRows[] = {
-    {L"FILES_NOTIFICATIONS", L"files.general.showTrayNotifications",
+    {kFilesNotificationType, L"files.general.showTrayNotifications",
      L"files.general.showTimelineNotifications"},
-    {L"FONTS_NOTIFICATIONS", L"fonts.general.showTrayNotifications",
+    {kFontsNotificationType, L"fonts.general.showTrayNotifications",
      L"fonts.general.showTimelineNotifications"},
-    {L"APPS_NOTIFICATIONS", L"apps.general.showTrayNotifications",
+    {kAppsNotificationType, L"apps.general.showTrayNotifications",
      L"apps.general.showTimelineNotifications"},
-    {L"ADDON_NOTIFICATIONS", L"addOns.general.showTrayNotifications",
+    {kAddOnNotificationType, L"addOns.general.showTrayNotifications",
      L"addOns.general.showTimelineNotifications"},
 };
 

@@ -6,6 +6,7 @@
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "notifications/host/container_requests.h"
+#include "notifications/model/notification_kinds.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/request_document.h"
@@ -36,17 +37,14 @@ struct ObserverRow {
 };
 
 constexpr ObserverRow kTimelineObservers[] = {
-    {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE"},
-    {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS"},
-    {L"APPS_NOTIFICATIONS", L"UPDATE_INSTALL_NOTIFICATIONS"},
-    {L"APPS_NOTIFICATIONS", L"APP_START_TRIAL_NOTIFICATIONS"},
-    {L"ADDON_NOTIFICATIONS", L"ADDON_STATUS"},
-    {L"com.tolvane.tqdx.generic.v1", L""},
+    {kFontsNotificationType, kLiveTypeSubType},     {kAppsNotificationType, kAppInstallSubType},
+    {kAppsNotificationType, kUpdateInstallSubType}, {kAppsNotificationType, kAppStartTrialSubType},
+    {kAddOnNotificationType, kAddOnStatusSubType},  {kCustomNotificationType, L""},
 };
 
 constexpr ObserverRow kUpdateObservers[] = {
-    {L"APPS_NOTIFICATIONS", L"UPDATES_AVAILABLE_NOTIFICATIONS"},
-    {L"APPS_NOTIFICATIONS", L"NEWAPP_AVAILABLE_NOTIFICATIONS"},
+    {kAppsNotificationType, kUpdatesAvailableSubType},
+    {kAppsNotificationType, kNewAppAvailableSubType},
 };
 
 // The dictionary folder under the applet's folder, joined with the native separator.

@@ -31,7 +31,7 @@ ProcessMessageManager::ProcessorRegistry& ProcessMessageManager::processorRegist
 ProcessMessageManager* ProcessMessageManager::findProcessor(const std::wstring& targetInstanceId) {
     const auto& registry = processorRegistry();
     const auto found = registry.find(targetInstanceId);
-    return found != registry.end() ? found->second : nullptr;
+    return found != registry.end() ? found->second.get() : nullptr;
 }
 
 ProcessMessageManager::~ProcessMessageManager() = default;
@@ -57,11 +57,7 @@ int ProcessMessageManager::initialize(const wchar_t* commandLineXml, const HostI
 }
 
 int ProcessMessageManager::finalize(const wchar_t* /*text*/) {
-    auto& registry = processorRegistry();
-    for (auto& [instanceId, manager] : registry) {
-        delete manager;
-    }
-    registry.clear();
+    processorRegistry().clear();
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "core/boundary/applet_message.h"
@@ -31,7 +32,8 @@ class ProcessMessageManager {
     // Keys compare code unit by code unit, case-sensitively.
     using PayloadHandlerTable = std::map<std::wstring, HandlerEntry<PayloadHandler>>;
     using RecordHandlerTable = std::map<std::wstring, HandlerEntry<RecordHandler>>;
-    using ProcessorRegistry = std::map<std::wstring, ProcessMessageManager*>;
+    // Owns the managers registered for other target instances.
+    using ProcessorRegistry = std::map<std::wstring, std::unique_ptr<ProcessMessageManager>>;
 
     // The process-wide tables. Filled during `initialize` on the host thread, read-only after.
     static PayloadHandlerTable& payloadHandlers();

@@ -11,6 +11,7 @@
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "notifications/model/notification_base.h"
+#include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
@@ -52,8 +53,7 @@ std::optional<std::wstring> readField(const std::wstring& notificationXml, const
 }
 
 bool isGroupedUpdate(const std::wstring& groupKey) {
-    return groupKey == L"UPDATES_AVAILABLE_NOTIFICATIONS" ||
-           groupKey == L"NEWAPP_AVAILABLE_NOTIFICATIONS";
+    return groupKey == kUpdatesAvailableSubType || groupKey == kNewAppAvailableSubType;
 }
 
 // Names the cause when that takes no memory the batch may have used up.

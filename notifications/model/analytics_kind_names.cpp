@@ -1,5 +1,7 @@
 #include "notifications/model/analytics_kind_names.h"
 
+#include "notifications/model/notification_kinds.h"
+
 namespace velmora {
 namespace {
 
@@ -12,18 +14,15 @@ struct KindRow {
 
 // The first row matching (type, sub-type) applies; a type no row names is not reported.
 constexpr KindRow kKindRows[] = {
-    {L"APPS_NOTIFICATIONS", L"UPDATES_AVAILABLE_NOTIFICATIONS", L"AppsUpdatesAvailable",
-     L"App_Updates"},
-    {L"APPS_NOTIFICATIONS", L"NEWAPP_AVAILABLE_NOTIFICATIONS", L"AppsNewAppAvailable",
-     L"App_Updates"},
-    {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", L"ProductInstallNotification", L""},
-    {L"APPS_NOTIFICATIONS", L"UPDATE_INSTALL_NOTIFICATIONS", L"ProductUpdatedNotification", L""},
-    {L"APPS_NOTIFICATIONS", L"APP_START_TRIAL_NOTIFICATIONS", L"ProductTrialStartedNotification",
-     L""},
-    {L"APPS_NOTIFICATIONS", nullptr, L"", L""},
-    {L"FONTS_NOTIFICATIONS", nullptr, L"FontLiveTypeUpdates", L""},
-    {L"ADDON_NOTIFICATIONS", nullptr, L"AddOnsNotificationStatus", L""},
-    {L"com.tolvane.tqdx.generic.v1", nullptr, L"CustomNotifications", L""},
+    {kAppsNotificationType, kUpdatesAvailableSubType, L"AppsUpdatesAvailable", L"App_Updates"},
+    {kAppsNotificationType, kNewAppAvailableSubType, L"AppsNewAppAvailable", L"App_Updates"},
+    {kAppsNotificationType, kAppInstallSubType, L"ProductInstallNotification", L""},
+    {kAppsNotificationType, kUpdateInstallSubType, L"ProductUpdatedNotification", L""},
+    {kAppsNotificationType, kAppStartTrialSubType, L"ProductTrialStartedNotification", L""},
+    {kAppsNotificationType, nullptr, L"", L""},
+    {kFontsNotificationType, nullptr, L"FontLiveTypeUpdates", L""},
+    {kAddOnNotificationType, nullptr, L"AddOnsNotificationStatus", L""},
+    {kCustomNotificationType, nullptr, L"CustomNotifications", L""},
 };
 
 }  // namespace

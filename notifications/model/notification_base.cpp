@@ -15,11 +15,6 @@ namespace {
 using kelvo::IXMLDOMElementPtr;
 using kelvo::XMLParser;
 
-constexpr const wchar_t* kExpired = L"EXPIRED";
-constexpr const wchar_t* kComplete = L"COMPLETE";
-constexpr const wchar_t* kRead = L"READ";
-constexpr const wchar_t* kNew = L"NEW";
-constexpr const wchar_t* kInProgress = L"INPROGRESS";
 constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
 
 // Decides the state from the state held before this parse and the document's state element.
@@ -28,28 +23,28 @@ void applyStateRules(const NotificationHost& host, NotificationBase& notificatio
     std::wstring documentState;
     const bool hasState = document.stringValueForXQuery(L"/notification/state", documentState);
     std::wstring& state = notification.state;
-    if (state == kExpired) {
+    if (state == kStateExpired) {
         notification.stateFinal = true;
         notificationLog(host, LogLevel::Debug,
                         L"notification state already expired. ignoring state... %s",
                         notification.notificationId.c_str());
-    } else if (state == kComplete) {
+    } else if (state == kStateComplete) {
         notification.stateFinal = true;
         notificationLog(host, LogLevel::Debug,
                         L"received complete state for id: %s, type : %s, subtype : %s",
                         notification.notificationId.c_str(), notification.type.c_str(),
                         notification.subType.c_str());
-        if (hasState && documentState == kExpired) {
+        if (hasState && documentState == kStateExpired) {
             notificationLog(host, LogLevel::Debug,
                             L"case where notification state was complete earlier, and we received "
                             L"expired state... %s",
                             notification.notificationId.c_str());
-            state = kExpired;
+            state = kStateExpired;
         }
-    } else if (state == kRead) {
+    } else if (state == kStateRead) {
         // Only timeline kinds may leave "READ", and only for another state.
         if (hasState && isTimelineNotificationKind(notification.type, notification.subType)) {
-            if (documentState != kRead) {
+            if (documentState != kStateRead) {
                 state = std::move(documentState);
             } else {
                 notificationLog(
@@ -60,7 +55,7 @@ void applyStateRules(const NotificationHost& host, NotificationBase& notificatio
             }
         }
     } else {
-        state = hasState ? std::move(documentState) : std::wstring(kNew);
+        state = hasState ? std::move(documentState) : std::wstring(kStateNew);
     }
 }
 
@@ -202,7 +197,7 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
         if (!generated) {
             replaceAtEnd(document, root, L"//timeString", L"timeString", timeString);
             replaceAtEnd(document, root, L"//state", L"state",
-                         state == kInProgress ? std::wstring(kNew) : state);
+                         state == kStateInProgress ? std::wstring(kStateNew) : state);
             if (const IXMLDOMElementPtr old = document.getNodeForXQuery(L"//isPinned")) {
                 document.deleteNode(old);
             }
@@ -252,7 +247,7 @@ bool NotificationBase::shouldShowInTimeline() {
     return true;
 }
 bool NotificationBase::shouldShowOSTrayNotification() {
-    return state == kNew;
+    return state == kStateNew;
 }
 bool NotificationBase::supportsGroupedTrayNotification() {
     return false;

@@ -1,5 +1,15 @@
-// The kinds of notification, named by their (type, sub-type) pair, and which of them the timeline
-// store keeps. Types and sub-types compare exactly, case-sensitively.
+// The one vocabulary of notification kinds and states: the (type, sub-type) pairs, the state names,
+// and which kinds each store keeps. Types, sub-types and states compare exactly, case-sensitively.
+//
+// A new kind joins every table that names kinds:
+//   - the timeline store's or the update store's table of kinds (which class makes the object);
+//   - isTimelineNotificationKind / isUpdateRequestNotificationKind below (which store keeps it);
+//   - the observer lists of the message processor's registration with the notification engine;
+//   - the analytics names of kinds (notifications/model/analytics_kind_names.cpp);
+//   - the preference keys of the tray and timeline settings, by type
+//     (core/clients/notification_setting_keys.cpp);
+//   - the worker's grouping of tray notifications, for a kind whose tray notifications are held
+//     until the expected count arrives.
 #pragma once
 
 #include <string>
@@ -25,6 +35,13 @@ inline constexpr const wchar_t* kUpdatesAvailableSubType = L"UPDATES_AVAILABLE_N
 inline constexpr const wchar_t* kLiveTypeSubType = L"LIVE_TYPE";
 // Sub-type of the add-on type.
 inline constexpr const wchar_t* kAddOnStatusSubType = L"ADDON_STATUS";
+
+// States.
+inline constexpr const wchar_t* kStateNew = L"NEW";
+inline constexpr const wchar_t* kStateInProgress = L"INPROGRESS";
+inline constexpr const wchar_t* kStateComplete = L"COMPLETE";
+inline constexpr const wchar_t* kStateExpired = L"EXPIRED";
+inline constexpr const wchar_t* kStateRead = L"READ";
 
 // True for the kinds the timeline store keeps: installed, start-trial and updated applications,
 // live-type fonts, add-on status and every custom notification. False for the two update kinds,

@@ -156,7 +156,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
     }
     NotificationBase* object = find(id);
     NotificationsManager::broadcastOSTrayClicked(host_, object);
-    if (object == nullptr || object->state == L"EXPIRED") {
+    if (object == nullptr || object->state == kStateExpired) {
         return false;
     }
     // Read before the action: the object is not touched again once the kind has acted.

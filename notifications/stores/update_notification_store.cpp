@@ -87,7 +87,7 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
 
     NotificationBase* const held = find(key);
     const bool sameKind = held != nullptr && held->getSubType() == subType;
-    if (held != nullptr && !sameKind && held->getState() != L"EXPIRED") {
+    if (held != nullptr && !sameKind && held->getState() != kStateExpired) {
         notificationLog(host_, LogLevel::Warn,
                         L"Got a notification with same context but different subtype and existing "
                         L"object was not expired: Context : %s, %s",
@@ -151,7 +151,8 @@ bool UpdateNotificationStore::getPendingRequestsHeader(std::wstring& text, std::
     bool active = false;
     std::uint32_t pending = 0;
     for (const auto& [key, object] : byContext) {
-        if (!object->stateFinal && object->state != L"COMPLETE" && object->state != L"EXPIRED") {
+        if (!object->stateFinal && object->state != kStateComplete &&
+            object->state != kStateExpired) {
             active = true;
         }
         std::uint32_t kind = 0;

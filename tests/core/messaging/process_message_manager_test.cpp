@@ -187,8 +187,9 @@ TEST(ProcessMessageManagerRegistry, NothingIsRegisteredSoNoProcessorIsFound) {
 }
 
 TEST(ProcessMessageManagerRegistry, FinalizeDeletesRegisteredManagers) {
-    auto* registered = new TestManager;
-    ProcessMessageManager::processorRegistry()[L"{x}"] = registered;
+    auto owned = std::make_unique<TestManager>();
+    TestManager* registered = owned.get();
+    ProcessMessageManager::processorRegistry()[L"{x}"] = std::move(owned);
     EXPECT_EQ(ProcessMessageManager::findProcessor(L"{x}"), registered);
     TestManager manager;
     EXPECT_EQ(manager.finalize(L""), 0);
