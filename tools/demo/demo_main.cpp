@@ -176,6 +176,28 @@ void play(const std::string& scenarioPath, TestHost& host) {
             std::printf("(waited for %zu %s: %s)\n", wanted, utf8(name).c_str(),
                         arrived ? "arrived" : "timed out");
             reporter.report();
+        } else if (verb == L"wait-log") {
+            // The worker logs as it goes; waiting for one of its lines keeps the session's order
+            // the same from run to run.
+            const auto [count, waitedText] = splitWord(rest);
+            const std::wstring text = waitedText;  // clang 14 cannot capture a binding
+            const std::size_t wanted = std::stoul(count);
+            const bool arrived = host.waitForLog(
+                [&](const std::vector<velmora::host::LogLine>& lines) {
+                    std::size_t seen = 0;
+                    for (const velmora::host::LogLine& line : lines) {
+                        seen += line.text.find(text) != std::wstring::npos;
+                    }
+                    return seen >= wanted;
+                },
+                std::chrono::seconds(10));
+            // Silent when the line arrives, so that the output is the same whichever report
+            // shows it.
+            if (!arrived) {
+                std::printf("(waited for %zu log line \"%s\": timed out)\n", wanted,
+                            utf8(text).c_str());
+            }
+            reporter.report();
         } else if (verb == L"finalize") {
             std::printf("finalize -> %d\n", host.finalize(rest));
             reporter.report();

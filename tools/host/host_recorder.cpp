@@ -146,8 +146,11 @@ void HostRecorder::onLog(int level, const wchar_t* module, const wchar_t* compon
     va_start(args, format);
     line.text = platform::formatWide(format, args);
     va_end(args);
-    std::scoped_lock lock(host->mutex_);
-    host->log_.push_back(std::move(line));
+    {
+        std::scoped_lock lock(host->mutex_);
+        host->log_.push_back(std::move(line));
+    }
+    host->sentChanged_.notify_all();
 }
 
 std::vector<SentMessage> HostRecorder::sentMessages() const {
@@ -180,6 +183,12 @@ bool HostRecorder::waitForSent(const std::function<bool(const std::vector<SentMe
                                std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return sentChanged_.wait_for(lock, timeout, [&] { return done(sent_); });
+}
+
+bool HostRecorder::waitForLog(const std::function<bool(const std::vector<LogLine>&)>& done,
+                              std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return sentChanged_.wait_for(lock, timeout, [&] { return done(log_); });
 }
 
 std::size_t HostRecorder::unreleasedReplies() const {

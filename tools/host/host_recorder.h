@@ -77,6 +77,10 @@ class HostRecorder {
     bool waitForSent(const std::function<bool(const std::vector<SentMessage>&)>& done,
                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
 
+    // Blocks until `done` holds for the log lines, or the time-out passes; returns `done`.
+    bool waitForLog(const std::function<bool(const std::vector<LogLine>&)>& done,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
     // Reply texts the host handed over and the module has not released yet.
     std::size_t unreleasedReplies() const;
     // Releases of a text that was not outstanding (a double or foreign release).
@@ -94,6 +98,7 @@ class HostRecorder {
     HostInterface table_{};
 
     mutable std::mutex mutex_;
+    // Signalled at every sent message and every log line.
     mutable std::condition_variable sentChanged_;
     // Guarded by mutex_:
     std::map<std::pair<std::wstring, std::wstring>, Responder> responders_;
