@@ -248,6 +248,12 @@ int readFile(const std::wstring& path, std::string& bytes, std::size_t largest) 
     return readNativeFile(nativePath(path), bytes, largest);
 }
 
+bool isFileLargerThan(const std::wstring& path, std::size_t largest) {
+    struct stat info {};
+    return !path.empty() && stat(nativePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           static_cast<std::uintmax_t>(info.st_size) > largest;
+}
+
 int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries) {
     const std::string native = nativePath(path);
     const int descriptor = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);

@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -59,16 +58,22 @@ int removeDirectory(const std::wstring& path);
 // a symbolic link, which has no such bit) or the errno of the change.
 int clearReadOnly(const std::wstring& path);
 
+// The most `readFile` reads unless told otherwise: files come from the host and from the network,
+// and one of any size would otherwise be taken into memory whole, several times over once decoded.
+inline constexpr std::size_t kLargestReadFile = 16 * 1024 * 1024;
+
 // Reads the whole regular file at `path`, following symbolic links, into `bytes` (replaced). A
 // folder cannot be opened as a file and gives EISDIR; anything else that is no regular file (a
 // FIFO, a device) gives EINVAL without being waited on; a file of more than `largest` bytes gives
 // EFBIG. Returns 0, or the errno of opening or reading, which is also left in errno for a caller
 // that reports the last system error; `bytes` is then empty.
-int readFile(const std::wstring& path, std::string& bytes,
-             std::size_t largest = std::numeric_limits<std::size_t>::max());
+int readFile(const std::wstring& path, std::string& bytes, std::size_t largest = kLargestReadFile);
 // The same for a path in the system's own bytes.
 int readNativeFile(const std::string& path, std::string& bytes,
-                   std::size_t largest = std::numeric_limits<std::size_t>::max());
+                   std::size_t largest = kLargestReadFile);
+
+// Whether `path` names, through symbolic links, a regular file of more than `largest` bytes.
+bool isFileLargerThan(const std::wstring& path, std::size_t largest);
 
 struct DirectoryEntry {
     std::wstring name;

@@ -183,6 +183,57 @@ TEST(FileSystem, ReadFileTakesEveryByteAndRefusesFolders) {
     }
 }
 
+// Without a limit of the caller's own, nothing larger than 16 MiB is taken into memory.
+TEST(FileSystem, ReadFileStopsAtSixteenMiBByDefault) {
+    static_assert(kLargestReadFile == 16 * 1024 * 1024);
+    TemporaryFolder folder;
+    const struct {
+        std::size_t size;
+        int error;
+        bool larger;
+    } cases[] = {
+        {kLargestReadFile - 1, 0, false},
+        {kLargestReadFile, 0, false},
+        {kLargestReadFile + 1, EFBIG, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::string file = folder.writeFile("big", "");
+        fs::resize_file(file, c.size);
+        std::string bytes = "stale";
+        EXPECT_EQ(readFile(folder.widePath("big"), bytes), c.error);
+        EXPECT_EQ(bytes.size(), c.error == 0 ? c.size : 0u);
+        EXPECT_EQ(readNativeFile(file, bytes), c.error);
+        EXPECT_EQ(isFileLargerThan(folder.widePath("big"), kLargestReadFile), c.larger);
+    }
+    // A caller's own limit still holds either way.
+    std::string bytes;
+    EXPECT_EQ(readFile(folder.widePath("big"), bytes, kLargestReadFile + 1), 0);
+    EXPECT_EQ(readFile(folder.widePath("big"), bytes, 1024), EFBIG);
+}
+
+TEST(FileSystem, OnlyRegularFilesAreLargerThanALimit) {
+    TemporaryFolder folder;
+    folder.writeFile("four", "four");
+    folder.makeFolder("folder");
+    ASSERT_EQ(symlink(folder.path("four").c_str(), folder.path("link").c_str()), 0);
+    const struct {
+        std::string name;
+        std::size_t largest;
+        bool larger;
+    } cases[] = {
+        {"four", 3, true},    {"four", 4, false},    {"link", 3, true},
+        {"folder", 0, false}, {"missing", 0, false}, {"/dev/zero", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring path =
+            c.name.starts_with('/') ? platform::utf8ToWide(c.name) : folder.widePath(c.name);
+        EXPECT_EQ(isFileLargerThan(path, c.largest), c.larger);
+    }
+    EXPECT_FALSE(isFileLargerThan(L"", 0));
+}
+
 TEST(FileSystem, CreateDirectoryTreeMakesEveryLevel) {
     TemporaryFolder folder;
     EXPECT_EQ(createDirectoryTree(folder.widePath("a/b//c/")), 0);

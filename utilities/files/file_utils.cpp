@@ -57,7 +57,7 @@ bool FileUtils::readUTF8TextFile(const std::wstring& path, std::wstring& text) {
     text.clear();
     try {
         std::string bytes;
-        if (platform::readFile(path, bytes) != 0) {
+        if (platform::readFile(path, bytes, kLargestTextFile) != 0) {
             return false;
         }
         std::string_view content(bytes);
@@ -78,6 +78,10 @@ bool FileUtils::readUTF8TextFile(const std::wstring& path, std::wstring& text) {
         return false;
     }
     return true;
+}
+
+bool FileUtils::isTooLargeToRead(const std::wstring& path) {
+    return platform::isFileLargerThan(path, kLargestTextFile);
 }
 
 bool FileUtils::openURLInDefaultBrowser(const std::wstring& url) {

@@ -4,6 +4,7 @@
 // and any thread may call them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,10 +32,17 @@ class FileUtils {
     // with an ERROR line carrying the errno, when that fails.
     static bool createDirectoryAtPath(const std::wstring& path);
 
+    // The largest file `readUTF8TextFile` reads, in bytes: 16 MiB.
+    static constexpr std::size_t kLargestTextFile = 16 * 1024 * 1024;
+
     // Reads a UTF-8 text file into `text` (emptied first): a byte-order mark is optional, CR LF
     // becomes LF, invalid bytes become U+FFFD. False, with `text` empty and the reason in errno,
-    // when the file cannot be opened (a folder cannot) or read, or its text does not fit in memory.
+    // when the file cannot be opened (a folder cannot) or read, is larger than kLargestTextFile
+    // (EFBIG), or its text does not fit in memory.
     static bool readUTF8TextFile(const std::wstring& path, std::wstring& text);
+
+    // Whether `path` names a file larger than kLargestTextFile, which `readUTF8TextFile` refuses.
+    static bool isTooLargeToRead(const std::wstring& path);
 
     // Opens `url`, with "mv=product&mv2=tqdx" added to its query, in the user's browser without
     // waiting for it. False for an empty text or one that is not a URL, for an address that is not

@@ -82,6 +82,29 @@ TEST_F(ReadUTF8TextFileTest, PathThatCannotBeOpenedFailsAndEmptiesText) {
     }
 }
 
+TEST_F(ReadUTF8TextFileTest, FileOverSixteenMiBIsNotRead) {
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {
+        {FileUtils::kLargestTextFile, true},
+        {FileUtils::kLargestTextFile + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::wstring file = write("");
+        std::filesystem::resize_file(path, c.size);
+        std::wstring text = L"stale";
+        errno = 0;
+        EXPECT_EQ(FileUtils::readUTF8TextFile(file, text), c.read);
+        if (!c.read) {
+            EXPECT_EQ(errno, EFBIG);
+        }
+        EXPECT_EQ(text.size(), c.read ? c.size : 0u);
+        EXPECT_EQ(FileUtils::isTooLargeToRead(file), !c.read);
+    }
+}
+
 struct LogLine {
     int level;
     std::wstring component;
