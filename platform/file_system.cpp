@@ -95,6 +95,34 @@ int removeEntry(const std::string& native, int (*remove)(const char*)) {
     return result;
 }
 
+// Creates the folder `native` names and every missing folder above it; the folders above get mode
+// 0777 and the last `lastMode`, each less the umask. Returns 0 or the errno of the step that
+// failed.
+int createFolders(const std::string& native, mode_t lastMode) {
+    if (native.empty()) {
+        return ENOENT;
+    }
+    // Each prefix ending before a separator, then the whole path.
+    std::size_t position = native.find_first_not_of('/');
+    while (position != std::string::npos) {
+        const std::size_t end = native.find('/', position);
+        const std::string prefix = native.substr(0, end);
+        position = end == std::string::npos ? end : native.find_first_not_of('/', end);
+        const bool last = position == std::string::npos;
+        if (mkdir(prefix.c_str(), last ? lastMode : 0777) != 0) {
+            const int error = errno;
+            struct stat info {};
+            if (error != EEXIST || stat(prefix.c_str(), &info) != 0) {
+                return error;
+            }
+            if (!S_ISDIR(info.st_mode)) {
+                return end == std::string::npos ? EEXIST : ENOTDIR;
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 EntryStatus entryStatus(const std::wstring& path) {
@@ -125,26 +153,33 @@ bool entryExists(const std::wstring& path) {
 }
 
 int createDirectoryTree(const std::wstring& path) {
-    const std::string native = nativePath(path);
-    if (native.empty()) {
-        return ENOENT;
+    return createFolders(nativePath(path), 0777);
+}
+
+int createPrivateDirectory(const std::wstring& path) {
+    std::string native = nativePath(path);
+    const int error = createFolders(native, 0700);
+    if (error != 0) {
+        return error;
     }
-    // Each prefix ending before a separator, then the whole path.
-    std::size_t position = native.find_first_not_of('/');
-    while (position != std::string::npos) {
-        const std::size_t end = native.find('/', position);
-        const std::string prefix = native.substr(0, end);
-        if (mkdir(prefix.c_str(), 0777) != 0) {
-            const int error = errno;
-            struct stat info {};
-            if (error != EEXIST || stat(prefix.c_str(), &info) != 0) {
-                return error;
-            }
-            if (!S_ISDIR(info.st_mode)) {
-                return end == std::string::npos ? EEXIST : ENOTDIR;
-            }
-        }
-        position = end == std::string::npos ? end : native.find_first_not_of('/', end);
+    // A trailing separator would make the open below follow a link at the end of the path.
+    native.resize(std::max<std::size_t>(native.find_last_not_of('/') + 1, 1));
+    const int descriptor = open(native.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        // A symbolic link, which the kernel reports as ELOOP or ENOTDIR, or a file put in its place.
+        return errno == ELOOP || errno == ENOTDIR ? EEXIST : errno;
+    }
+    const std::unique_ptr<const int, DescriptorCloser> closer(&descriptor);
+    struct stat info {};
+    if (fstat(descriptor, &info) != 0) {
+        return errno;
+    }
+    if (info.st_uid != geteuid()) {
+        return EPERM;
+    }
+    // The umask may have taken bits from the mode asked for, or a folder there already had others.
+    if ((info.st_mode & 07777) != 0700 && fchmod(descriptor, 0700) != 0) {
+        return errno;
     }
     return 0;
 }

@@ -44,6 +44,13 @@ bool entryExists(const std::wstring& path);
 // folder, EEXIST when `path` itself is an existing file.
 int createDirectoryTree(const std::wstring& path);
 
+// Creates `path` as `createDirectoryTree` does, the folders above it alike, but leaves the folder
+// itself with mode 0700 whatever the umask: only its owner may list or change it. An existing
+// folder is kept when it belongs to this user and is given that mode. Returns 0, the errors of
+// `createDirectoryTree`, EEXIST also for a symbolic link at `path`, EPERM for a folder of another
+// user, or the errno of the change of mode.
+int createPrivateDirectory(const std::wstring& path);
+
 // Unlinks a file or symbolic link, also from a read-only folder, which keeps its mode. Returns 0,
 // kAccessDenied for a read-only file, EISDIR for a folder, ENOENT for a missing entry, or the errno
 // of `unlink`.

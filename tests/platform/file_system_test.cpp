@@ -246,6 +246,69 @@ TEST(FileSystem, CreateDirectoryTreeMakesEveryLevel) {
     EXPECT_EQ(createDirectoryTree(L""), ENOENT);
 }
 
+// Sets the umask for one scope and puts the old one back.
+class ScopedUmask {
+  public:
+    explicit ScopedUmask(mode_t mask) : saved_(umask(mask)) {}
+    ~ScopedUmask() { umask(saved_); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+  private:
+    mode_t saved_;
+};
+
+mode_t modeOf(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+TEST(FileSystem, PrivateDirectoryIsOwnerOnlyWhateverTheUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}, mode_t{0777}}) {
+        SCOPED_TRACE(mask);
+        TemporaryFolder folder;
+        const ScopedUmask scoped(mask);
+        EXPECT_EQ(createPrivateDirectory(folder.widePath("above/private/")), 0);
+        EXPECT_EQ(modeOf(folder.path("above/private")), 0700u);
+        // The folders above are ordinary ones.
+        EXPECT_EQ(modeOf(folder.path("above")), 0777u & ~mask);
+    }
+}
+
+TEST(FileSystem, PrivateDirectoryTakesOnlyTheUsersOwnFolder) {
+    TemporaryFolder folder;
+    folder.makeFolder("open", 0755);
+    folder.makeFolder("shared", 01777);
+    folder.makeFolder("target", 0755);
+    folder.writeFile("file", "x");
+    ASSERT_EQ(symlink(folder.path("target").c_str(), folder.path("link").c_str()), 0);
+    folder.makeFolder("others", 0755);
+    if (testing_support::runsAsRoot()) {
+        ASSERT_EQ(chown(folder.path("others").c_str(), testing_support::kNormalUser,
+                        testing_support::kNormalGroup),
+                  0);
+    }
+    const struct {
+        std::string name;
+        int error;
+        mode_t mode;
+    } cases[] = {
+        {"open", 0, 0700},        {"shared", 0, 0700},    {"file", EEXIST, 0644},
+        {"file/sub", ENOTDIR, 0}, {"link", EEXIST, 0777}, {"target", 0, 0700},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(createPrivateDirectory(folder.widePath(c.name)), c.error);
+        EXPECT_EQ(modeOf(folder.path(c.name)), c.mode);
+    }
+    // Another user's folder is neither used nor changed.
+    if (testing_support::runsAsRoot()) {
+        EXPECT_EQ(createPrivateDirectory(folder.widePath("others")), EPERM);
+        EXPECT_EQ(modeOf(folder.path("others")), 0755u);
+    }
+    EXPECT_EQ(createPrivateDirectory(L""), ENOENT);
+}
+
 TEST(FileSystem, RootIsRecognisedHoweverSpelt) {
     TemporaryFolder folder;
     const struct {

@@ -53,6 +53,15 @@ bool FileUtils::createDirectoryAtPath(const std::wstring& path) {
     return true;
 }
 
+bool FileUtils::createPrivateDirectoryAtPath(const std::wstring& path) {
+    const int error = platform::createPrivateDirectory(path);
+    if (error != 0) {
+        kelvoLog(LogLevel::Error, kClassTag, L"SHCreateDirectoryEx failed. Error: %d", error);
+        return false;
+    }
+    return true;
+}
+
 bool FileUtils::readUTF8TextFile(const std::wstring& path, std::wstring& text) {
     text.clear();
     try {

@@ -32,6 +32,13 @@ class FileUtils {
     // with an ERROR line carrying the errno, when that fails.
     static bool createDirectoryAtPath(const std::wstring& path);
 
+    // Creates the folder at `path` and any missing folder above it, the folder itself with mode
+    // 0700 whatever the umask, for files no other user may read or replace. An existing folder is
+    // used when it belongs to the user, and gets that mode. False, with an ERROR line carrying the
+    // errno, for anything else there (EEXIST for a file or a link, EPERM for another user's folder)
+    // and when creating fails.
+    static bool createPrivateDirectoryAtPath(const std::wstring& path);
+
     // The largest file `readUTF8TextFile` reads, in bytes: 16 MiB.
     static constexpr std::size_t kLargestTextFile = 16 * 1024 * 1024;
 

@@ -475,6 +475,34 @@ TEST_F(FileUtilsTest, CreateDirectoryBuildsTreesAndTellsFilesApart) {
                            error(L"SHCreateDirectoryEx failed. Error: " + number(ENOTDIR))});
 }
 
+TEST_F(FileUtilsTest, PrivateDirectoryIsOwnerOnlyUnderEveryUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+        SCOPED_TRACE(mask);
+        const mode_t saved = umask(mask);
+        const std::string name = "downloads-" + std::to_string(mask);
+        const bool created = FileUtils::createPrivateDirectoryAtPath(path(name + "/{GUID}"));
+        umask(saved);
+        EXPECT_TRUE(created);
+        EXPECT_EQ(std::filesystem::status(folder.path(name + "/{GUID}")).permissions(),
+                  std::filesystem::perms::owner_all);
+        EXPECT_TRUE(FileUtils::createPrivateDirectoryAtPath(path(name + "/{GUID}")));
+    }
+    EXPECT_TRUE(g_lines.empty());
+
+    folder.writeFile("file", "x");
+    const struct {
+        std::string name;
+        int error;
+    } cases[] = {{"file", EEXIST}, {"file/sub", ENOTDIR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_lines.clear();
+        EXPECT_FALSE(FileUtils::createPrivateDirectoryAtPath(path(c.name)));
+        EXPECT_EQ(g_lines, std::vector<LogLine>{
+                               error(L"SHCreateDirectoryEx failed. Error: " + number(c.error))});
+    }
+}
+
 TEST_F(FileUtilsTest, TemporaryFolderComesFromTmpdir) {
     environment.set("TMPDIR", folder.path());
     std::wstring temporary;
