@@ -108,18 +108,24 @@ TEST(FileSystem, SymbolicLinksAreEntriesOfTheirOwn) {
     EXPECT_TRUE(isDirectory(folder.widePath("folder-link")));
     EXPECT_EQ(removeDirectory(folder.widePath("folder-link")), ENOTDIR);
 
-    std::vector<DirectoryEntry> entries;
-    EXPECT_NE(listDirectory(folder.widePath("folder-link"), entries), 0);
+    Folder linked;
+    EXPECT_NE(linked.open(folder.widePath("folder-link")), 0);
+    EXPECT_FALSE(linked.isOpen());
+    std::vector<FolderEntry> entries;
+    EXPECT_EQ(linked.list(entries), EBADF);
     EXPECT_TRUE(entries.empty());
-    EXPECT_EQ(listDirectory(folder.widePath(), entries), 0);
+    Folder top;
+    ASSERT_EQ(top.open(folder.widePath()), 0);
+    EXPECT_NE(top.openEntry("folder-link", linked), 0);
+    EXPECT_EQ(top.list(entries), 0);
     std::sort(entries.begin(), entries.end(),
               [](const auto& a, const auto& b) { return a.name < b.name; });
     ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].name, L"file-link");
+    EXPECT_EQ(entries[0].name, "file-link");
     EXPECT_FALSE(entries[0].isDirectory);
-    EXPECT_EQ(entries[1].name, L"folder-link");
+    EXPECT_EQ(entries[1].name, "folder-link");
     EXPECT_FALSE(entries[1].isDirectory);
-    EXPECT_EQ(entries[2].name, L"target");
+    EXPECT_EQ(entries[2].name, "target");
     EXPECT_TRUE(entries[2].isDirectory);
 
     // Making a link writable must not touch what it points to.
