@@ -85,6 +85,131 @@ TEST(FileSystem, EntriesOfAReadOnlyFolderAreDeletedForEveryUser) {
     }
 }
 
+// A read-only file's mode belongs to the file, which other links name as well: deleting it through
+// one link must leave it read-only under the others.
+TEST(FileSystem, ReadOnlyFileWithOtherLinksIsDeletedWithoutChangingItsMode) {
+    for (const bool normalUser : {false, true}) {
+        for (const bool byFolder : {false, true}) {
+            SCOPED_TRACE(std::string(normalUser ? "as a normal user" : "as this user") +
+                         (byFolder ? ", by folder" : ", by path"));
+            TemporaryFolder folder;
+            folder.writeFile("tree/single", "1", 0444);
+            folder.writeFile("tree/linked", "2", 0444);
+            folder.makeFolder("tree/sub");
+            folder.makeFolder("elsewhere");
+            ASSERT_EQ(
+                link(folder.path("tree/linked").c_str(), folder.path("elsewhere/other").c_str()),
+                0);
+            // Its folder is read-only too, which must not stop either deletion.
+            folder.makeFolder("tree", 0555);
+            const auto body = [&] {
+                const auto remove = [&](const std::string& name) {
+                    if (!byFolder) {
+                        return std::to_string(deleteReadOnlyFile(folder.widePath("tree/" + name)));
+                    }
+                    Folder tree;
+                    const int opened = tree.open(folder.widePath("tree"));
+                    return std::to_string(opened != 0 ? opened : tree.deleteReadOnlyFile(name));
+                };
+                return std::vector<std::string>{remove("single"), remove("linked"), remove("sub"),
+                                                remove("missing")};
+            };
+            const auto results = testing_support::runAsUser(normalUser, folder.path(), body);
+            ASSERT_TRUE(results);
+            EXPECT_EQ(*results, (std::vector<std::string>{"0", "0", std::to_string(EISDIR),
+                                                          std::to_string(ENOENT)}));
+            EXPECT_FALSE(fs::exists(folder.path("tree/single")));
+            EXPECT_FALSE(fs::exists(folder.path("tree/linked")));
+            EXPECT_TRUE(fs::is_directory(folder.path("tree/sub")));
+            struct stat other {};
+            ASSERT_EQ(lstat(folder.path("elsewhere/other").c_str(), &other), 0);
+            EXPECT_EQ(other.st_mode & 07777, 0444u);
+            EXPECT_EQ(other.st_nlink, 1u);
+            EXPECT_EQ(fs::status(folder.path("tree")).permissions(), fs::perms(0555));
+        }
+    }
+}
+
+// Names are bytes: one that is not UTF-8 is listed, examined and deleted by those bytes, also
+// beside an entry whose name is what it would decode to.
+TEST(FileSystem, FolderReachesEntriesByTheirOwnBytes) {
+    TemporaryFolder folder;
+    const std::string invalid = "\xff\xfe";
+    const std::string replacement = "\xEF\xBF\xBD\xEF\xBF\xBD";  // U+FFFD twice
+    folder.writeFile("top/" + invalid, "x", 0444);
+    folder.writeFile("top/" + replacement, "y");
+    folder.writeFile("top/\xc3/inner", "z");
+    folder.makeFolder("top/\xc3", 0555);
+
+    Folder top;
+    ASSERT_EQ(top.open(folder.widePath("top")), 0);
+    std::vector<FolderEntry> entries;
+    ASSERT_EQ(top.list(entries), 0);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.name < b.name; });
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "\xc3");
+    EXPECT_TRUE(entries[0].isDirectory);
+    EXPECT_EQ(entries[1].name, replacement);
+    EXPECT_EQ(entries[2].name, invalid);
+    // A second listing of the same folder starts again from its first entry.
+    std::vector<FolderEntry> again;
+    EXPECT_EQ(top.list(again), 0);
+    EXPECT_EQ(again.size(), 3u);
+
+    const EntryStatus status = top.entryStatus(invalid);
+    EXPECT_EQ(status.kind, EntryKind::File);
+    EXPECT_TRUE(status.readOnly);
+    EXPECT_EQ(top.deleteFile(invalid), EACCES);
+    EXPECT_EQ(top.clearReadOnly(invalid), 0);
+    EXPECT_EQ(top.entryStatus(invalid).permissions, 0644u);
+    EXPECT_EQ(top.deleteFile(invalid), 0);
+    EXPECT_EQ(top.entryStatus(invalid).kind, EntryKind::Missing);
+    EXPECT_TRUE(fs::exists(folder.path("top/" + replacement)));
+
+    Folder sub;
+    ASSERT_EQ(top.openEntry("\xc3", sub), 0);
+    EXPECT_EQ(top.removeDirectory("\xc3"), EACCES);
+    EXPECT_EQ(sub.deleteFile("inner"), 0);
+    EXPECT_EQ(top.clearReadOnly("\xc3"), 0);
+    EXPECT_EQ(top.removeDirectory("\xc3"), 0);
+    EXPECT_EQ(top.deleteFile(replacement), 0);
+    EXPECT_TRUE(fs::is_empty(folder.path("top")));
+    EXPECT_FALSE(top.isFileSystemRoot("missing"));
+}
+
+TEST(FileSystem, FolderTakesOnlySingleEntryNames) {
+    TemporaryFolder folder;
+    folder.writeFile("top/file", "x");
+    folder.writeFile("outside", "x");
+    Folder top;
+    ASSERT_EQ(top.open(folder.widePath("top")), 0);
+    const std::string names[] = {
+        "", ".", "..", "../outside", folder.path("outside"), std::string("file\0x", 6)};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Folder entry;
+        EXPECT_EQ(top.openEntry(name, entry), EINVAL);
+        EXPECT_EQ(top.entryStatus(name).kind, EntryKind::Missing);
+        EXPECT_EQ(top.deleteFile(name), EINVAL);
+        EXPECT_EQ(top.deleteReadOnlyFile(name), EINVAL);
+        EXPECT_EQ(top.removeDirectory(name), EINVAL);
+        EXPECT_EQ(top.clearReadOnly(name), EINVAL);
+        EXPECT_FALSE(top.isFileSystemRoot(name));
+    }
+    EXPECT_TRUE(fs::exists(folder.path("outside")));
+    EXPECT_TRUE(fs::exists(folder.path("top/file")));
+    // Nothing open: every entry is out of reach.
+    const Folder closed;
+    EXPECT_EQ(closed.deleteFile("file"), EBADF);
+    EXPECT_EQ(closed.entryStatus("file").kind, EntryKind::Missing);
+    // A moved folder keeps its descriptor; the one it came from holds none.
+    Folder moved = std::move(top);
+    EXPECT_TRUE(moved.isOpen());
+    EXPECT_FALSE(top.isOpen());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(moved.deleteFile("file"), 0);
+}
+
 TEST(FileSystem, DeleteAndRemoveKeepToTheirKindOfEntry) {
     TemporaryFolder folder;
     folder.makeFolder("sub");
