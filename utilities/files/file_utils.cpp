@@ -39,14 +39,15 @@ void logSpecialPath(const std::wstring& path) {
 }
 
 // The deletions reach an entry either by the path they were given or, inside a tree, by its own
-// name in its open folder: the same steps and lines for both.
-
-// An entry named by a path; the path outlives the entry.
+// name in its open folder, with the same steps and lines for both. An entry named by a path; the
+// path outlives the entry.
 class PathEntry {
   public:
     explicit PathEntry(const std::wstring& path) : path_(path) {}
     platform::EntryStatus status() const { return platform::entryStatus(path_); }
-    bool isSpecialPath() const { return FileUtils::isSpecialPath(path_); }
+    bool isSpecialPath(const std::wstring& /*path*/) const {
+        return FileUtils::isSpecialPath(path_);
+    }
     int open(platform::Folder& folder) const { return folder.open(path_); }
     int deleteFile() const { return platform::deleteFile(path_); }
     int deleteReadOnlyFile() const { return platform::deleteReadOnlyFile(path_); }
@@ -64,7 +65,15 @@ class FolderEntry {
     FolderEntry(const platform::Folder& folder, const std::string& name)
         : folder_(folder), name_(name) {}
     platform::EntryStatus status() const { return folder_.entryStatus(name_); }
-    bool isFileSystemRoot() const { return folder_.isFileSystemRoot(name_); }
+    // Not judged by `path`, which may not name the entry; inside a tree only the root folder
+    // mounted there again is one.
+    bool isSpecialPath(const std::wstring& path) const {
+        if (!folder_.isFileSystemRoot(name_)) {
+            return false;
+        }
+        logSpecialPath(path);
+        return true;
+    }
     int open(platform::Folder& folder) const { return folder_.openEntry(name_, folder); }
     int deleteFile() const { return folder_.deleteFile(name_); }
     int deleteReadOnlyFile() const { return folder_.deleteReadOnlyFile(name_); }
@@ -128,19 +137,6 @@ void deleteFolderEntries(const platform::Folder& folder, const std::wstring& pat
     }
 }
 
-bool isSpecialEntry(const PathEntry& entry, const std::wstring& /*path*/) {
-    return entry.isSpecialPath();
-}
-
-bool isSpecialEntry(const FolderEntry& entry, const std::wstring& path) {
-    // Not by its path, which may not name it; only the root mounted again inside a tree is one.
-    if (!entry.isFileSystemRoot()) {
-        return false;
-    }
-    logSpecialPath(path);
-    return true;
-}
-
 template <typename Entry>
 bool deleteFolderEntry(const Entry& entry, const std::wstring& path,
                        std::vector<std::wstring>& failed, bool recursive, bool retryReadOnly,
@@ -150,7 +146,7 @@ bool deleteFolderEntry(const Entry& entry, const std::wstring& path,
                  L"DeleteDirectoryAtPath: Path should not be empty.");
         return false;
     }
-    if (isSpecialEntry(entry, path)) {
+    if (entry.isSpecialPath(path)) {
         kelvoLog(logger, LogLevel::Warn, kClassTag,
                  L"Directory to delete: %s is a special path, skipping.", path.c_str());
         return false;

@@ -80,17 +80,20 @@ class FileUtils {
     static bool isSpecialPath(const std::wstring& path);
 
     // Deletes the folder at `path`: its entries first when `recursive` is set, then the folder
-    // itself. Entries that stay are appended to `failed`: files by their path, folders as
-    // "RemoveDirectoryFailed:" and their path. A symbolic link is deleted as an entry and never
-    // followed. Lines go to `logger` when it is not null. False when the folder is still there,
-    // and for an empty path, the root folder or a path that is no folder (nothing is touched).
+    // itself. Entries are reached through their open folders by their names' own bytes, so a name
+    // that is not UTF-8 is deleted too. Entries that stay are appended to `failed`: files by their
+    // path, folders as "RemoveDirectoryFailed:" and their path, a name's invalid bytes there as
+    // U+FFFD. A symbolic link is deleted as an entry and never followed. Lines go to `logger` when
+    // it is not null. False when the folder is still there, and for an empty path, the root folder
+    // or a path that is no folder (nothing is touched).
     static bool DeleteDirectoryAtPath(const std::wstring& path, std::vector<std::wstring>& failed,
                                       bool recursive, bool retryReadOnly, Logger* logger,
                                       bool topLevel);
 
     // Deletes a file or symbolic link; a missing path counts as deleted. With `retryReadOnly`, a
-    // read-only file is made writable and deleted again. False, with an ERROR line, when the file
-    // is still there.
+    // read-only file is made writable and deleted again, except that one with other links is
+    // unlinked without the change, which would make it writable under those links too. False, with
+    // an ERROR line, when the file is still there.
     static bool deleteFileAtPath(const std::wstring& path, bool retryReadOnly, Logger* logger);
 
     // `path` = the host application's install folder, "/opt/Tolvane/Tolvane Quendel". Always true.
