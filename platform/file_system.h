@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -45,6 +44,13 @@ bool entryExists(const std::wstring& path);
 // folder, EEXIST when `path` itself is an existing file.
 int createDirectoryTree(const std::wstring& path);
 
+// Creates `path` as `createDirectoryTree` does, the folders above it alike, but leaves the folder
+// itself with mode 0700 whatever the umask: only its owner may list or change it. An existing
+// folder is kept when it belongs to this user and is given that mode. Returns 0, the errors of
+// `createDirectoryTree`, EEXIST also for a symbolic link at `path`, EPERM for a folder of another
+// user, or the errno of the change of mode.
+int createPrivateDirectory(const std::wstring& path);
+
 // Unlinks a file or symbolic link, also from a read-only folder, which keeps its mode. Returns 0,
 // kAccessDenied for a read-only file, EISDIR for a folder, ENOENT for a missing entry, or the errno
 // of `unlink`.
@@ -59,27 +65,74 @@ int removeDirectory(const std::wstring& path);
 // a symbolic link, which has no such bit) or the errno of the change.
 int clearReadOnly(const std::wstring& path);
 
+// Deletes a read-only file as clearing its owner-write bit and deleting it would, except that a
+// file with other links (other names of the same file) keeps its mode: it is unlinked as it is, so
+// the file stays read-only under its other names. Returns 0, EISDIR for a folder, or the errno of
+// the deletion (kAccessDenied when the bit could not be set).
+int deleteReadOnlyFile(const std::wstring& path);
+
+// The most `readFile` reads unless told otherwise: files come from the host and from the network,
+// and one of any size would otherwise be taken into memory whole, several times over once decoded.
+inline constexpr std::size_t kLargestReadFile = 16 * 1024 * 1024;
+
 // Reads the whole regular file at `path`, following symbolic links, into `bytes` (replaced). A
 // folder cannot be opened as a file and gives EISDIR; anything else that is no regular file (a
 // FIFO, a device) gives EINVAL without being waited on; a file of more than `largest` bytes gives
 // EFBIG. Returns 0, or the errno of opening or reading, which is also left in errno for a caller
 // that reports the last system error; `bytes` is then empty.
-int readFile(const std::wstring& path, std::string& bytes,
-             std::size_t largest = std::numeric_limits<std::size_t>::max());
+int readFile(const std::wstring& path, std::string& bytes, std::size_t largest = kLargestReadFile);
 // The same for a path in the system's own bytes.
 int readNativeFile(const std::string& path, std::string& bytes,
-                   std::size_t largest = std::numeric_limits<std::size_t>::max());
+                   std::size_t largest = kLargestReadFile);
 
-struct DirectoryEntry {
-    std::wstring name;
+// Whether `path` names, through symbolic links, a regular file of more than `largest` bytes.
+bool isFileLargerThan(const std::wstring& path, std::size_t largest);
+
+struct FolderEntry {
+    // The name as the folder stores it: bytes, which need not be UTF-8.
+    std::string name;
     // Judged without following a symbolic link: a link to a folder is not a folder.
     bool isDirectory = false;
 };
 
-// The entries of the folder at `path` except "." and "..", read whole before the folder is closed
-// so that no descriptor stays open while a caller walks a tree. A symbolic link at `path` is not
-// listed. Returns 0 or the errno of opening the folder; `entries` holds what was read.
-int listDirectory(const std::wstring& path, std::vector<DirectoryEntry>& entries);
+// A folder held open, whose entries are reached by their own names rather than by paths. A name
+// that is not valid UTF-8 has no wide form that converts back to it, so only this way reaches every
+// entry; and a link put in the place of a folder on the way down is never walked through. `name`
+// arguments are single entry names (no separator, not "." or ".."); any other gives EINVAL, or a
+// Missing status. The operations are those of the path functions above, with the same results.
+class Folder {
+  public:
+    Folder() = default;
+    ~Folder();
+    Folder(Folder&& other) noexcept;
+    Folder& operator=(Folder&& other) noexcept;
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
+    // Opens the folder at `path`, not through a symbolic link at its end. Returns 0 or the errno
+    // (ELOOP or ENOTDIR for a link or a file); a failure leaves nothing open.
+    int open(const std::wstring& path);
+    // Opens this folder's entry `name` into `entry`, the same way.
+    int openEntry(const std::string& name, Folder& entry) const;
+    bool isOpen() const { return descriptor_ >= 0; }
+
+    // Appends the entries except "." and ".." to `entries`. Returns 0, or EBADF when nothing is
+    // open, or the errno of reading the folder.
+    int list(std::vector<FolderEntry>& entries) const;
+
+    EntryStatus entryStatus(const std::string& name) const;
+    // Whether the entry is the root folder itself (mounted here again, say).
+    bool isFileSystemRoot(const std::string& name) const;
+    int deleteFile(const std::string& name) const;
+    int deleteReadOnlyFile(const std::string& name) const;
+    int removeDirectory(const std::string& name) const;
+    int clearReadOnly(const std::string& name) const;
+
+  private:
+    void close();
+
+    int descriptor_ = -1;
+};
 
 // Whether `path` is the root folder: lexically (only separators, "." and ".." that cannot climb
 // above it) or by being the same folder as "/" on disk, so "/tmp/.." counts too.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/logging/applet_log.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
@@ -114,6 +115,12 @@ void PreferencesClient::loadLocalConfig() {
     }
     kelvo::XMLParser configDocument;
     if (!configDocument.initWithXMLPath(path)) {
+        // Such a file fails like an unreadable one; only this line tells the two apart.
+        if (kelvo::FileUtils::isTooLargeToRead(path)) {
+            appletLog(LogLevel::Warn,
+                      L"Local configuration file %s is over 16 MiB and was not read.",
+                      path.c_str());
+        }
         return;
     }
     if (localConfigurationText_.empty()) {

@@ -33,7 +33,8 @@ class PreferencesClient {
     bool getLocalConfigXmlPath(std::wstring& reply) const;
 
     // Reads the local configuration file the service names into the namespace and redirection
-    // maps and keeps its text. Stops quietly, keeping what was there, at any step that fails.
+    // maps and keeps its text. Stops, keeping what was there, at any step that fails; only a file
+    // over 16 MiB, which is not read, is logged (WARN).
     void loadLocalConfig();
 
     // Sends one request named `name` to the identity's target; `reply` = the reply, "" when the

@@ -200,7 +200,7 @@ void HomeAppBLMessageProcessor::startLoadOperations() {
             kelvo::StringUtils::utilCreateGUIDString(guid)) {
             folder += guid;
             appletLog(LogLevel::Debug, L"Creating download folder : %s", folder.c_str());
-            if (kelvo::FileUtils::createDirectoryAtPath(folder)) {
+            if (kelvo::FileUtils::createPrivateDirectoryAtPath(folder)) {
                 context->downloadFolder = folder;
             }
         }

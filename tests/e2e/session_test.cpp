@@ -290,6 +290,9 @@ TEST_F(SessionTest, SecondSignInReplacesTheWorker) {
     start();
     const auto first = downloadFolders();
     ASSERT_EQ(first.size(), 1u);
+    // Only the user may read the downloads or put files among them.
+    EXPECT_EQ(std::filesystem::status(platform::wideToUtf8(first[0])).permissions(),
+              std::filesystem::perms::owner_all);
     host.clearRecords();
     EXPECT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
     EXPECT_EQ(countNamed(L"TQDX.CmdCntr.registerMsg"), 1u);

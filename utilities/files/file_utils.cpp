@@ -34,6 +34,162 @@ std::wstring childPath(const std::wstring& folder, const std::wstring& name) {
     return path + name;
 }
 
+void logSpecialPath(const std::wstring& path) {
+    kelvoLog(LogLevel::Warn, kClassTag, L"Path %s is a special path: Volume Root", path.c_str());
+}
+
+// The deletions reach an entry either by the path they were given or, inside a tree, by its own
+// name in its open folder, with the same steps and lines for both. An entry named by a path; the
+// path outlives the entry.
+class PathEntry {
+  public:
+    explicit PathEntry(const std::wstring& path) : path_(path) {}
+    platform::EntryStatus status() const { return platform::entryStatus(path_); }
+    bool isSpecialPath(const std::wstring& /*path*/) const {
+        return FileUtils::isSpecialPath(path_);
+    }
+    int open(platform::Folder& folder) const { return folder.open(path_); }
+    int deleteFile() const { return platform::deleteFile(path_); }
+    int deleteReadOnlyFile() const { return platform::deleteReadOnlyFile(path_); }
+    int clearReadOnly() const { return platform::clearReadOnly(path_); }
+    int removeDirectory() const { return platform::removeDirectory(path_); }
+
+  private:
+    const std::wstring& path_;
+};
+
+// An entry of an open folder by the bytes of its name, which need not be UTF-8: a path made from
+// the name's wide form could name another entry or none. Folder and name outlive the entry.
+class FolderEntry {
+  public:
+    FolderEntry(const platform::Folder& folder, const std::string& name)
+        : folder_(folder), name_(name) {}
+    platform::EntryStatus status() const { return folder_.entryStatus(name_); }
+    // Not judged by `path`, which may not name the entry; inside a tree only the root folder
+    // mounted there again is one.
+    bool isSpecialPath(const std::wstring& path) const {
+        if (!folder_.isFileSystemRoot(name_)) {
+            return false;
+        }
+        logSpecialPath(path);
+        return true;
+    }
+    int open(platform::Folder& folder) const { return folder_.openEntry(name_, folder); }
+    int deleteFile() const { return folder_.deleteFile(name_); }
+    int deleteReadOnlyFile() const { return folder_.deleteReadOnlyFile(name_); }
+    int clearReadOnly() const { return folder_.clearReadOnly(name_); }
+    int removeDirectory() const { return folder_.removeDirectory(name_); }
+
+  private:
+    const platform::Folder& folder_;
+    const std::string& name_;
+};
+
+template <typename Entry>
+bool deleteFileEntry(const Entry& entry, const std::wstring& path, bool retryReadOnly,
+                     Logger* logger) {
+    if (entry.status().kind == platform::EntryKind::Missing) {
+        return true;
+    }
+    int error = entry.deleteFile();
+    if (error == 0) {
+        return true;
+    }
+    if (retryReadOnly && error == platform::kAccessDenied) {
+        const platform::EntryStatus status = entry.status();
+        if (status.readOnly) {
+            kelvoLog(logger, LogLevel::Debug, kClassTag,
+                     L"File '%s' is with read-only. Its attribute is: '%d'. UnSetting its "
+                     L"read-only attr and retry deleting",
+                     path.c_str(), static_cast<int>(status.permissions));
+            error = entry.deleteReadOnlyFile();
+            if (error == 0) {
+                return true;
+            }
+        }
+    }
+    kelvoLog(logger, LogLevel::Error, kClassTag, L"Failed to delete file: '%s' LastError:%d",
+             path.c_str(), error);
+    return false;
+}
+
+template <typename Entry>
+bool deleteFolderEntry(const Entry& entry, const std::wstring& path,
+                       std::vector<std::wstring>& failed, bool recursive, bool retryReadOnly,
+                       Logger* logger, bool topLevel);
+
+// Deletes the entries of `folder`, whose path is `path`; what stays is appended to `failed`. A
+// folder that could not be opened has no entries to offer, and its removal reports what is left.
+void deleteFolderEntries(const platform::Folder& folder, const std::wstring& path,
+                         std::vector<std::wstring>& failed, bool retryReadOnly, Logger* logger) {
+    std::vector<platform::FolderEntry> entries;
+    folder.list(entries);
+    for (const platform::FolderEntry& listed : entries) {
+        const FolderEntry entry(folder, listed.name);
+        const std::wstring entryPath = childPath(path, platform::utf8ToWide(listed.name));
+        if (listed.isDirectory) {
+            deleteFolderEntry(entry, entryPath, failed, true, retryReadOnly, logger, false);
+        } else if (!deleteFileEntry(entry, entryPath, retryReadOnly, logger)) {
+            kelvoLog(logger, LogLevel::Warn, kClassTag, L"File %s failed to delete",
+                     entryPath.c_str());
+            failed.push_back(entryPath);
+        }
+    }
+}
+
+template <typename Entry>
+bool deleteFolderEntry(const Entry& entry, const std::wstring& path,
+                       std::vector<std::wstring>& failed, bool recursive, bool retryReadOnly,
+                       Logger* logger, bool topLevel) {
+    if (path.empty()) {
+        kelvoLog(logger, LogLevel::Warn, kClassTag,
+                 L"DeleteDirectoryAtPath: Path should not be empty.");
+        return false;
+    }
+    if (entry.isSpecialPath(path)) {
+        kelvoLog(logger, LogLevel::Warn, kClassTag,
+                 L"Directory to delete: %s is a special path, skipping.", path.c_str());
+        return false;
+    }
+    // A symbolic link to a folder is not a folder here: deleting through it would empty a folder
+    // that lies elsewhere.
+    const platform::EntryStatus status = entry.status();
+    if (status.kind != platform::EntryKind::Directory) {
+        kelvoLog(logger, LogLevel::Warn, kClassTag,
+                 L"Directory to delete not present at location '%s'", path.c_str());
+        return false;
+    }
+
+    if (recursive) {
+        // Open only while its entries go, so that a walk holds one descriptor per level.
+        platform::Folder folder;
+        entry.open(folder);
+        deleteFolderEntries(folder, path, failed, retryReadOnly, logger);
+    }
+
+    if (retryReadOnly && status.readOnly) {
+        kelvoLog(logger, LogLevel::Debug, kClassTag,
+                 L"Directory '%s' is with read-only. Its attribute is: '%d'. UnSetting its "
+                 L"read-only attr and retry deleting",
+                 path.c_str(), static_cast<int>(status.permissions));
+        entry.clearReadOnly();
+    }
+
+    const int error = entry.removeDirectory();
+    if (error == 0) {
+        if (topLevel) {
+            kelvoLog(logger, LogLevel::Info, kClassTag,
+                     L"Successfully deleted directory from path: %s. Recursive: %d", path.c_str(),
+                     recursive ? 1 : 0);
+        }
+        return true;
+    }
+    failed.push_back(L"RemoveDirectoryFailed:" + path);
+    kelvoLog(logger, LogLevel::Info, kClassTag, L"Failed to remove directory %s Error %d",
+             path.c_str(), error);
+    return false;
+}
+
 }  // namespace
 
 bool FileUtils::getTempFolderPath(std::wstring& path) {
@@ -53,11 +209,20 @@ bool FileUtils::createDirectoryAtPath(const std::wstring& path) {
     return true;
 }
 
+bool FileUtils::createPrivateDirectoryAtPath(const std::wstring& path) {
+    const int error = platform::createPrivateDirectory(path);
+    if (error != 0) {
+        kelvoLog(LogLevel::Error, kClassTag, L"SHCreateDirectoryEx failed. Error: %d", error);
+        return false;
+    }
+    return true;
+}
+
 bool FileUtils::readUTF8TextFile(const std::wstring& path, std::wstring& text) {
     text.clear();
     try {
         std::string bytes;
-        if (platform::readFile(path, bytes) != 0) {
+        if (platform::readFile(path, bytes, kLargestTextFile) != 0) {
             return false;
         }
         std::string_view content(bytes);
@@ -78,6 +243,10 @@ bool FileUtils::readUTF8TextFile(const std::wstring& path, std::wstring& text) {
         return false;
     }
     return true;
+}
+
+bool FileUtils::isTooLargeToRead(const std::wstring& path) {
+    return platform::isFileLargerThan(path, kLargestTextFile);
 }
 
 bool FileUtils::openURLInDefaultBrowser(const std::wstring& url) {
@@ -170,95 +339,19 @@ bool FileUtils::isSpecialPath(const std::wstring& path) {
     if (!isVolumeRoot(path)) {
         return false;
     }
-    kelvoLog(LogLevel::Warn, kClassTag, L"Path %s is a special path: Volume Root", path.c_str());
+    logSpecialPath(path);
     return true;
 }
 
 bool FileUtils::DeleteDirectoryAtPath(const std::wstring& path, std::vector<std::wstring>& failed,
                                       bool recursive, bool retryReadOnly, Logger* logger,
                                       bool topLevel) {
-    if (path.empty()) {
-        kelvoLog(logger, LogLevel::Warn, kClassTag,
-                 L"DeleteDirectoryAtPath: Path should not be empty.");
-        return false;
-    }
-    if (isSpecialPath(path)) {
-        kelvoLog(logger, LogLevel::Warn, kClassTag,
-                 L"Directory to delete: %s is a special path, skipping.", path.c_str());
-        return false;
-    }
-    // A symbolic link to a folder is not a folder here: deleting through it would empty a folder
-    // that lies elsewhere.
-    const platform::EntryStatus status = platform::entryStatus(path);
-    if (status.kind != platform::EntryKind::Directory) {
-        kelvoLog(logger, LogLevel::Warn, kClassTag,
-                 L"Directory to delete not present at location '%s'", path.c_str());
-        return false;
-    }
-
-    if (recursive) {
-        std::vector<platform::DirectoryEntry> entries;
-        platform::listDirectory(path, entries);
-        for (const platform::DirectoryEntry& entry : entries) {
-            const std::wstring entryPath = childPath(path, entry.name);
-            if (entry.isDirectory) {
-                DeleteDirectoryAtPath(entryPath, failed, recursive, retryReadOnly, logger, false);
-            } else if (!deleteFileAtPath(entryPath, retryReadOnly, logger)) {
-                kelvoLog(logger, LogLevel::Warn, kClassTag, L"File %s failed to delete",
-                         entryPath.c_str());
-                failed.push_back(entryPath);
-            }
-        }
-    }
-
-    if (retryReadOnly && status.readOnly) {
-        kelvoLog(logger, LogLevel::Debug, kClassTag,
-                 L"Directory '%s' is with read-only. Its attribute is: '%d'. UnSetting its "
-                 L"read-only attr and retry deleting",
-                 path.c_str(), static_cast<int>(status.permissions));
-        platform::clearReadOnly(path);
-    }
-
-    const int error = platform::removeDirectory(path);
-    if (error == 0) {
-        if (topLevel) {
-            kelvoLog(logger, LogLevel::Info, kClassTag,
-                     L"Successfully deleted directory from path: %s. Recursive: %d", path.c_str(),
-                     recursive ? 1 : 0);
-        }
-        return true;
-    }
-    failed.push_back(L"RemoveDirectoryFailed:" + path);
-    kelvoLog(logger, LogLevel::Info, kClassTag, L"Failed to remove directory %s Error %d",
-             path.c_str(), error);
-    return false;
+    return deleteFolderEntry(PathEntry(path), path, failed, recursive, retryReadOnly, logger,
+                             topLevel);
 }
 
 bool FileUtils::deleteFileAtPath(const std::wstring& path, bool retryReadOnly, Logger* logger) {
-    if (!platform::entryExists(path)) {
-        return true;
-    }
-    int error = platform::deleteFile(path);
-    if (error == 0) {
-        return true;
-    }
-    if (retryReadOnly && error == platform::kAccessDenied) {
-        const platform::EntryStatus status = platform::entryStatus(path);
-        if (status.readOnly) {
-            kelvoLog(logger, LogLevel::Debug, kClassTag,
-                     L"File '%s' is with read-only. Its attribute is: '%d'. UnSetting its "
-                     L"read-only attr and retry deleting",
-                     path.c_str(), static_cast<int>(status.permissions));
-            platform::clearReadOnly(path);
-            error = platform::deleteFile(path);
-            if (error == 0) {
-                return true;
-            }
-        }
-    }
-    kelvoLog(logger, LogLevel::Error, kClassTag, L"Failed to delete file: '%s' LastError:%d",
-             path.c_str(), error);
-    return false;
+    return deleteFileEntry(PathEntry(path), path, retryReadOnly, logger);
 }
 
 bool FileUtils::getInstallFolderPath(std::wstring& path) {

@@ -4,6 +4,7 @@
 // and any thread may call them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,10 +32,24 @@ class FileUtils {
     // with an ERROR line carrying the errno, when that fails.
     static bool createDirectoryAtPath(const std::wstring& path);
 
+    // Creates the folder at `path` and any missing folder above it, the folder itself with mode
+    // 0700 whatever the umask, for files no other user may read or replace. An existing folder is
+    // used when it belongs to the user, and gets that mode. False, with an ERROR line carrying the
+    // errno, for anything else there (EEXIST for a file or a link, EPERM for another user's folder)
+    // and when creating fails.
+    static bool createPrivateDirectoryAtPath(const std::wstring& path);
+
+    // The largest file `readUTF8TextFile` reads, in bytes: 16 MiB.
+    static constexpr std::size_t kLargestTextFile = 16 * 1024 * 1024;
+
     // Reads a UTF-8 text file into `text` (emptied first): a byte-order mark is optional, CR LF
     // becomes LF, invalid bytes become U+FFFD. False, with `text` empty and the reason in errno,
-    // when the file cannot be opened (a folder cannot) or read, or its text does not fit in memory.
+    // when the file cannot be opened (a folder cannot) or read, is larger than kLargestTextFile
+    // (EFBIG), or its text does not fit in memory.
     static bool readUTF8TextFile(const std::wstring& path, std::wstring& text);
+
+    // Whether `path` names a file larger than kLargestTextFile, which `readUTF8TextFile` refuses.
+    static bool isTooLargeToRead(const std::wstring& path);
 
     // Opens `url`, with "mv=product&mv2=tqdx" added to its query, in the user's browser without
     // waiting for it. False for an empty text or one that is not a URL, for an address that is not
@@ -65,17 +80,20 @@ class FileUtils {
     static bool isSpecialPath(const std::wstring& path);
 
     // Deletes the folder at `path`: its entries first when `recursive` is set, then the folder
-    // itself. Entries that stay are appended to `failed`: files by their path, folders as
-    // "RemoveDirectoryFailed:" and their path. A symbolic link is deleted as an entry and never
-    // followed. Lines go to `logger` when it is not null. False when the folder is still there,
-    // and for an empty path, the root folder or a path that is no folder (nothing is touched).
+    // itself. Entries are reached through their open folders by their names' own bytes, so a name
+    // that is not UTF-8 is deleted too. Entries that stay are appended to `failed`: files by their
+    // path, folders as "RemoveDirectoryFailed:" and their path, a name's invalid bytes there as
+    // U+FFFD. A symbolic link is deleted as an entry and never followed. Lines go to `logger` when
+    // it is not null. False when the folder is still there, and for an empty path, the root folder
+    // or a path that is no folder (nothing is touched).
     static bool DeleteDirectoryAtPath(const std::wstring& path, std::vector<std::wstring>& failed,
                                       bool recursive, bool retryReadOnly, Logger* logger,
                                       bool topLevel);
 
     // Deletes a file or symbolic link; a missing path counts as deleted. With `retryReadOnly`, a
-    // read-only file is made writable and deleted again. False, with an ERROR line, when the file
-    // is still there.
+    // read-only file is made writable and deleted again, except that one with other links is
+    // unlinked without the change, which would make it writable under those links too. False, with
+    // an ERROR line, when the file is still there.
     static bool deleteFileAtPath(const std::wstring& path, bool retryReadOnly, Logger* logger);
 
     // `path` = the host application's install folder, "/opt/Tolvane/Tolvane Quendel". Always true.

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "core/logging/applet_log.h"
 #include "tests/core/clients/client_test_host.h"
 #include "tests/support/temporary_folder.h"
 
@@ -114,6 +116,8 @@ TEST_F(PreferencesClientTest, NullHostGivesEmptyReplies) {
 // The local configuration file is written to a folder of its own and named by the service.
 class LocalConfigTest : public PreferencesClientTest {
   protected:
+    void TearDown() override { g_appletLog = nullptr; }
+
     void serveConfig(const std::string& content) {
         const std::string path = folder.writeFile("config/local.xml", content);
         recorder.respond(
@@ -256,6 +260,45 @@ TEST_F(LocalConfigTest, UnusableReplyOrFileLeavesTheConfigurationEmpty) {
         EXPECT_TRUE(fresh.localConfiguration().empty());
         EXPECT_TRUE(fresh.redirections().empty());
         EXPECT_EQ(fresh.localConfigurationText(), L"");
+        EXPECT_EQ(onlySent().name, L"GetLocalConfigXmlPath");
+    }
+}
+
+// The host names the file, so its size is not ours to trust: up to 16 MiB it is read, past that it
+// is not read at all and one line says so.
+TEST_F(LocalConfigTest, FileOverSixteenMiBIsRefusedWithALogLine) {
+    constexpr std::size_t kCap = 16 * 1024 * 1024;
+    const std::string content =
+        R"(<Z3Config><config><namespace name="ns"><e name="k">v</e></namespace></config></Z3Config>)";
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {{kCap - 1, true}, {kCap, true}, {kCap + 1, false}, {kCap + 4096, false}};
+    g_appletLog = recorder.hostInterface()->log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        recorder.clearRecords();
+        // Blanks after the root element pad the document without changing what it holds.
+        serveConfig(content + std::string(c.size - content.size(), ' '));
+        const std::wstring path = folder.widePath("config/local.xml");
+        PreferencesClient fresh(&table, appletIdentity());
+        fresh.loadLocalConfig();
+        const std::vector<host::LogLine> lines = recorder.logLines();
+        if (c.read) {
+            EXPECT_EQ(fresh.localConfiguration(),
+                      (PreferencesClient::LocalConfiguration{{L"ns", {{L"k", L"v"}}}}));
+            EXPECT_EQ(fresh.localConfigurationText().size(), c.size);
+            EXPECT_TRUE(lines.empty());
+        } else {
+            EXPECT_TRUE(fresh.localConfiguration().empty());
+            EXPECT_EQ(fresh.localConfigurationText(), L"");
+            ASSERT_EQ(lines.size(), 1u);
+            EXPECT_EQ(lines[0].level, static_cast<int>(LogLevel::Warn));
+            EXPECT_EQ(lines[0].module, L"VelmoraBL");
+            EXPECT_EQ(lines[0].component, L"Velmora_BL");
+            EXPECT_EQ(lines[0].text,
+                      L"Local configuration file " + path + L" is over 16 MiB and was not read.");
+        }
         EXPECT_EQ(onlySent().name, L"GetLocalConfigXmlPath");
     }
 }

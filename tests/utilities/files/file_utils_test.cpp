@@ -82,6 +82,29 @@ TEST_F(ReadUTF8TextFileTest, PathThatCannotBeOpenedFailsAndEmptiesText) {
     }
 }
 
+TEST_F(ReadUTF8TextFileTest, FileOverSixteenMiBIsNotRead) {
+    const struct {
+        std::size_t size;
+        bool read;
+    } cases[] = {
+        {FileUtils::kLargestTextFile, true},
+        {FileUtils::kLargestTextFile + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        const std::wstring file = write("");
+        std::filesystem::resize_file(path, c.size);
+        std::wstring text = L"stale";
+        errno = 0;
+        EXPECT_EQ(FileUtils::readUTF8TextFile(file, text), c.read);
+        if (!c.read) {
+            EXPECT_EQ(errno, EFBIG);
+        }
+        EXPECT_EQ(text.size(), c.read ? c.size : 0u);
+        EXPECT_EQ(FileUtils::isTooLargeToRead(file), !c.read);
+    }
+}
+
 struct LogLine {
     int level;
     std::wstring component;
@@ -299,6 +322,106 @@ TEST_F(FileUtilsTest, SubFolderFailureDoesNotStopTheListing) {
                       }));
 }
 
+// Entries are deleted by their names' own bytes. A name that is not UTF-8 is gone afterwards, or
+// named in the failure list by its wide form, the invalid bytes as U+FFFD; an entry whose name is
+// that wide form is a different one and is deleted on its own.
+TEST_F(FileUtilsTest, NamesThatAreNotUtf8AreDeletedOrListed) {
+    const std::string invalid = "\xff\xfe";
+    const std::wstring invalidWide = L"\uFFFD\uFFFD";
+    const struct {
+        bool retryReadOnly;
+        bool result;
+        std::vector<std::wstring> failed;
+    } cases[] = {
+        {true, true, {}},
+        {false,
+         false,
+         {path("top/" + invalid) + L"/" + invalidWide,
+          L"RemoveDirectoryFailed:" + path("top/" + invalid),
+          L"RemoveDirectoryFailed:" + path("top")}},
+    };
+    ASSERT_EQ(platform::utf8ToWide(invalid), invalidWide);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.retryReadOnly ? "with retry" : "without retry");
+        folder.writeFile("top/" + invalid + "/" + invalid, "read-only", kReadOnlyFile);
+        folder.writeFile("top/" + invalid + "/\xEF\xBF\xBD\xEF\xBF\xBD", "U+FFFD twice");
+        folder.writeFile("top/\xc3(", "cut short");
+        folder.writeFile("top/plain", "x");
+        g_lines.clear();
+        std::vector<std::wstring> failed;
+        EXPECT_EQ(FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, c.retryReadOnly,
+                                                   nullptr, true),
+                  c.result);
+        EXPECT_EQ(failed, c.failed);
+        EXPECT_EQ(exists("top"), !c.result);
+        EXPECT_EQ(exists("top/" + invalid + "/" + invalid), !c.result);
+        EXPECT_FALSE(exists("top/" + invalid + "/\xEF\xBF\xBD\xEF\xBF\xBD"));
+        EXPECT_FALSE(exists("top/\xc3("));
+        EXPECT_FALSE(exists("top/plain"));
+        const std::wstring file = path("top/" + invalid) + L"/" + invalidWide;
+        if (c.retryReadOnly) {
+            EXPECT_EQ(g_lines,
+                      (std::vector<LogLine>{debug(fileRetryLine(file, kReadOnlyFileBits)),
+                                            info(L"Successfully deleted directory from path: " +
+                                                 path("top") + L". Recursive: 1")}));
+        } else {
+            EXPECT_EQ(g_lines.front(),
+                      error(L"Failed to delete file: '" + file + L"' LastError:" + number(EACCES)));
+        }
+    }
+}
+
+// The retry never touches the mode of a file that other links name: it unlinks this name only.
+TEST_F(FileUtilsTest, RetryLeavesTheModeOfAHardLinkedFile) {
+    for (const bool normalUser : {false, true}) {
+        SCOPED_TRACE(normalUser ? "as a normal user" : "as this user");
+        std::error_code ignored;
+        std::filesystem::remove_all(folder.path("top"), ignored);
+        std::filesystem::remove_all(folder.path("kept"), ignored);
+        folder.writeFile("kept/original", "shared", kReadOnlyFile);
+        folder.writeFile("kept/alone", "alone", kReadOnlyFile);
+        folder.makeFolder("top/sub");
+        for (const char* name : {"top/linked", "top/sub/linked", "top/single"}) {
+            const std::string original =
+                folder.path(std::string(name) == "top/single" ? "kept/alone" : "kept/original");
+            ASSERT_EQ(link(original.c_str(), folder.path(name).c_str()), 0);
+        }
+        // The second link of "alone" goes with the tree, so the tree holds its last link.
+        std::filesystem::remove(folder.path("kept/alone"));
+        const auto remove = [&] {
+            g_lines.clear();
+            std::vector<std::wstring> failed;
+            const bool tree =
+                FileUtils::DeleteDirectoryAtPath(path("top"), failed, true, true, nullptr, true);
+            return deleteOutcome(tree, failed, g_lines);
+        };
+        const auto outcome = testing_support::runAsUser(normalUser, folder.path(), remove);
+        ASSERT_TRUE(outcome);
+        ASSERT_GE(outcome->size(), 2u);
+        EXPECT_EQ((*outcome)[0], "1");
+        EXPECT_EQ((*outcome)[1], "0");
+        EXPECT_FALSE(exists("top"));
+        struct stat original {};
+        ASSERT_EQ(lstat(folder.path("kept/original").c_str(), &original), 0);
+        EXPECT_EQ(original.st_mode & 07777, kReadOnlyFile);
+        EXPECT_EQ(original.st_nlink, 1u);
+    }
+
+    // Through the single-file operation too, with the same line as for any read-only file.
+    folder.writeFile("file", "x", kReadOnlyFile);
+    ASSERT_EQ(link(folder.path("file").c_str(), folder.path("other").c_str()), 0);
+    g_lines.clear();
+    EXPECT_TRUE(FileUtils::deleteFileAtPath(path("file"), true, nullptr));
+    EXPECT_FALSE(exists("file"));
+    EXPECT_EQ(std::filesystem::status(folder.path("other")).permissions(),
+              std::filesystem::perms(kReadOnlyFile));
+    EXPECT_EQ(g_lines, std::vector<LogLine>{debug(fileRetryLine(path("file"), kReadOnlyFileBits))});
+    // Without the retry the file stays, as any read-only file does.
+    ASSERT_EQ(link(folder.path("other").c_str(), folder.path("file").c_str()), 0);
+    EXPECT_FALSE(FileUtils::deleteFileAtPath(path("file"), false, nullptr));
+    EXPECT_TRUE(exists("file"));
+}
+
 TEST_F(FileUtilsTest, PathsThatAreNoFolderAreLeftAlone) {
     folder.writeFile("file.txt", "x");
     ASSERT_EQ(symlink(folder.path("real").c_str(), folder.path("link").c_str()), 0);
@@ -450,6 +573,34 @@ TEST_F(FileUtilsTest, CreateDirectoryBuildsTreesAndTellsFilesApart) {
     EXPECT_FALSE(FileUtils::createDirectoryAtPath(path("file/sub")));
     EXPECT_EQ(g_lines, std::vector<LogLine>{
                            error(L"SHCreateDirectoryEx failed. Error: " + number(ENOTDIR))});
+}
+
+TEST_F(FileUtilsTest, PrivateDirectoryIsOwnerOnlyUnderEveryUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+        SCOPED_TRACE(mask);
+        const mode_t saved = umask(mask);
+        const std::string name = "downloads-" + std::to_string(mask);
+        const bool created = FileUtils::createPrivateDirectoryAtPath(path(name + "/{GUID}"));
+        umask(saved);
+        EXPECT_TRUE(created);
+        EXPECT_EQ(std::filesystem::status(folder.path(name + "/{GUID}")).permissions(),
+                  std::filesystem::perms::owner_all);
+        EXPECT_TRUE(FileUtils::createPrivateDirectoryAtPath(path(name + "/{GUID}")));
+    }
+    EXPECT_TRUE(g_lines.empty());
+
+    folder.writeFile("file", "x");
+    const struct {
+        std::string name;
+        int error;
+    } cases[] = {{"file", EEXIST}, {"file/sub", ENOTDIR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_lines.clear();
+        EXPECT_FALSE(FileUtils::createPrivateDirectoryAtPath(path(c.name)));
+        EXPECT_EQ(g_lines, std::vector<LogLine>{
+                               error(L"SHCreateDirectoryEx failed. Error: " + number(c.error))});
+    }
 }
 
 TEST_F(FileUtilsTest, TemporaryFolderComesFromTmpdir) {
