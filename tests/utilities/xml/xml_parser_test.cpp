@@ -452,6 +452,57 @@ TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
     EXPECT_FALSE(got);
 }
 
+TEST_F(XMLParserTest, NullArgumentIsTestedBeforeTheDocument) {
+    XMLParser empty;
+    const IXMLDOMElementPtr null;
+    const IXMLDOMNodeListPtr nullList;
+    std::wstring out = L"untouched";
+    IXMLDOMElementPtr got;
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+        std::wstring line;
+    } cases[] = {
+        {"getNodeAtIndexFromNodeList",
+         [&] { return bool(empty.getNodeAtIndexFromNodeList(nullList, 0)); },
+         L"getNodeAtIndexFromNodeList ... NodeList is null."},
+        {"getAttrsMapOfNode", [&] { return !empty.getAttrsMapOfNode(null).empty(); },
+         L"getMapFromNode ... Node is null."},
+        {"getMapFromNode", [&] { return !empty.getMapFromNode(null).empty(); },
+         L"getMapFromNode ... Node is null."},
+        {"addChildToNode", [&] { return empty.addChildToNode(null, null); },
+         L"addChildToNode ... newNode or node is null!"},
+        {"addTextChildToNode", [&] { return empty.addTextChildToNode(L"a", L"", null); },
+         L"addChildToNode ... node is null!"},
+        {"addTextChildToNodeAndGet",
+         [&] { return empty.addTextChildToNodeAndGet(L"a", L"", null, got); },
+         L"addChildToNode ... node is null!"},
+        {"deleteNode", [&] { return empty.deleteNode(null); },
+         L"Error in deleteNode node is null!"},
+        {"getXMLStringOfNode", [&] { return empty.getXMLStringOfNode(null, out); },
+         L"getNodeXMLString ... node is null!"},
+        {"getNodeXMLString", [&] { return empty.getNodeXMLString(null, out); },
+         L"getNodeXMLString ... node is null!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_lines.clear();
+        EXPECT_FALSE(c.call());
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, 20);
+        EXPECT_EQ(g_lines[0].text, c.line);
+    }
+    EXPECT_EQ(out, L"untouched");
+    EXPECT_FALSE(got);
+
+    // Without a document a null element is not looked at: the document check comes first.
+    g_lines.clear();
+    EXPECT_FALSE(empty.addAttributeToNode(null, L"a", L"b"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 50);
+    EXPECT_EQ(g_lines[0].text, L"xmldoc not initialized");
+}
+
 TEST_F(XMLParserTest, AddAttributeReplacesAnExistingValue) {
     load(L"<a x='1'/>");
     EXPECT_TRUE(parser.addAttributeToNode(root(), L"x", L"2"));
@@ -625,6 +676,60 @@ TEST_F(XMLParserTest, QueryThatRunsOutOfMemoryIsCaughtAndLogged) {
             }).join();
         }
     }
+}
+
+// Each edit names itself in its DOM error text, the text-child operations as addChildToNode, and
+// leaves the document as it was. Texts too long for any page the engine holds make it allocate.
+TEST_F(XMLParserTest, EditsTheEngineCannotMakeLogTheirDomErrors) {
+    const std::wstring longText(100000, L'x');
+    XMLParser other;
+    ASSERT_TRUE(other.initWithXMLString(L"<" + longText + L"/>"));
+    IXMLDOMElementPtr foreign;
+    ASSERT_TRUE(other.getRootNode(foreign));
+    IXMLDOMElementPtr got;
+    const struct {
+        const char* name;
+        std::function<bool(const IXMLDOMElementPtr& root)> call;
+        int level;
+        std::wstring prefix;
+        std::wstring suffix;
+    } cases[] = {
+        {"addChildToNode from another document",
+         [&](auto& r) { return parser.addChildToNode(foreign, r); }, 40,
+         L"Caught exception in ... addChildToNode. com error:0  system error:", L""},
+        {"addTextChildToNode",
+         [&](auto& r) { return parser.addTextChildToNode(L"n", longText, r); }, 40,
+         L"Caught exception in ... addChildToNode. com error:0  system error:", L""},
+        {"addTextChildToNodeAndGet",
+         [&](auto& r) { return parser.addTextChildToNodeAndGet(L"n", longText, r, got); }, 40,
+         L"Caught exception in ... addChildToNode. com error:0  system error:", L""},
+        {"addAttributeToNode value",
+         [&](auto& r) { return parser.addAttributeToNode(r, L"n", longText); }, 50,
+         L"Error Occured. com error:0 system error:", L"\n"},
+        {"addAttributeToNode name",
+         [&](auto& r) { return parser.addAttributeToNode(r, longText, L"v"); }, 50,
+         L"Error Occured. com error:0 system error:", L"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(L"<r><b/></r>");
+        const IXMLDOMElementPtr r = root();
+        ASSERT_TRUE(r);
+        bool result = true;
+        {
+            const EngineOutOfMemory outOfMemory;
+            result = c.call(r);
+        }
+        EXPECT_FALSE(result);
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, c.level);
+        const std::wstring& line = g_lines[0].text;
+        ASSERT_TRUE(line.starts_with(c.prefix) && line.ends_with(c.suffix)) << line;
+        EXPECT_TRUE(isPrefixThenNumber(line.substr(0, line.size() - c.suffix.size()), c.prefix))
+            << line;
+        EXPECT_EQ(documentXml(), L"<r><b/></r>");
+    }
+    EXPECT_FALSE(got);
 }
 
 TEST_F(XMLParserTest, Utf8ValueIsTheTextEncoded) {
