@@ -236,21 +236,7 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
         return {};
     }
     pugi::xpath_node_set matches = compiled->evaluate_node_set(store.document());
-    // Sets from "//" steps may come unsorted.
-    matches.sort();
-    std::vector<pugi::xml_node> nodes;
-    nodes.reserve(matches.size());
-    for (const pugi::xpath_node& match : matches) {
-        if (match.node()) {
-            nodes.push_back(match.node());
-        }
-    }
-    // Removed nodes lie under the holder, which stays the document's last child: in document
-    // order they follow every node still in the document, so only the tail needs looking at.
-    while (!nodes.empty() && store.isRemoved(nodes.back())) {
-        nodes.pop_back();
-    }
-    return nodes;
+    return store.inDocumentOrder(matches);
 }
 
 // The character data of `node` and its descendants, in document order.
@@ -608,6 +594,7 @@ bool XMLParser::addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNode
         // Within one document the node moves, leaving its old parent, as a DOM append does; a
         // node of another document is copied, so the copy lives as long as this document.
         pugi::xml_node parentNode = target->node;
+        target->store->noteEdit();
         if (child->store == target->store) {
             if (!parentNode.append_move(child->node)) {
                 throw DomError{};
@@ -659,6 +646,7 @@ bool XMLParser::addTextChildToNodeAndGet(const std::wstring& name, const std::ws
     }
     IXMLDOMElementPtr element;
     const bool added = guarded(logger, kAddTextChildAndGetTexts, [&] {
+        target->store->noteEdit();
         const pugi::xml_node appended = appendTextElement(target->node, name, text);
         element = HandleAccess::element(target->store, appended);
     });
@@ -692,8 +680,10 @@ bool XMLParser::addTextChildToNode(const std::wstring& name, const std::wstring&
     if (!checksPass(logger, kAddTextChildTexts, doc != nullptr, target != nullptr)) {
         return false;
     }
-    return guarded(logger, kAddTextChildTexts,
-                   [&] { appendTextElement(target->node, name, text); });
+    return guarded(logger, kAddTextChildTexts, [&] {
+        target->store->noteEdit();
+        appendTextElement(target->node, name, text);
+    });
 }
 
 bool XMLParser::getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml) const {

@@ -559,6 +559,77 @@ TEST_F(XMLParserTest, RemovedNodesAreNeverSelected) {
     }
 }
 
+// The ids of the elements `query` selects, in the order of the selection.
+std::vector<std::wstring> selectedIds(const XMLParser& parser, const std::wstring& query) {
+    std::int32_t count = 0;
+    const IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(query, &count);
+    std::vector<std::wstring> ids;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const XMLParser::StringMap attributes =
+            parser.getAttrsMapOfNode(parser.getNodeAtIndexFromNodeList(list, i));
+        const auto id = attributes.find(L"id");
+        ids.push_back(id != attributes.end() ? id->second : L"<none>");
+    }
+    return ids;
+}
+
+// The ids of the elements named `name` in the order their tags stand in `xml`.
+std::vector<std::wstring> idsInText(const std::wstring& xml, const std::wstring& name) {
+    std::vector<std::wstring> ids;
+    const std::wstring tag = L"<" + name + L" id=\"";
+    for (std::size_t at = xml.find(tag); at != std::wstring::npos; at = xml.find(tag, at + 1)) {
+        const std::size_t start = at + tag.size();
+        ids.push_back(xml.substr(start, xml.find(L'"', start) - start));
+    }
+    return ids;
+}
+
+// Edits move nodes away from the place their text had; a selection still follows the edited
+// document, on a document deep enough that each match has thousands of ancestors.
+TEST_F(XMLParserTest, SelectionAfterEditsOfADeepDocumentIsInDocumentOrder) {
+    constexpr int kDepth = 3000;
+    std::wstring xml;
+    for (int i = 0; i < kDepth; ++i) {
+        xml += L"<a id='a" + std::to_wstring(i) + L"'><b id='b" + std::to_wstring(i) + L"'/>";
+    }
+    for (int i = 0; i < kDepth; ++i) {
+        xml += L"</a>";
+    }
+    load(xml);
+    const IXMLDOMNodeListPtr as = parser.getNodeListForXQuery(L"//a", nullptr);
+    const IXMLDOMNodeListPtr bs = parser.getNodeListForXQuery(L"//b", nullptr);
+    // Removed: one b near the top, and the chain below a2900 with its b's.
+    ASSERT_TRUE(parser.deleteNode(parser.getNodeAtIndexFromNodeList(bs, 10)));
+    ASSERT_TRUE(parser.deleteNode(parser.getNodeAtIndexFromNodeList(as, 2900)));
+    // Moved: a b from near the top to the deepest a left, and one from deep down to the root.
+    ASSERT_TRUE(parser.addChildToNode(parser.getNodeAtIndexFromNodeList(bs, 20),
+                                      parser.getNodeAtIndexFromNodeList(as, 2899)));
+    ASSERT_TRUE(parser.addChildToNode(parser.getNodeAtIndexFromNodeList(bs, 2000),
+                                      parser.getNodeAtIndexFromNodeList(as, 0)));
+    // Added: a new b as the last child of a1000, after the whole chain below it.
+    IXMLDOMElementPtr added;
+    ASSERT_TRUE(parser.addTextChildToNodeAndGet(
+        L"b", L"", parser.getNodeAtIndexFromNodeList(as, 1000), added));
+    ASSERT_TRUE(parser.addAttributeToNode(added, L"id", L"new"));
+
+    const std::wstring edited = documentXml();
+    const std::vector<std::wstring> expectedB = idsInText(edited, L"b");
+    const std::vector<std::wstring> expectedA = idsInText(edited, L"a");
+    // b0 to b2899 without b10, and the new one.
+    ASSERT_EQ(expectedB.size(), 2900u);
+    ASSERT_EQ(expectedA.size(), 2900u);
+    // The edits changed the order of the text: the end is b20, the new b, then b2000.
+    ASSERT_EQ(std::vector<std::wstring>(expectedB.end() - 3, expectedB.end()),
+              (std::vector<std::wstring>{L"b20", L"new", L"b2000"}));
+    EXPECT_EQ(selectedIds(parser, L"//b"), expectedB);
+    EXPECT_EQ(selectedIds(parser, L"//a/b"), expectedB);
+    EXPECT_EQ(selectedIds(parser, L"//a"), expectedA);
+    // The second b of each a.
+    EXPECT_EQ(selectedIds(parser, L"//a/b[1]"),
+              (std::vector<std::wstring>{L"b20", L"new", L"b2000"}));
+    EXPECT_TRUE(g_lines.empty());
+}
+
 TEST_F(XMLParserTest, DeletingTheRootLeavesADocumentWithoutElement) {
     load(L"<a><b/></a>");
     EXPECT_TRUE(parser.deleteNode(root()));
