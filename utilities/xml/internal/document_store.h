@@ -33,7 +33,7 @@ class DocumentStore {
     // make the holder or refuses the move.
     bool removeFromParent(pugi::xml_node node);
 
-    // To be called after any node is added to or moved within the document.
+    // Called by every edit that adds a node to the document or moves one within it.
     void noteEdit() { edited_ = true; }
 
     // The matched nodes that are still in the document, in document order.
@@ -46,8 +46,8 @@ class DocumentStore {
 
   private:
     // Drops the removed nodes from the end of `nodes`, which is in document order: removed nodes
-    // follow every other node. Each node's ancestors are looked at once over all the calls it
-    // makes, so the cost is linear in the document's size.
+    // follow every other node. No ancestor is looked at twice, so the cost is linear in the
+    // document's size.
     void dropRemovedTail(std::vector<pugi::xml_node>& nodes) const;
 
     pugi::xml_document document_;
