@@ -1,5 +1,7 @@
-// Request documents of the host's services: a fixed root text with text children appended to its
+// Request documents for the host's services: a fixed root text with text children appended to its
 // root in a fixed order.
+//
+// Failures are logged by XMLParser, under its own tag, and nowhere else.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <sstream>
@@ -79,25 +80,82 @@ struct OperationTexts {
     const wchar_t* domError;
     const wchar_t* otherError;
     const wchar_t* unsupportedQuery;
+    // Null: no document gives the empty result without a line.
+    const wchar_t* noDocument;
+    // Null: a null argument, where the operation tests one, gives the empty result without a line.
+    const wchar_t* nullArgument = nullptr;
     LogLevel domLevel = LogLevel::Warn;
+    LogLevel noDocumentLevel = LogLevel::Debug;
 };
 
 #define KELVO_XML_OPERATION(name)                                            \
     OperationTexts {                                                         \
         L"Caught exception in ... " name L". com error:%x  system error:%d", \
             L"Caught exception in ... " name L". error:%d",                  \
-            name L" ... Unsupported selection query: %s"                     \
+            name L" ... Unsupported selection query: %s",                    \
+            name L" ... XMLParser not Initialized ..."                       \
     }
-
-// The other-exception text of addTextChildToNodeAndGet has no dot before "error".
-constexpr OperationTexts kAddTextChildAndGetTexts = {
-    L"Caught exception in ... addChildToNode. com error:%x  system error:%d",
-    L"Caught exception in ... addChildToNode error:%d", L""};
 
 constexpr OperationTexts atLevel(OperationTexts texts, LogLevel domLevel) {
     texts.domLevel = domLevel;
     return texts;
 }
+
+constexpr OperationTexts testingArgument(OperationTexts texts, const wchar_t* nullArgument) {
+    texts.nullArgument = nullArgument;
+    return texts;
+}
+
+constexpr OperationTexts withNoDocument(OperationTexts texts, const wchar_t* noDocument,
+                                        LogLevel level = LogLevel::Debug) {
+    texts.noDocument = noDocument;
+    texts.noDocumentLevel = level;
+    return texts;
+}
+
+constexpr OperationTexts withOtherError(OperationTexts texts, const wchar_t* otherError) {
+    texts.otherError = otherError;
+    return texts;
+}
+
+constexpr OperationTexts kNodeExistsTexts =
+    withNoDocument(KELVO_XML_OPERATION(L"nodeExistsXQuery"), nullptr);
+constexpr OperationTexts kStringValueTexts =
+    atLevel(KELVO_XML_OPERATION(L"stringValueForXQuery"), LogLevel::Debug);
+constexpr OperationTexts kNodeForQueryTexts = KELVO_XML_OPERATION(L"getNodeForXQuery");
+constexpr OperationTexts kNodeListTexts = KELVO_XML_OPERATION(L"getNodeListForXQuery");
+// Logs as the query that made the list.
+constexpr OperationTexts kNodeAtIndexTexts =
+    testingArgument(KELVO_XML_OPERATION(L"getNodeListForXQuery"),
+                    L"getNodeAtIndexFromNodeList ... NodeList is null.");
+// Its null node is named after getMapFromNode.
+constexpr OperationTexts kAttrsMapTexts =
+    testingArgument(KELVO_XML_OPERATION(L"getAttrsMapOfNode"), L"getMapFromNode ... Node is null.");
+// Gives its empty result silently, even for a null node.
+constexpr OperationTexts kChildNodesTexts =
+    withNoDocument(KELVO_XML_OPERATION(L"getChildNodesOfNode"), nullptr);
+constexpr OperationTexts kMapFromNodeTexts =
+    testingArgument(KELVO_XML_OPERATION(L"getMapFromNode"), L"getMapFromNode ... Node is null.");
+constexpr OperationTexts kRootNodeTexts = KELVO_XML_OPERATION(L"getRootNode");
+constexpr OperationTexts kAddChildTexts = testingArgument(
+    KELVO_XML_OPERATION(L"addChildToNode"), L"addChildToNode ... newNode or node is null!");
+// Both text-child operations log as addChildToNode.
+constexpr OperationTexts kAddTextChildTexts =
+    testingArgument(KELVO_XML_OPERATION(L"addChildToNode"), L"addChildToNode ... node is null!");
+// The same, but its other-exception text has no dot before "error".
+constexpr OperationTexts kAddTextChildAndGetTexts =
+    withOtherError(kAddTextChildTexts, L"Caught exception in ... addChildToNode error:%d");
+constexpr OperationTexts kDeleteNodeTexts =
+    testingArgument(KELVO_XML_OPERATION(L"deleteNode"), L"Error in deleteNode node is null!");
+// Both XML-of-a-node operations name a null node after getNodeXMLString.
+constexpr OperationTexts kXmlOfNodeTexts = testingArgument(
+    KELVO_XML_OPERATION(L"getXMLStringOfNode"), L"getNodeXMLString ... node is null!");
+constexpr OperationTexts kXmlOfFirstChildTexts = testingArgument(
+    KELVO_XML_OPERATION(L"getNodeXMLString"), L"getNodeXMLString ... node is null!");
+constexpr OperationTexts kXmlOfDocumentTexts = KELVO_XML_OPERATION(L"getXMLString");
+// A null element is one of its DOM errors, not a tested argument.
+constexpr OperationTexts kAddAttributeTexts = withNoDocument(
+    KELVO_XML_OPERATION(L"addAttributeToNode"), L"xmldoc not initialized", LogLevel::Error);
 
 void logDomError(Logger* logger, const OperationTexts& texts, unsigned code, int systemError) {
     kelvoLog(logger, texts.domLevel, kTag, texts.domError, code, systemError);
@@ -125,6 +183,25 @@ bool guarded(Logger* logger, const OperationTexts& texts, Body&& body) {
 
 void logLine(Logger* logger, LogLevel level, const wchar_t* text) {
     kelvoLog(logger, level, kTag, text);
+}
+
+// The checks an operation makes before its DOM work, the tested arguments first: false, with the
+// failing check's text logged, when an argument is null or there is no document.
+bool checksPass(Logger* logger, const OperationTexts& texts, bool hasDocument,
+                bool argumentsSet = true) {
+    if (!argumentsSet) {
+        if (texts.nullArgument != nullptr) {
+            logLine(logger, LogLevel::Debug, texts.nullArgument);
+        }
+        return false;
+    }
+    if (!hasDocument) {
+        if (texts.noDocument != nullptr) {
+            logLine(logger, texts.noDocumentLevel, texts.noDocument);
+        }
+        return false;
+    }
+    return true;
 }
 
 // A fresh document to parse into, so that a failed parse never touches the held one.
@@ -159,21 +236,7 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
         return {};
     }
     pugi::xpath_node_set matches = compiled->evaluate_node_set(store.document());
-    // Sets from "//" steps may come unsorted.
-    matches.sort();
-    std::vector<pugi::xml_node> nodes;
-    nodes.reserve(matches.size());
-    for (const pugi::xpath_node& match : matches) {
-        if (match.node()) {
-            nodes.push_back(match.node());
-        }
-    }
-    // Removed nodes lie under the holder, which stays the document's last child: in document
-    // order they follow every node still in the document, so only the tail needs looking at.
-    while (!nodes.empty() && store.isRemoved(nodes.back())) {
-        nodes.pop_back();
-    }
-    return nodes;
+    return store.inDocumentOrder(matches);
 }
 
 // The character data of `node` and its descendants, in document order.
@@ -305,25 +368,23 @@ bool XMLParser::initWithXMLString(const std::wstring& xml) {
 }
 
 bool XMLParser::nodeExistsXQuery(const std::wstring& query) const {
-    if (!doc) {
+    if (!checksPass(logger, kNodeExistsTexts, doc != nullptr)) {
         return false;
     }
     bool exists = false;
-    constexpr OperationTexts texts = KELVO_XML_OPERATION(L"nodeExistsXQuery");
-    guarded(logger, texts, [&] { exists = !selectNodes(logger, *doc, query, texts).empty(); });
+    guarded(logger, kNodeExistsTexts,
+            [&] { exists = !selectNodes(logger, *doc, query, kNodeExistsTexts).empty(); });
     return exists;
 }
 
 bool XMLParser::stringValueForXQuery(const std::wstring& query, std::wstring& value) const {
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"stringValueForXQuery ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kStringValueTexts, doc != nullptr)) {
         return false;
     }
     bool found = false;
-    constexpr OperationTexts texts =
-        atLevel(KELVO_XML_OPERATION(L"stringValueForXQuery"), LogLevel::Debug);
-    guarded(logger, texts, [&] {
-        const std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, texts);
+    guarded(logger, kStringValueTexts, [&] {
+        const std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, kStringValueTexts);
         if (!nodes.empty()) {
             value = nodeText(nodes.front());
             found = true;
@@ -333,14 +394,13 @@ bool XMLParser::stringValueForXQuery(const std::wstring& query, std::wstring& va
 }
 
 IXMLDOMElementPtr XMLParser::getNodeForXQuery(const std::wstring& query) const {
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getNodeForXQuery ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kNodeForQueryTexts, doc != nullptr)) {
         return {};
     }
     IXMLDOMElementPtr element;
-    constexpr OperationTexts texts = KELVO_XML_OPERATION(L"getNodeForXQuery");
-    guarded(logger, texts, [&] {
-        const std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, texts);
+    guarded(logger, kNodeForQueryTexts, [&] {
+        const std::vector<pugi::xml_node> nodes =
+            selectNodes(logger, *doc, query, kNodeForQueryTexts);
         if (!nodes.empty()) {
             element = HandleAccess::element(doc, nodes.front());
         }
@@ -353,14 +413,12 @@ IXMLDOMNodeListPtr XMLParser::getNodeListForXQuery(const std::wstring& query,
     if (count != nullptr) {
         *count = 0;
     }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getNodeListForXQuery ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kNodeListTexts, doc != nullptr)) {
         return {};
     }
     IXMLDOMNodeListPtr list;
-    constexpr OperationTexts texts = KELVO_XML_OPERATION(L"getNodeListForXQuery");
-    guarded(logger, texts, [&] {
-        std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, texts);
+    guarded(logger, kNodeListTexts, [&] {
+        std::vector<pugi::xml_node> nodes = selectNodes(logger, *doc, query, kNodeListTexts);
         if (nodes.empty()) {
             return;
         }
@@ -376,16 +434,11 @@ IXMLDOMNodeListPtr XMLParser::getNodeListForXQuery(const std::wstring& query,
 IXMLDOMElementPtr XMLParser::getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr& list,
                                                         std::int32_t index) const {
     const NodeListData* data = HandleAccess::data(list);
-    if (data == nullptr) {
-        logLine(logger, LogLevel::Debug, L"getNodeAtIndexFromNodeList ... NodeList is null.");
-        return {};
-    }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getNodeListForXQuery ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kNodeAtIndexTexts, doc != nullptr, data != nullptr)) {
         return {};
     }
     IXMLDOMElementPtr element;
-    guarded(logger, KELVO_XML_OPERATION(L"getNodeListForXQuery"), [&] {
+    guarded(logger, kNodeAtIndexTexts, [&] {
         if (index >= 0 && static_cast<std::size_t>(index) < data->nodes.size()) {
             element = HandleAccess::element(data->store, data->nodes[index]);
         }
@@ -395,12 +448,7 @@ IXMLDOMElementPtr XMLParser::getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr
 
 XMLParser::StringMap XMLParser::getAttrsMapOfNode(const IXMLDOMNodePtr& node) const {
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr) {
-        logLine(logger, LogLevel::Debug, L"getMapFromNode ... Node is null.");
-        return {};
-    }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getAttrsMapOfNode ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kAttrsMapTexts, doc != nullptr, ref != nullptr)) {
         return {};
     }
     if (ref->node.type() != pugi::node_element) {
@@ -411,7 +459,7 @@ XMLParser::StringMap XMLParser::getAttrsMapOfNode(const IXMLDOMNodePtr& node) co
         return {};
     }
     StringMap attributes;
-    guarded(logger, KELVO_XML_OPERATION(L"getAttrsMapOfNode"), [&] {
+    guarded(logger, kAttrsMapTexts, [&] {
         for (const pugi::xml_attribute attribute : ref->node.attributes()) {
             attributes.emplace(platform::utf8ToWide(attribute.name()),
                                platform::utf8ToWide(attribute.value()));
@@ -427,12 +475,12 @@ IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
     }
     *count = 0;
     const NodeRef* ref = HandleAccess::ref(node);
-    // Without a document the result is empty, as for every operation, but nothing is logged.
-    if (!doc || ref == nullptr || !ref->node.first_child()) {
+    if (!checksPass(logger, kChildNodesTexts, doc != nullptr, ref != nullptr) ||
+        !ref->node.first_child()) {
         return {};
     }
     IXMLDOMNodeListPtr list;
-    guarded(logger, KELVO_XML_OPERATION(L"getChildNodesOfNode"), [&] {
+    guarded(logger, kChildNodesTexts, [&] {
         std::vector<pugi::xml_node> children;
         for (const pugi::xml_node child : ref->node.children()) {
             children.push_back(child);
@@ -446,16 +494,11 @@ IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
 
 XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const {
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr) {
-        logLine(logger, LogLevel::Debug, L"getMapFromNode ... Node is null.");
-        return {};
-    }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getMapFromNode ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kMapFromNodeTexts, doc != nullptr, ref != nullptr)) {
         return {};
     }
     StringMap entries;
-    guarded(logger, KELVO_XML_OPERATION(L"getMapFromNode"), [&] {
+    guarded(logger, kMapFromNodeTexts, [&] {
         for (const pugi::xml_node child : ref->node.children()) {
             std::wstring name = domNodeName(child);
             // Too long a name is left out rather than cut, so that it cannot pass for a
@@ -473,12 +516,11 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getRootNode ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kRootNodeTexts, doc != nullptr)) {
         return false;
     }
     IXMLDOMElementPtr element;
-    if (!guarded(logger, KELVO_XML_OPERATION(L"getRootNode"),
+    if (!guarded(logger, kRootNodeTexts,
                  [&] { element = HandleAccess::element(doc, doc->documentElement()); })) {
         return false;
     }
@@ -486,25 +528,85 @@ bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
     return true;
 }
 
+namespace {
+
+bool sameAttributes(pugi::xml_node a, pugi::xml_node b) {
+    pugi::xml_attribute left = a.first_attribute();
+    pugi::xml_attribute right = b.first_attribute();
+    for (; left && right; left = left.next_attribute(), right = right.next_attribute()) {
+        if (std::strcmp(left.name(), right.name()) != 0 ||
+            std::strcmp(left.value(), right.value()) != 0) {
+            return false;
+        }
+    }
+    return !left && !right;
+}
+
+bool sameNode(pugi::xml_node a, pugi::xml_node b) {
+    return a.type() == b.type() && std::strcmp(a.name(), b.name()) == 0 &&
+           std::strcmp(a.value(), b.value()) == 0 && sameAttributes(a, b);
+}
+
+// True when `copy` holds every node, name, value and attribute of `source`: out of memory, the
+// engine leaves a string out of a copied subtree without saying so.
+bool isWholeCopy(pugi::xml_node source, pugi::xml_node copy) {
+    // Walked without recursion: a hostile document may nest very deeply.
+    for (pugi::xml_node s = source, c = copy;;) {
+        if (!sameNode(s, c)) {
+            return false;
+        }
+        if (s.first_child() || c.first_child()) {
+            if (!s.first_child() || !c.first_child()) {
+                return false;
+            }
+            s = s.first_child();
+            c = c.first_child();
+            continue;
+        }
+        while (s != source && !s.next_sibling()) {
+            if (c.next_sibling()) {
+                return false;
+            }
+            s = s.parent();
+            c = c.parent();
+        }
+        if (s == source) {
+            return true;
+        }
+        if (!c.next_sibling()) {
+            return false;
+        }
+        s = s.next_sibling();
+        c = c.next_sibling();
+    }
+}
+
+}  // namespace
+
 bool XMLParser::addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& parent) {
     const NodeRef* child = HandleAccess::ref(newChild);
     const NodeRef* target = HandleAccess::ref(parent);
-    if (child == nullptr || target == nullptr) {
-        logLine(logger, LogLevel::Debug, L"addChildToNode ... newNode or node is null!");
+    if (!checksPass(logger, kAddChildTexts, doc != nullptr,
+                    child != nullptr && target != nullptr)) {
         return false;
     }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
-        return false;
-    }
-    return guarded(logger, KELVO_XML_OPERATION(L"addChildToNode"), [&] {
+    return guarded(logger, kAddChildTexts, [&] {
         // Within one document the node moves, leaving its old parent, as a DOM append does; a
         // node of another document is copied, so the copy lives as long as this document.
         pugi::xml_node parentNode = target->node;
-        const pugi::xml_node appended = child->store == target->store
-                                            ? parentNode.append_move(child->node)
-                                            : parentNode.append_copy(child->node);
-        if (!appended) {
+        target->store->noteEdit();
+        if (child->store == target->store) {
+            if (!parentNode.append_move(child->node)) {
+                throw DomError{};
+            }
+            return;
+        }
+        const pugi::xml_node copy = parentNode.append_copy(child->node);
+        if (!copy) {
+            throw DomError{};
+        }
+        if (!isWholeCopy(child->node, copy)) {
+            parentNode.remove_child(copy);
             throw DomError{};
         }
     });
@@ -539,16 +641,12 @@ bool XMLParser::addTextChildToNodeAndGet(const std::wstring& name, const std::ws
                                          const IXMLDOMNodePtr& parent,
                                          IXMLDOMElementPtr& newChild) {
     const NodeRef* target = HandleAccess::ref(parent);
-    if (target == nullptr) {
-        logLine(logger, LogLevel::Debug, L"addChildToNode ... node is null!");
-        return false;
-    }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kAddTextChildAndGetTexts, doc != nullptr, target != nullptr)) {
         return false;
     }
     IXMLDOMElementPtr element;
     const bool added = guarded(logger, kAddTextChildAndGetTexts, [&] {
+        target->store->noteEdit();
         const pugi::xml_node appended = appendTextElement(target->node, name, text);
         element = HandleAccess::element(target->store, appended);
     });
@@ -560,16 +658,11 @@ bool XMLParser::addTextChildToNodeAndGet(const std::wstring& name, const std::ws
 
 bool XMLParser::deleteNode(const IXMLDOMNodePtr& node) {
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr) {
-        logLine(logger, LogLevel::Debug, L"Error in deleteNode node is null!");
-        return false;
-    }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"deleteNode ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kDeleteNodeTexts, doc != nullptr, ref != nullptr)) {
         return false;
     }
     bool removed = false;
-    guarded(logger, KELVO_XML_OPERATION(L"deleteNode"), [&] {
+    guarded(logger, kDeleteNodeTexts, [&] {
         if (!ref->store->hasParent(ref->node)) {
             return;
         }
@@ -584,55 +677,40 @@ bool XMLParser::deleteNode(const IXMLDOMNodePtr& node) {
 bool XMLParser::addTextChildToNode(const std::wstring& name, const std::wstring& text,
                                    const IXMLDOMNodePtr& parent) {
     const NodeRef* target = HandleAccess::ref(parent);
-    if (target == nullptr) {
-        logLine(logger, LogLevel::Debug, L"addChildToNode ... node is null!");
+    if (!checksPass(logger, kAddTextChildTexts, doc != nullptr, target != nullptr)) {
         return false;
     }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"addChildToNode ... XMLParser not Initialized ...");
-        return false;
-    }
-    return guarded(logger, KELVO_XML_OPERATION(L"addChildToNode"),
-                   [&] { appendTextElement(target->node, name, text); });
+    return guarded(logger, kAddTextChildTexts, [&] {
+        target->store->noteEdit();
+        appendTextElement(target->node, name, text);
+    });
 }
 
 bool XMLParser::getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml) const {
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr) {
-        logLine(logger, LogLevel::Debug, L"getNodeXMLString ... node is null!");
+    if (!checksPass(logger, kXmlOfNodeTexts, doc != nullptr, ref != nullptr)) {
         return false;
     }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getXMLStringOfNode ... XMLParser not Initialized ...");
-        return false;
-    }
-    return guarded(logger, KELVO_XML_OPERATION(L"getXMLStringOfNode"),
-                   [&] { xml = nodeXml(ref->node); });
+    return guarded(logger, kXmlOfNodeTexts, [&] { xml = nodeXml(ref->node); });
 }
 
 bool XMLParser::getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) const {
     const NodeRef* ref = HandleAccess::ref(node);
-    if (ref == nullptr) {
-        logLine(logger, LogLevel::Debug, L"getNodeXMLString ... node is null!");
-        return false;
-    }
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getNodeXMLString ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kXmlOfFirstChildTexts, doc != nullptr, ref != nullptr)) {
         return false;
     }
     const pugi::xml_node first = ref->node.first_child();
     if (!first) {
         return false;
     }
-    return guarded(logger, KELVO_XML_OPERATION(L"getNodeXMLString"), [&] { xml = nodeXml(first); });
+    return guarded(logger, kXmlOfFirstChildTexts, [&] { xml = nodeXml(first); });
 }
 
 bool XMLParser::getXMLString(std::wstring& xml) const {
-    if (!doc) {
-        logLine(logger, LogLevel::Debug, L"getXMLString ... XMLParser not Initialized ...");
+    if (!checksPass(logger, kXmlOfDocumentTexts, doc != nullptr)) {
         return false;
     }
-    return guarded(logger, KELVO_XML_OPERATION(L"getXMLString"), [&] { xml = documentXml(*doc); });
+    return guarded(logger, kXmlOfDocumentTexts, [&] { xml = documentXml(*doc); });
 }
 
 bool XMLParser::stringValueForXQueryAsUTF8(const std::wstring& query, std::string& value) const {
@@ -645,8 +723,7 @@ bool XMLParser::stringValueForXQueryAsUTF8(const std::wstring& query, std::strin
 
 bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::wstring& name,
                                    const std::wstring& value) {
-    if (!doc) {
-        logLine(logger, LogLevel::Error, L"xmldoc not initialized");
+    if (!checksPass(logger, kAddAttributeTexts, doc != nullptr)) {
         return false;
     }
     try {
@@ -657,10 +734,16 @@ bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::
         const std::string nativeName = platform::wideToUtf8(name);
         pugi::xml_node node = ref->node;
         pugi::xml_attribute attribute = node.attribute(nativeName.c_str());
-        if (!attribute) {
+        const bool added = !attribute;
+        if (added) {
             attribute = node.append_attribute(nativeName.c_str());
         }
-        if (!attribute || !attribute.set_value(platform::wideToUtf8(value).c_str())) {
+        if (!attribute || std::strcmp(attribute.name(), nativeName.c_str()) != 0 ||
+            !attribute.set_value(platform::wideToUtf8(value).c_str())) {
+            // Out of memory the engine may have appended the attribute without its name or value.
+            if (added && attribute) {
+                node.remove_attribute(attribute);
+            }
             throw DomError{};
         }
         return true;
@@ -669,7 +752,7 @@ bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::
         kelvoLog(logger, LogLevel::Error, kTag, L"Error Occured. com error:%x system error:%d\n",
                  kNoEngineStatus, systemError);
     } catch (...) {
-        logOtherError(logger, KELVO_XML_OPERATION(L"addAttributeToNode"), errno);
+        logOtherError(logger, kAddAttributeTexts, errno);
     }
     return false;
 }

@@ -452,6 +452,57 @@ TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
     EXPECT_FALSE(got);
 }
 
+TEST_F(XMLParserTest, NullArgumentIsTestedBeforeTheDocument) {
+    XMLParser empty;
+    const IXMLDOMElementPtr null;
+    const IXMLDOMNodeListPtr nullList;
+    std::wstring out = L"untouched";
+    IXMLDOMElementPtr got;
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+        std::wstring line;
+    } cases[] = {
+        {"getNodeAtIndexFromNodeList",
+         [&] { return bool(empty.getNodeAtIndexFromNodeList(nullList, 0)); },
+         L"getNodeAtIndexFromNodeList ... NodeList is null."},
+        {"getAttrsMapOfNode", [&] { return !empty.getAttrsMapOfNode(null).empty(); },
+         L"getMapFromNode ... Node is null."},
+        {"getMapFromNode", [&] { return !empty.getMapFromNode(null).empty(); },
+         L"getMapFromNode ... Node is null."},
+        {"addChildToNode", [&] { return empty.addChildToNode(null, null); },
+         L"addChildToNode ... newNode or node is null!"},
+        {"addTextChildToNode", [&] { return empty.addTextChildToNode(L"a", L"", null); },
+         L"addChildToNode ... node is null!"},
+        {"addTextChildToNodeAndGet",
+         [&] { return empty.addTextChildToNodeAndGet(L"a", L"", null, got); },
+         L"addChildToNode ... node is null!"},
+        {"deleteNode", [&] { return empty.deleteNode(null); },
+         L"Error in deleteNode node is null!"},
+        {"getXMLStringOfNode", [&] { return empty.getXMLStringOfNode(null, out); },
+         L"getNodeXMLString ... node is null!"},
+        {"getNodeXMLString", [&] { return empty.getNodeXMLString(null, out); },
+         L"getNodeXMLString ... node is null!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_lines.clear();
+        EXPECT_FALSE(c.call());
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, 20);
+        EXPECT_EQ(g_lines[0].text, c.line);
+    }
+    EXPECT_EQ(out, L"untouched");
+    EXPECT_FALSE(got);
+
+    // Without a document a null element is not looked at: the document check comes first.
+    g_lines.clear();
+    EXPECT_FALSE(empty.addAttributeToNode(null, L"a", L"b"));
+    ASSERT_EQ(g_lines.size(), 1u);
+    EXPECT_EQ(g_lines[0].level, 50);
+    EXPECT_EQ(g_lines[0].text, L"xmldoc not initialized");
+}
+
 TEST_F(XMLParserTest, AddAttributeReplacesAnExistingValue) {
     load(L"<a x='1'/>");
     EXPECT_TRUE(parser.addAttributeToNode(root(), L"x", L"2"));
@@ -506,6 +557,77 @@ TEST_F(XMLParserTest, RemovedNodesAreNeverSelected) {
         }
         EXPECT_EQ(selected, c.selected);
     }
+}
+
+// The ids of the elements `query` selects, in the order of the selection.
+std::vector<std::wstring> selectedIds(const XMLParser& parser, const std::wstring& query) {
+    std::int32_t count = 0;
+    const IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(query, &count);
+    std::vector<std::wstring> ids;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const XMLParser::StringMap attributes =
+            parser.getAttrsMapOfNode(parser.getNodeAtIndexFromNodeList(list, i));
+        const auto id = attributes.find(L"id");
+        ids.push_back(id != attributes.end() ? id->second : L"<none>");
+    }
+    return ids;
+}
+
+// The ids of the elements named `name` in the order their tags stand in `xml`.
+std::vector<std::wstring> idsInText(const std::wstring& xml, const std::wstring& name) {
+    std::vector<std::wstring> ids;
+    const std::wstring tag = L"<" + name + L" id=\"";
+    for (std::size_t at = xml.find(tag); at != std::wstring::npos; at = xml.find(tag, at + 1)) {
+        const std::size_t start = at + tag.size();
+        ids.push_back(xml.substr(start, xml.find(L'"', start) - start));
+    }
+    return ids;
+}
+
+// Edits move nodes away from the place their text had; a selection still follows the edited
+// document, on a document deep enough that each match has thousands of ancestors.
+TEST_F(XMLParserTest, SelectionAfterEditsOfADeepDocumentIsInDocumentOrder) {
+    constexpr int kDepth = 3000;
+    std::wstring xml;
+    for (int i = 0; i < kDepth; ++i) {
+        xml += L"<a id='a" + std::to_wstring(i) + L"'><b id='b" + std::to_wstring(i) + L"'/>";
+    }
+    for (int i = 0; i < kDepth; ++i) {
+        xml += L"</a>";
+    }
+    load(xml);
+    const IXMLDOMNodeListPtr as = parser.getNodeListForXQuery(L"//a", nullptr);
+    const IXMLDOMNodeListPtr bs = parser.getNodeListForXQuery(L"//b", nullptr);
+    // Removed: one b near the top, and the chain below a2900 with its b's.
+    ASSERT_TRUE(parser.deleteNode(parser.getNodeAtIndexFromNodeList(bs, 10)));
+    ASSERT_TRUE(parser.deleteNode(parser.getNodeAtIndexFromNodeList(as, 2900)));
+    // Moved: a b from near the top to the deepest a left, and one from deep down to the root.
+    ASSERT_TRUE(parser.addChildToNode(parser.getNodeAtIndexFromNodeList(bs, 20),
+                                      parser.getNodeAtIndexFromNodeList(as, 2899)));
+    ASSERT_TRUE(parser.addChildToNode(parser.getNodeAtIndexFromNodeList(bs, 2000),
+                                      parser.getNodeAtIndexFromNodeList(as, 0)));
+    // Added: a new b as the last child of a1000, after the whole chain below it.
+    IXMLDOMElementPtr added;
+    ASSERT_TRUE(parser.addTextChildToNodeAndGet(
+        L"b", L"", parser.getNodeAtIndexFromNodeList(as, 1000), added));
+    ASSERT_TRUE(parser.addAttributeToNode(added, L"id", L"new"));
+
+    const std::wstring edited = documentXml();
+    const std::vector<std::wstring> expectedB = idsInText(edited, L"b");
+    const std::vector<std::wstring> expectedA = idsInText(edited, L"a");
+    // b0 to b2899 without b10, and the new one.
+    ASSERT_EQ(expectedB.size(), 2900u);
+    ASSERT_EQ(expectedA.size(), 2900u);
+    // The edits changed the order of the text: the end is b20, the new b, then b2000.
+    ASSERT_EQ(std::vector<std::wstring>(expectedB.end() - 3, expectedB.end()),
+              (std::vector<std::wstring>{L"b20", L"new", L"b2000"}));
+    EXPECT_EQ(selectedIds(parser, L"//b"), expectedB);
+    EXPECT_EQ(selectedIds(parser, L"//a/b"), expectedB);
+    EXPECT_EQ(selectedIds(parser, L"//a"), expectedA);
+    // The second b of each a.
+    EXPECT_EQ(selectedIds(parser, L"//a/b[1]"),
+              (std::vector<std::wstring>{L"b20", L"new", L"b2000"}));
+    EXPECT_TRUE(g_lines.empty());
 }
 
 TEST_F(XMLParserTest, DeletingTheRootLeavesADocumentWithoutElement) {
@@ -625,6 +747,60 @@ TEST_F(XMLParserTest, QueryThatRunsOutOfMemoryIsCaughtAndLogged) {
             }).join();
         }
     }
+}
+
+// Each edit names itself in its DOM error text, the text-child operations as addChildToNode, and
+// leaves the document as it was. Texts too long for any page the engine holds make it allocate.
+TEST_F(XMLParserTest, EditsTheEngineCannotMakeLogTheirDomErrors) {
+    const std::wstring longText(100000, L'x');
+    XMLParser other;
+    ASSERT_TRUE(other.initWithXMLString(L"<" + longText + L"/>"));
+    IXMLDOMElementPtr foreign;
+    ASSERT_TRUE(other.getRootNode(foreign));
+    IXMLDOMElementPtr got;
+    const struct {
+        const char* name;
+        std::function<bool(const IXMLDOMElementPtr& root)> call;
+        int level;
+        std::wstring prefix;
+        std::wstring suffix;
+    } cases[] = {
+        {"addChildToNode from another document",
+         [&](auto& r) { return parser.addChildToNode(foreign, r); }, 40,
+         L"Caught exception in ... addChildToNode. com error:0  system error:", L""},
+        {"addTextChildToNode",
+         [&](auto& r) { return parser.addTextChildToNode(L"n", longText, r); }, 40,
+         L"Caught exception in ... addChildToNode. com error:0  system error:", L""},
+        {"addTextChildToNodeAndGet",
+         [&](auto& r) { return parser.addTextChildToNodeAndGet(L"n", longText, r, got); }, 40,
+         L"Caught exception in ... addChildToNode. com error:0  system error:", L""},
+        {"addAttributeToNode value",
+         [&](auto& r) { return parser.addAttributeToNode(r, L"n", longText); }, 50,
+         L"Error Occured. com error:0 system error:", L"\n"},
+        {"addAttributeToNode name",
+         [&](auto& r) { return parser.addAttributeToNode(r, longText, L"v"); }, 50,
+         L"Error Occured. com error:0 system error:", L"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(L"<r><b/></r>");
+        const IXMLDOMElementPtr r = root();
+        ASSERT_TRUE(r);
+        bool result = true;
+        {
+            const EngineOutOfMemory outOfMemory;
+            result = c.call(r);
+        }
+        EXPECT_FALSE(result);
+        ASSERT_EQ(g_lines.size(), 1u);
+        EXPECT_EQ(g_lines[0].level, c.level);
+        const std::wstring& line = g_lines[0].text;
+        ASSERT_TRUE(line.starts_with(c.prefix) && line.ends_with(c.suffix)) << line;
+        EXPECT_TRUE(isPrefixThenNumber(line.substr(0, line.size() - c.suffix.size()), c.prefix))
+            << line;
+        EXPECT_EQ(documentXml(), L"<r><b/></r>");
+    }
+    EXPECT_FALSE(got);
 }
 
 TEST_F(XMLParserTest, Utf8ValueIsTheTextEncoded) {

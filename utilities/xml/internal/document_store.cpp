@@ -1,5 +1,8 @@
 #include "utilities/xml/internal/document_store.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
 namespace kelvo::detail {
 
 pugi::xml_node DocumentStore::documentElement() const {
@@ -16,19 +19,8 @@ bool DocumentStore::hasParent(pugi::xml_node node) const {
     return parent && !isHolder(parent);
 }
 
-bool DocumentStore::isRemoved(pugi::xml_node node) const {
-    if (!holder_) {
-        return false;
-    }
-    for (pugi::xml_node up = node.parent(); up; up = up.parent()) {
-        if (up == holder_) {
-            return true;
-        }
-    }
-    return false;
-}
-
 bool DocumentStore::removeFromParent(pugi::xml_node node) {
+    edited_ = true;
     if (!holder_) {
         // An element with an empty name: no selection step can name it.
         holder_ = document_.append_child(pugi::node_element);
@@ -37,6 +29,83 @@ bool DocumentStore::removeFromParent(pugi::xml_node node) {
         }
     }
     return static_cast<bool>(holder_.append_move(node));
+}
+
+std::vector<pugi::xml_node> DocumentStore::inDocumentOrder(pugi::xpath_node_set& matches) const {
+    std::vector<pugi::xml_node> nodes;
+    nodes.reserve(matches.size());
+    if (!edited_ || matches.type() != pugi::xpath_node_set::type_unsorted) {
+        // Sets from "//" steps may come unsorted; unedited, the engine sorts them cheaply.
+        matches.sort();
+        for (const pugi::xpath_node& match : matches) {
+            if (match.node()) {
+                nodes.push_back(match.node());
+            }
+        }
+        dropRemovedTail(nodes);
+        return nodes;
+    }
+    std::unordered_set<pugi::xml_node_struct*> wanted;
+    wanted.reserve(matches.size());
+    for (const pugi::xpath_node& match : matches) {
+        if (match.node()) {
+            wanted.insert(match.node().internal_object());
+        }
+    }
+    // One walk in document order over everything but the holder, which is the last child of the
+    // document: removed nodes are never reached. Without recursion: a document may nest deeply.
+    const pugi::xml_node top = document_;
+    for (pugi::xml_node current = top.first_child(); current && !isHolder(current);) {
+        if (wanted.contains(current.internal_object())) {
+            nodes.push_back(current);
+            if (nodes.size() == wanted.size()) {
+                break;
+            }
+        }
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != top && !current.next_sibling()) {
+            current = current.parent();
+        }
+        if (current == top) {
+            break;
+        }
+        current = current.next_sibling();
+    }
+    return nodes;
+}
+
+void DocumentStore::dropRemovedTail(std::vector<pugi::xml_node>& nodes) const {
+    if (!holder_) {
+        return;
+    }
+    // Whether a node lies under the holder, for each node whose ancestors were walked.
+    std::unordered_map<pugi::xml_node_struct*, bool> removed;
+    std::vector<pugi::xml_node_struct*> path;
+    while (!nodes.empty()) {
+        path.clear();
+        bool verdict = false;
+        for (pugi::xml_node up = nodes.back().parent(); up; up = up.parent()) {
+            if (up == holder_) {
+                verdict = true;
+                break;
+            }
+            if (const auto known = removed.find(up.internal_object()); known != removed.end()) {
+                verdict = known->second;
+                break;
+            }
+            path.push_back(up.internal_object());
+        }
+        for (pugi::xml_node_struct* node : path) {
+            removed.emplace(node, verdict);
+        }
+        if (!verdict) {
+            return;
+        }
+        nodes.pop_back();
+    }
 }
 
 }  // namespace kelvo::detail

@@ -26,9 +26,6 @@ class DocumentStore {
     // itself, not the holder of removed nodes.
     bool hasParent(pugi::xml_node node) const;
 
-    // True when `node` lies inside the holder of removed nodes.
-    bool isRemoved(pugi::xml_node node) const;
-
     // True for the hidden holder itself, which serialisation leaves out.
     bool isHolder(pugi::xml_node node) const { return holder_ && node == holder_; }
 
@@ -36,8 +33,26 @@ class DocumentStore {
     // make the holder or refuses the move.
     bool removeFromParent(pugi::xml_node node);
 
+    // Called by every edit that adds a node to the document or moves one within it.
+    void noteEdit() { edited_ = true; }
+
+    // The matched nodes that are still in the document, in document order.
+    //
+    // The engine orders nodes of a parsed document by where their text lay, at no cost; once
+    // nodes were added or moved it compares two nodes by walking up to their common ancestor,
+    // which makes a selection on a deep document quadratic. An edited document is therefore
+    // ordered by one walk over it instead, linear in its size.
+    std::vector<pugi::xml_node> inDocumentOrder(pugi::xpath_node_set& matches) const;
+
   private:
+    // Drops the removed nodes from the end of `nodes`, which is in document order: removed nodes
+    // follow every other node. No ancestor is looked at twice, so the cost is linear in the
+    // document's size.
+    void dropRemovedTail(std::vector<pugi::xml_node>& nodes) const;
+
     pugi::xml_document document_;
+    // True once a node was added, moved or removed: the text order no longer holds.
+    bool edited_ = false;
     // Made on the first removal, as the document's last child, and it stays the last: nothing
     // else is ever added to the document node (every handle names an element, and edits append
     // under the element a handle names), and no handle ever names the holder.
