@@ -9,6 +9,7 @@
 #include "notifications/model/notification_kinds.h"
 #include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 namespace {
@@ -40,33 +41,27 @@ std::vector<std::wstring> wantedIds(const std::wstring& signal, KindTest wanted)
     if (!document.initWithXMLString(signal)) {
         return ids;
     }
-    std::int32_t count = 0;
-    const kelvo::IXMLDOMNodeListPtr signals =
-        document.getNodeListForXQuery(L"/notifications-signal/notification-signal", &count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const kelvo::IXMLDOMElementPtr element = document.getNodeAtIndexFromNodeList(signals, i);
-        const kelvo::XMLParser::StringMap attributes = document.getAttrsMapOfNode(element);
-        const auto type = attributes.find(L"type");
-        const auto subType = attributes.find(L"sub-type");
-        if (!wanted(type != attributes.end() ? type->second : std::wstring(),
-                    subType != attributes.end() ? subType->second : std::wstring())) {
-            continue;
-        }
-        std::wstring xml;
-        kelvo::XMLParser own;
-        if (!document.getXMLStringOfNode(element, xml) || !own.initWithXMLString(xml)) {
-            continue;
-        }
-        std::int32_t idCount = 0;
-        const kelvo::IXMLDOMNodeListPtr idNodes =
-            own.getNodeListForXQuery(L"//notification-id", &idCount);
-        for (std::int32_t j = 0; j < idCount; ++j) {
-            std::wstring id;
-            if (own.getNodeXMLString(own.getNodeAtIndexFromNodeList(idNodes, j), id)) {
-                ids.push_back(id);
+    kelvo::forEachSelected(
+        document, L"/notifications-signal/notification-signal",
+        [&](const kelvo::IXMLDOMElementPtr& element) {
+            const kelvo::XMLParser::StringMap attributes = document.getAttrsMapOfNode(element);
+            if (!wanted(kelvo::valueOrEmpty(attributes, L"type"),
+                        kelvo::valueOrEmpty(attributes, L"sub-type"))) {
+                return;
             }
-        }
-    }
+            std::wstring xml;
+            kelvo::XMLParser own;
+            if (!document.getXMLStringOfNode(element, xml) || !own.initWithXMLString(xml)) {
+                return;
+            }
+            kelvo::forEachSelected(own, L"//notification-id",
+                                   [&](const kelvo::IXMLDOMElementPtr& idNode) {
+                                       std::wstring id;
+                                       if (own.getNodeXMLString(idNode, id)) {
+                                           ids.push_back(id);
+                                       }
+                                   });
+        });
     return ids;
 }
 
@@ -97,24 +92,14 @@ void sendDataRequest(NotificationHost& host, const std::wstring& signal,
     host.sendToNotificationEngine(payload);
 }
 
-// The first text of each query in `document`; false when one is missing.
-bool readTexts(const kelvo::XMLParser& document,
-               std::initializer_list<std::pair<const wchar_t*, std::wstring*>> queries) {
-    for (const auto& [query, text] : queries) {
-        if (!document.stringValueForXQuery(query, *text)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The id, type and sub-type of a UI notification document; false when it does not load or lacks
 // one of them.
 bool readUiDocument(const std::wstring& xml, std::wstring& id, std::wstring& type,
                     std::wstring& subType) {
     kelvo::XMLParser document;
     return document.initWithXMLString(xml) &&
-           readTexts(document, {{L"//id", &id}, {L"//type", &type}, {L"//subtype", &subType}});
+           kelvo::readFirstTexts(document,
+                                 {{L"//id", &id}, {L"//type", &type}, {L"//subtype", &subType}});
 }
 
 }  // namespace

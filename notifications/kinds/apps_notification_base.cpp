@@ -4,6 +4,7 @@
 #include "notifications/host/container_requests.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 
@@ -52,12 +53,8 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
     const kelvo::IXMLDOMElementPtr iconInfo = product.getNodeForXQuery(L"//product/iconInfo");
     const auto icon =
         iconInfo ? product.getAttrsMapOfNode(iconInfo) : kelvo::XMLParser::StringMap{};
-    const auto attribute = [&icon](const wchar_t* name) {
-        const auto found = icon.find(name);
-        return found != icon.end() ? found->second : std::wstring();
-    };
-    iconId = attribute(L"iconId");
-    iconPath = attribute(L"iconPath");
+    iconId = kelvo::valueOrEmpty(icon, L"iconId");
+    iconPath = kelvo::valueOrEmpty(icon, L"iconPath");
 
     if (!product.stringValueForXQuery(L"//product/updateContext", updateContext)) {
         log(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",

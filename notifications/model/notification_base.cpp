@@ -8,6 +8,7 @@
 #include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 namespace {
@@ -67,17 +68,11 @@ void readMetaData(NotificationBase& notification) {
         return;
     }
     std::map<std::wstring, std::wstring> entries;
-    std::int32_t count = 0;
-    const kelvo::IXMLDOMNodeListPtr list =
-        metaDocument.getNodeListForXQuery(L"//metadata/entry", &count);
-    for (std::int32_t i = 0; list && i < count; ++i) {
-        const XMLParser::StringMap attributes =
-            metaDocument.getAttrsMapOfNode(metaDocument.getNodeAtIndexFromNodeList(list, i));
-        const auto name = attributes.find(L"key-name");
-        const auto value = attributes.find(L"key-value");
-        entries[name != attributes.end() ? name->second : std::wstring()] =
-            value != attributes.end() ? value->second : std::wstring();
-    }
+    kelvo::forEachSelected(metaDocument, L"//metadata/entry", [&](const IXMLDOMElementPtr& entry) {
+        const XMLParser::StringMap attributes = metaDocument.getAttrsMapOfNode(entry);
+        entries[kelvo::valueOrEmpty(attributes, L"key-name")] =
+            kelvo::valueOrEmpty(attributes, L"key-value");
+    });
     if (const auto found = entries.find(kTrackingSystemPayload); found != entries.end()) {
         notification.trackingSystemPayload = found->second;
     }

@@ -10,6 +10,7 @@
 #include "notifications/stores/notification_factory.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 namespace {
@@ -33,12 +34,8 @@ bool rewriteNotificationId(kelvo::XMLParser& parser, const std::wstring& key,
         return true;
     }
     // Every copy goes, so that no later reader can take an engine id for the key.
-    std::int32_t count = 0;
-    const kelvo::IXMLDOMNodeListPtr ids =
-        parser.getNodeListForXQuery(L"/notification/notification-id", &count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        parser.deleteNode(parser.getNodeAtIndexFromNodeList(ids, i));
-    }
+    kelvo::forEachSelected(parser, L"/notification/notification-id",
+                           [&](const kelvo::IXMLDOMElementPtr& id) { parser.deleteNode(id); });
     std::wstring rewritten;
     if (!parser.addTextChildToNode(L"notification-id", key, notification) ||
         !parser.getXMLString(rewritten)) {
