@@ -2,6 +2,7 @@
 
 #include "core/messaging/process_message_manager.h"
 #include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 namespace {
@@ -66,17 +67,12 @@ bool LocalizedStringTable::localizeAll(const std::wstring& dictionaryPath) {
     if (!reply.initWithXMLString(sendRequest(keys, dictionaryPath))) {
         return true;
     }
-    std::int32_t count = 0;
-    const kelvo::IXMLDOMNodeListPtr list = reply.getNodeListForXQuery(kReplyData, &count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const IXMLDOMElementPtr data = reply.getNodeAtIndexFromNodeList(list, i);
-        if (!data) {
-            continue;
+    kelvo::forEachSelected(reply, kReplyData, [&](const IXMLDOMElementPtr& data) {
+        if (data) {
+            cache_[kelvo::attributeOrEmpty(reply, data, L"toLocalize")] =
+                translationOf(reply, data);
         }
-        const auto attributes = reply.getAttrsMapOfNode(data);
-        const auto key = attributes.find(L"toLocalize");
-        cache_[key != attributes.end() ? key->second : L""] = translationOf(reply, data);
-    }
+    });
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/logging/applet_log.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 namespace {
@@ -132,15 +133,13 @@ constexpr FeatureRow kFeatures[] = {
 };
 
 bool hasChildElement(const XMLParser& document, const kelvo::IXMLDOMElementPtr& element) {
-    std::int32_t count = 0;
-    const kelvo::IXMLDOMNodeListPtr children = document.getChildNodesOfNode(element, &count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        // Only element items come back as elements.
-        if (document.getNodeAtIndexFromNodeList(children, i)) {
-            return true;
-        }
-    }
-    return false;
+    bool found = false;
+    // Only element items come back as elements.
+    kelvo::forEachChild(document, element, [&](const kelvo::IXMLDOMElementPtr& child) {
+        found = static_cast<bool>(child);
+        return !found;
+    });
+    return found;
 }
 
 }  // namespace
@@ -164,14 +163,9 @@ bool applyUserContextFeatures(const std::wstring& payload, GlobalContext& contex
             continue;
         }
         FeatureEntry entry;
-        if (const auto state = attributes.find(L"state"); state != attributes.end()) {
-            entry.state = state->second;
-        }
+        entry.state = kelvo::valueOrEmpty(attributes, L"state");
         entry.hasChildren = hasChildElement(document, element);
-        const auto childTexts = document.getMapFromNode(element);
-        if (const auto data = childTexts.find(L"data"); data != childTexts.end()) {
-            entry.data = data->second;
-        }
+        entry.data = kelvo::valueOrEmpty(document.getMapFromNode(element), L"data");
         const std::wstring_view name(id->second);
         if (!name.starts_with(kFeaturePrefix)) {
             continue;
