@@ -12,32 +12,21 @@
 #include <pugixml.hpp>
 
 #include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
 #include "platform/utf8_codec.h"
+#include "tools/host/in_process_module.h"
 
 namespace {
 
 using velmora::GlobalContext;
 using velmora::HomeAppBLMessageProcessor;
 
-// A host that answers every request at once with "1" (tray settings on) and keeps nothing.
-const wchar_t* answerAll(const RawMessage*, ReleaseFn* releaseSlot) {
-    *releaseSlot = nullptr;
-    return L"1";
-}
-
+// Started against a host that answers every request at once with "1" (tray settings on), keeps
+// nothing and logs nothing.
 GlobalContext& startedContext() {
-    static GlobalContext* context = [] {
-        static HostInterface host{};
-        host.send = &answerAll;
-        HomeAppBLMessageProcessor::getInstance().ProcessMessageManager::initialize(
-            L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0"
-            L"</appletVersion></CommandLineArguments>",
-            &host);
-        return GlobalContext::getInstance();
-    }();
-    return *context;
+    static GlobalContext& context =
+        velmora::host::startModuleInProcess(velmora::host::answerAllHost(false));
+    return context;
 }
 
 std::wstring batchOf(int count, int firstId) {

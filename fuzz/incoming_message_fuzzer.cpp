@@ -7,22 +7,18 @@
 // worker thread is started: sign-in and the load operations are never reached. Held state carries
 // over between inputs (a tray click can find a notification an earlier input filed) and is
 // emptied every kResetInterval inputs so memory stays bounded.
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "core/boundary/applet_message.h"
 #include "core/boundary/message_reply.h"
 #include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
-#include "include/velmora_host.h"
 #include "platform/utf8_codec.h"
-#include "platform/wide_format.h"
+#include "tools/host/in_process_module.h"
 
 namespace {
 
@@ -32,36 +28,10 @@ using velmora::MessageReply;
 
 constexpr unsigned kResetInterval = 64;
 
-const wchar_t* answerAll(const RawMessage*, ReleaseFn* releaseSlot) {
-    *releaseSlot = nullptr;
-    return L"1";
-}
-
-// Formats every line as a host would, so a payload that reached a format would show, then drops
-// it.
-void formatAndDrop(int, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                   const wchar_t* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const std::wstring line = platform::formatWide(format, args);
-    va_end(args);
-    static_cast<void>(line);
-}
-
 GlobalContext& startedContext() {
-    static GlobalContext* context = [] {
-        static HostInterface host{};
-        host.send = &answerAll;
-        host.log = &formatAndDrop;
-        // As the initialize export does, so that the applet's own lines are formatted too.
-        velmora::g_appletLog = host.log;
-        HomeAppBLMessageProcessor::getInstance().ProcessMessageManager::initialize(
-            L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0"
-            L"</appletVersion></CommandLineArguments>",
-            &host);
-        return GlobalContext::getInstance();
-    }();
-    return *context;
+    static GlobalContext& context =
+        velmora::host::startModuleInProcess(velmora::host::answerAllHost(true));
+    return context;
 }
 
 // One cycle of the worker, on this thread.

@@ -7,9 +7,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/core/context/global_context_fixture.h"
-#include "tests/notifications/notifications_test_support.h"
 #include "tests/notifications/stores/store_test_kind.h"
+#include "tests/support/fake_notification_host.h"
+#include "tests/support/log_filters.h"
+#include "tests/support/tray_click_assertions.h"
 
 namespace velmora {
 namespace {
@@ -24,19 +25,12 @@ using test_support::updatePayload;
 
 constexpr const wchar_t* kUpdates = L"UPDATES_AVAILABLE_NOTIFICATIONS";
 
-// The manager of the global context, making test kinds for every store.
-class NotificationsManagerTest : public test_support::GlobalContextFixture {
+// A manager of its own over a fake host of its own, making test kinds for every store.
+class NotificationsManagerTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        GlobalContextFixture::SetUp();
-        manager().setNotificationFactory(kinds.factory());
-    }
-    void TearDown() override {
-        GlobalContextFixture::TearDown();
-        manager().setNotificationFactory({});
-    }
+    void SetUp() override { manager().setNotificationFactory(kinds.factory()); }
 
-    NotificationsManager& manager() { return context->notificationsManager; }
+    NotificationsManager& manager() { return manager_; }
 
     bool parse(const StoreKindFields& fields) {
         std::wstring document = storeKindDocument(fields);
@@ -51,12 +45,14 @@ class NotificationsManagerTest : public test_support::GlobalContextFixture {
         return {found, category};
     }
 
-    // Scripts the user's tray setting of every area.
+    // The user's tray setting of every area, as the preferences answer it ("1" is on).
     void setTraySetting(const wchar_t* value) {
-        host.respond(L"Z3Prefs_CoreExt", L"GetValue", value);
+        host.setTraySettingDefault(std::wstring(value) == L"1");
     }
 
+    test_support::FakeNotificationHost host;
     StoreTestKinds kinds;
+    NotificationsManager manager_{host};
 };
 
 TEST_F(NotificationsManagerTest, FilesEachKindInItsStore) {
@@ -167,12 +163,10 @@ TEST_F(NotificationsManagerTest, TimelineSignalAsksForTheWantedIdsInOrder) {
         L"<notification-id>x1</notification-id></notification-signal>"
         L"</notifications-signal>";
     manager().onTimelineNotificationSignal(signal);
-    const auto sent = host.sentMessagesNamed(L"tqdx.notifications");
+    const auto sent = host.engineMessages();
     ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(sent[0].targetId, L"VRPClient_CoreExt");
-    EXPECT_EQ(sent[0].targetVersion, L"1.0");
-    EXPECT_EQ(sent[0].flags[0], 1);
-    EXPECT_EQ(sent[0].payload,
+    EXPECT_TRUE(host.appletSends().empty());
+    EXPECT_EQ(sent[0],
               L"<NEMessage action=\"GetDataByID\">"
               L"<request-context>tqdx.home.BL.Notifications.Timeline.Data</request-context>"
               L"<requestor-namespace>tqdx.home.BL.Notifications.Timeline.Data"
@@ -184,9 +178,9 @@ TEST_F(NotificationsManagerTest, TimelineSignalAsksForTheWantedIdsInOrder) {
 
     host.clearRecords();
     manager().onUpdatesNotificationSignal(signal);
-    const auto updates = host.sentMessagesNamed(L"tqdx.notifications");
+    const auto updates = host.engineMessages();
     ASSERT_EQ(updates.size(), 1u);
-    EXPECT_EQ(updates[0].payload,
+    EXPECT_EQ(updates[0],
               L"<NEMessage action=\"GetDataByID\">"
               L"<request-context>tqdx.home.BL.Notifications.Updates.Data</request-context>"
               L"<requestor-namespace>tqdx.home.BL.Notifications.Updates.Data"
@@ -215,7 +209,7 @@ TEST_F(NotificationsManagerTest, SignalWithoutAWantedIdSendsNothing) {
         SCOPED_TRACE(testing::Message() << signal);
         manager().onTimelineNotificationSignal(signal);
         manager().onUpdatesNotificationSignal(signal);
-        EXPECT_TRUE(host.sentMessages().empty());
+        EXPECT_TRUE(host.nothingSent());
     }
 }
 
@@ -226,32 +220,24 @@ TEST_F(NotificationsManagerTest, TrayClickGoesToTheStoreOfTheIdAndIsAnnounced) {
 
     EXPECT_TRUE(manager().takeActionOnOSTrayItem(trayAction(L"n1")));
     EXPECT_EQ(asTestKind(manager().getNotification(L"n1"))->actions.size(), 1u);
-    const auto broadcasts = host.sentMessagesNamed(L"BroadCastMessageToAllPanels");
+    const auto broadcasts = test_support::trayClickAnnouncements(host);
     ASSERT_EQ(broadcasts.size(), 1u);
     EXPECT_EQ(broadcasts[0].targetId, L"Z3Container_BL");
-    EXPECT_EQ(broadcasts[0].targetVersion, L"1.0");
-    EXPECT_EQ(broadcasts[0].flags[0], 1);
-    kelvo::XMLParser broadcast;
-    std::wstring message;
-    std::wstring data;
-    ASSERT_TRUE(broadcast.initWithXMLString(broadcasts[0].payload));
-    EXPECT_TRUE(broadcast.stringValueForXQuery(L"/xmlData/message", message));
-    EXPECT_TRUE(broadcast.stringValueForXQuery(L"/xmlData/payload", data));
-    EXPECT_EQ(message, L"tqdx.onOSTrayClicked");
-    EXPECT_EQ(data,
+    EXPECT_EQ(broadcasts[0].message, L"tqdx.onOSTrayClicked");
+    EXPECT_EQ(broadcasts[0].data,
               L"<NotificationData><notificationID>n1</notificationID>"
               L"<type>APPS_NOTIFICATIONS</type><subType>APP_INSTALL_NOTIFICATIONS</subType>"
               L"<origin>SERVER</origin><payload>&lt;p a=\"1\"&gt;x &amp;amp; y&lt;/p&gt;"
               L"</payload></NotificationData>");
-    ASSERT_EQ(test_support::sentEvents(host).size(), 1u);
-    EXPECT_EQ(test_support::sentEvents(host)[0].params[0].second, L"Home");
+    ASSERT_EQ(host.analyticsEvents().size(), 1u);
+    EXPECT_EQ(host.analyticsEvents()[0].params[0].second, L"Home");
 
     host.clearRecords();
     EXPECT_TRUE(manager().takeActionOnOSTrayItem(trayAction(L"ctx")));
     EXPECT_EQ(asTestKind(manager().getNotification(L"ctx"))->actions.size(), 1u);
-    EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
-    ASSERT_EQ(test_support::sentEvents(host).size(), 1u);
-    EXPECT_EQ(test_support::sentEvents(host)[0].params[0].second, L"UC");
+    EXPECT_TRUE(test_support::announcedOneTrayClick(host, L"ctx"));
+    ASSERT_EQ(host.analyticsEvents().size(), 1u);
+    EXPECT_EQ(host.analyticsEvents()[0].params[0].second, L"UC");
 }
 
 TEST_F(NotificationsManagerTest, TrayClickWithoutAFiledIdFails) {
@@ -260,13 +246,13 @@ TEST_F(NotificationsManagerTest, TrayClickWithoutAFiledIdFails) {
     EXPECT_FALSE(manager().takeActionOnOSTrayItem(trayAction(L"unknown")));
     EXPECT_FALSE(manager().takeActionOnOSTrayItem(L"<actionMessage><action/></actionMessage>"));
     EXPECT_FALSE(manager().takeActionOnOSTrayItem(L"<actionMessage>"));
-    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_TRUE(host.nothingSent());
     EXPECT_EQ(lookUp(L"unknown"), std::make_pair(false, -1));
 }
 
 TEST_F(NotificationsManagerTest, BroadcastOfNoNotificationSendsNothing) {
-    NotificationsManager::broadcastOSTrayClicked(test_support::testHost(), nullptr);
-    EXPECT_TRUE(host.sentMessages().empty());
+    NotificationsManager::broadcastOSTrayClicked(host, nullptr);
+    EXPECT_TRUE(host.nothingSent());
 }
 
 TEST_F(NotificationsManagerTest, TrayNotificationsFollowTheUsersSettingByKind) {
@@ -275,7 +261,7 @@ TEST_F(NotificationsManagerTest, TrayNotificationsFollowTheUsersSettingByKind) {
         const wchar_t* subType;
         const wchar_t* setting;
         bool enabled;
-        const wchar_t* key;  // null: no setting asked
+        const wchar_t* key;  // null: no setting asked; the core turns the type into the key
     } cases[] = {
         {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", L"1", true,
          L"apps.general.showTrayNotifications"},
@@ -304,17 +290,12 @@ TEST_F(NotificationsManagerTest, TrayNotificationsFollowTheUsersSettingByKind) {
         SCOPED_TRACE(testing::Message() << c.subType << " " << c.setting);
         host.clearRecords();
         setTraySetting(c.setting);
-        EXPECT_EQ(
-            GlobalContext::getInstance()->notificationsManager.isTrayNotificationEnabledForKind(
-                c.type, c.subType),
-            c.enabled);
-        const auto asked = host.sentMessagesNamed(L"GetValue");
+        EXPECT_EQ(manager().isTrayNotificationEnabledForKind(c.type, c.subType), c.enabled);
+        const auto asked = host.traySettingQuestions();
         if (c.key == nullptr) {
             EXPECT_TRUE(asked.empty());
         } else {
-            ASSERT_EQ(asked.size(), 1u);
-            EXPECT_NE(asked[0].payload.find(std::wstring(L"<key>") + c.key + L"</key>"),
-                      std::wstring::npos);
+            EXPECT_EQ(asked, std::vector<std::wstring>{c.type});
         }
     }
 }
@@ -350,26 +331,20 @@ TEST_F(NotificationsManagerTest, TrayDecisionFromTheUiDocument) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setTraySetting(c.setting);
-        EXPECT_EQ(
-            GlobalContext::getInstance()->notificationsManager.shouldShowOSTrayNotificationFromXml(
-                c.xml),
-            c.shown);
+        EXPECT_EQ(manager().shouldShowOSTrayNotificationFromXml(c.xml), c.shown);
     }
 
     kinds.prepare = [](StoreTestKind& kind) { kind.showInTimeline = false; };
     ASSERT_TRUE(parse({.id = L"hidden"}));
-    EXPECT_TRUE(GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineFromXml(
-        uiDocument(L"new")));
-    EXPECT_FALSE(GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineFromXml(
-        uiDocument(L"hidden")));
-    EXPECT_FALSE(GlobalContext::getInstance()->notificationsManager.shouldShowInTimelineFromXml(
+    EXPECT_TRUE(manager().shouldShowInTimelineFromXml(uiDocument(L"new")));
+    EXPECT_FALSE(manager().shouldShowInTimelineFromXml(uiDocument(L"hidden")));
+    EXPECT_FALSE(manager().shouldShowInTimelineFromXml(
         L"<Notification><id>u</id><type>APPS_NOTIFICATIONS</type>"
         L"<subtype>UPDATES_AVAILABLE_NOTIFICATIONS</subtype></Notification>"));
 }
 
 TEST_F(NotificationsManagerTest, GroupedTrayTextOnlyForGroupingKinds) {
-    test_support::loadEnglishTexts(host, *context);
-    StoreTestKind notification(test_support::testHost(), nullptr);
+    StoreTestKind notification(host, nullptr);
     const struct {
         const char* name;
         bool grouped;
@@ -393,16 +368,14 @@ TEST_F(NotificationsManagerTest, GroupedTrayTextOnlyForGroupingKinds) {
         std::wstring text = L"kept";
         std::wstring title = L"kept";
         std::wstring key;
-        EXPECT_EQ(GlobalContext::getInstance()->notificationsManager.getGroupedTrayNotificationText(
-                      &notification, text, title, key),
+        EXPECT_EQ(manager().getGroupedTrayNotificationText(&notification, text, title, key),
                   c.result);
         EXPECT_EQ(key, c.groupKey);
         EXPECT_EQ(text, c.text);
         EXPECT_EQ(title, c.title);
     }
     std::wstring text, title, key = L"kept";
-    EXPECT_FALSE(GlobalContext::getInstance()->notificationsManager.getGroupedTrayNotificationText(
-        nullptr, text, title, key));
+    EXPECT_FALSE(manager().getGroupedTrayNotificationText(nullptr, text, title, key));
     EXPECT_EQ(key, L"kept");
 }
 
@@ -427,15 +400,6 @@ TEST_F(NotificationsManagerTest, ClearWithoutAllKeepsTheIndex) {
     EXPECT_EQ(kinds.destroyed, 1);
     // The id still names its store, which no longer holds it.
     EXPECT_EQ(lookUp(L"n1"), std::make_pair(false, 0));
-}
-
-TEST_F(NotificationsManagerTest, StopAndResetDeletesEveryNotification) {
-    ASSERT_TRUE(parse({.id = L"n1"}));
-    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
-    EXPECT_TRUE(context->stopAndReset());
-    EXPECT_EQ(kinds.destroyed, 2);
-    EXPECT_EQ(lookUp(L"n1"), std::make_pair(false, -1));
-    EXPECT_EQ(lookUp(L"ctx"), std::make_pair(false, -1));
 }
 
 TEST_F(NotificationsManagerTest, HostQueriesWhileTheWorkerParses) {

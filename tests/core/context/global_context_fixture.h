@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/context/global_context.h"
-#include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
+#include "tests/support/localization_responder.h"
 #include "tools/host/host_recorder.h"
-#include "utilities/logging/log_routing.h"
+#include "tools/host/in_process_module.h"
 
 namespace velmora::test_support {
 
@@ -24,17 +26,11 @@ class GlobalContextFixture : public ::testing::Test {
     void SetUp() override {
         // Only the manager's part: the processor's own start-up registers handlers and loads
         // texts, which these tests do not want.
-        g_appletLog = host.hostInterface()->log;
-        processor().ProcessMessageManager::initialize(kStartArguments, host.hostInterface());
-        context = GlobalContext::getInstance();
+        context = &host::startModuleInProcess(host.hostInterface(), kStartArguments);
         context->stopAndReset();
         host.clearRecords();
     }
-    void TearDown() override {
-        context->stopAndReset();
-        kelvo::g_logCallback = nullptr;
-        g_appletLog = nullptr;
-    }
+    void TearDown() override { host::stopModuleInProcess(); }
 
     static HomeAppBLMessageProcessor& processor() {
         return HomeAppBLMessageProcessor::getInstance();
@@ -43,5 +39,14 @@ class GlobalContextFixture : public ::testing::Test {
     host::HostRecorder host;
     GlobalContext* context = nullptr;
 };
+
+// Fills the global context's texts from a localization service that answers every key with
+// `translate` (the key's English wording by default), then forgets what the loading sent.
+inline void loadLocalizedTexts(host::HostRecorder& host, GlobalContext& context,
+                               Translation translate = englishWording) {
+    answerLocalization(host, std::move(translate));
+    context.localizedTexts.load(L"/opt/velmora/resource/Dictionary");
+    host.clearRecords();
+}
 
 }  // namespace velmora::test_support

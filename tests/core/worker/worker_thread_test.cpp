@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "core/context/global_context.h"
-#include "tests/notifications/model/test_notification.h"
+#include "tests/core/context/context_notification_fixture.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -29,10 +29,10 @@ std::wstring field(const std::wstring& document, const wchar_t* query) {
     return value;
 }
 
-class WorkerCycleTest : public test_support::NotificationFixture {
+class WorkerCycleTest : public test_support::ContextNotificationFixture {
   protected:
     void SetUp() override {
-        NotificationFixture::SetUp();
+        ContextNotificationFixture::SetUp();
         host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
         kinds.prepare = [](StoreTestKind& kind) {
             kind.trayContextFromId = true;
@@ -44,7 +44,7 @@ class WorkerCycleTest : public test_support::NotificationFixture {
     void TearDown() override {
         context->notificationsManager.clear(true);
         context->notificationsManager.setNotificationFactory({});
-        NotificationFixture::TearDown();
+        ContextNotificationFixture::TearDown();
     }
 
     static std::wstring update(const std::wstring& context, const std::wstring& timestamp) {

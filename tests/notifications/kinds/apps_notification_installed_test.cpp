@@ -21,7 +21,7 @@ class AppsNotificationInstalledTest : public test_support::NotificationFixture {
         fields.payload = product.toXml();
         return test_support::notificationDocument(fields);
     }
-    AppsNotificationInstalled notification{test_support::testHost()};
+    AppsNotificationInstalled notification{host};
 };
 
 TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
@@ -40,7 +40,7 @@ TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
         if (c.willLaunch) {
             product.extra = {{L"willLaunch", *c.willLaunch}};
         }
-        AppsNotificationInstalled fresh{test_support::testHost()};
+        AppsNotificationInstalled fresh{host};
         ASSERT_TRUE(fresh.parseNotification(document(product)));
         EXPECT_EQ(fresh.getTrayMessage(), c.message);
         EXPECT_EQ(fresh.getTrayTitle(), L"Quendel");
@@ -55,7 +55,7 @@ TEST_F(AppsNotificationInstalledTest, TimelineTextLinksTheTutorialsWhenThereAreA
               L"You installed <span class=\"prodName\">Tolvane Cobbet</span>   |   "
               L"<a id=\"1\">View tutorials</a>");
 
-    AppsNotificationInstalled plain{test_support::testHost()};
+    AppsNotificationInstalled plain{host};
     ASSERT_TRUE(plain.parseNotification(document(ProductPayload{})));
     EXPECT_EQ(plain.msgHTML,
               L"You installed <strong><span class=\"prodName\">Tolvane Cobbet</span></strong>");
@@ -98,7 +98,7 @@ TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccept
     ProductPayload empty;
     empty.productName = L"";
     empty.icon.reset();
-    AppsNotificationInstalled accepted{test_support::testHost()};
+    AppsNotificationInstalled accepted{host};
     EXPECT_TRUE(accepted.parseNotification(document(empty)));
     EXPECT_EQ(accepted.iconId, L"");
     EXPECT_EQ(accepted.iconPath, L"");
@@ -118,11 +118,12 @@ TEST_F(AppsNotificationInstalledTest, TrayClickOpensTheApplicationsTabWithoutAQu
     ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
     host.clearRecords();
     EXPECT_TRUE(notification.takeActionOnOSTrayItem(L"<data/>"));
-    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
-    ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
-    EXPECT_TRUE(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").empty());
-    EXPECT_FALSE(context->analytics.analyticsSentByAction);
+    EXPECT_EQ(host.openedTabs(),
+              std::vector<std::wstring>{L"<data><TabId>Durnell_UI</TabId></data>"});
+    EXPECT_TRUE(host.analyticsEvents().empty());
+    // The action's mark comes first, so the tab switch reports no event of its own.
+    EXPECT_EQ(host.hostCalls(),
+              (std::vector<std::wstring>{L"markAnalyticsSentByAction", L"openPanelTab"}));
 }
 
 TEST_F(AppsNotificationInstalledTest, TutorialActionOpensTheJumpAddressAndReportsIt) {
@@ -130,23 +131,21 @@ TEST_F(AppsNotificationInstalledTest, TutorialActionOpensTheJumpAddressAndReport
     product.extra = {{L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
     ASSERT_TRUE(notification.parseNotification(document(product)));
     host.clearRecords();
-    host.respond(L"Z3Container_BL", L"GetProxyCredentials",
-                 L"<proxy-preferences><proxy-user>u</proxy-user><proxy-password>p</proxy-password>"
-                 L"</proxy-preferences>");
+    host.setProxyCredentials({.user = L"u", .password = L"p"});
     EXPECT_TRUE(notification.takeActionOnTimelineItem(
         L"<data><actionMessage><itemIndex>1</itemIndex></actionMessage></data>"));
-    const auto jumps = host.sentMessagesNamed(L"OpenUDXJumpURL");
+    const auto jumps = host.jumpUrlRequests();
     ASSERT_EQ(jumps.size(), 1u);
-    EXPECT_NE(jumps[0].payload.find(L"<clientId>QuendelWeb1</clientId><redirectURI>"
+    EXPECT_NE(jumps[0].toXml().find(L"<clientId>QuendelWeb1</clientId><redirectURI>"
                                     L"https://learn.tolvane.com/cobbet</redirectURI>"),
               std::wstring::npos);
-    EXPECT_NE(jumps[0].payload.find(L"<proxyUserName>u</proxyUserName>"), std::wstring::npos);
-    EXPECT_EQ(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").size(), 1u);
+    EXPECT_EQ(jumps[0].proxyUserName, L"u");
+    EXPECT_EQ(host.analyticsEvents().size(), 1u);
 
     host.clearRecords();
     EXPECT_TRUE(notification.takeActionOnTimelineItem(
         L"<data><actionMessage><itemIndex>0</itemIndex></actionMessage></data>"));
-    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_TRUE(host.nothingSent());
     EXPECT_FALSE(notification.takeActionOnTimelineItem(L"<data/>"));
 }
 

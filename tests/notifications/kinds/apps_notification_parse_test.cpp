@@ -27,13 +27,7 @@ class AppsNotificationParseTest : public test_support::NotificationFixture {
   protected:
     // (level, text) of every line the applet logged.
     std::vector<std::pair<int, std::wstring>> loggedLines() const {
-        std::vector<std::pair<int, std::wstring>> lines;
-        for (const host::LogLine& line : host.logLines()) {
-            if (line.module == L"VelmoraBL" && line.component == L"Velmora_BL") {
-                lines.emplace_back(line.level, line.text);
-            }
-        }
-        return lines;
+        return test_support::appletLogLines(host);
     }
 };
 
@@ -49,11 +43,9 @@ ProductPayload onlyProductName() {
 
 TEST_F(AppsNotificationParseTest, LogsEachLineOnceInTheOrderOfTheSteps) {
     using Lines = std::vector<std::pair<int, std::wstring>>;
-    const auto installed = [] {
-        return std::make_unique<AppsNotificationInstalled>(test_support::testHost());
-    };
-    const auto startTrial = [] {
-        return std::make_unique<AppsNotificationStartTrialWorkflow>(test_support::testHost());
+    const auto installed = [this] { return std::make_unique<AppsNotificationInstalled>(host); };
+    const auto startTrial = [this] {
+        return std::make_unique<AppsNotificationStartTrialWorkflow>(host);
     };
     ProductPayload complete;
     complete.extra = {{L"launchPath", L"/apps/cobbet"},

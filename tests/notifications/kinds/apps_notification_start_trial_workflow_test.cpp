@@ -20,7 +20,7 @@ class StartTrialTest : public test_support::NotificationFixture {
         fields.payload = product.toXml();
         return test_support::notificationDocument(fields);
     }
-    AppsNotificationStartTrialWorkflow notification{test_support::testHost()};
+    AppsNotificationStartTrialWorkflow notification{host};
 };
 
 TEST_F(StartTrialTest, TextsNameTheTrialDaysAndLinkTheProduct) {
@@ -49,10 +49,10 @@ TEST_F(StartTrialTest, TrayClickOnlyTellsWhetherThereIsAnInformationPage) {
     EXPECT_TRUE(notification.takeActionOnOSTrayItem(L"<data/>"));
     ProductPayload withoutPage;
     withoutPage.ProdInfoURL.reset();
-    AppsNotificationStartTrialWorkflow other{test_support::testHost()};
+    AppsNotificationStartTrialWorkflow other{host};
     ASSERT_TRUE(other.parseNotification(document(withoutPage)));
     EXPECT_FALSE(other.takeActionOnOSTrayItem(L"<data/>"));
-    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_TRUE(host.nothingSent());
 }
 
 TEST_F(StartTrialTest, LongProductNamesAreCutInTheTrayOnly) {

@@ -11,7 +11,6 @@
 namespace velmora {
 namespace {
 
-using test_support::loadLocalizedTexts;
 using test_support::notificationDocument;
 using test_support::NotificationFields;
 using test_support::TestNotification;
@@ -106,7 +105,7 @@ TEST_F(NotificationBaseTest, StateRulesDependOnTheHeldStateAndTheKind) {
         const std::wstring document = notificationDocument(fields);
         SCOPED_TRACE(document + L" held " + c.held);
         host.clearRecords();
-        TestNotification notification;
+        TestNotification notification{host};
         notification.state = c.held;
         ASSERT_TRUE(baseParse(notification, document));
         EXPECT_EQ(notification.state, c.expected);
@@ -122,24 +121,24 @@ TEST_F(NotificationBaseTest, StateRulesDependOnTheHeldStateAndTheKind) {
 }
 
 TEST_F(NotificationBaseTest, StateLogLinesAreDebugExceptTheReadOne) {
-    TestNotification complete;
+    TestNotification complete{host};
     complete.state = L"COMPLETE";
     NotificationFields fields;
     fields.state = L"EXPIRED";
     ASSERT_TRUE(baseParse(complete, notificationDocument(fields)));
-    TestNotification read;
+    TestNotification read{host};
     read.state = L"READ";
     fields.state = L"READ";
     ASSERT_TRUE(baseParse(read, notificationDocument(fields)));
     std::vector<int> levels;
-    for (const host::LogLine& line : host.logLines()) {
+    for (const auto& line : host.logLines()) {
         levels.push_back(line.level);
     }
     EXPECT_EQ(levels, (std::vector<int>{20, 20, 50}));
 }
 
 TEST_F(NotificationBaseTest, ExpiredIsFinalAndCompleteOnlyBecomesExpired) {
-    TestNotification notification;
+    TestNotification notification{host};
     NotificationFields fields;
     const struct {
         const wchar_t* documentState;
@@ -186,7 +185,7 @@ TEST_F(NotificationBaseTest, MissingIdTypeOrSubTypeFailsBeforeTheStateIsTouched)
         const std::wstring document = notificationDocument(c.fields);
         SCOPED_TRACE(document);
         host.clearRecords();
-        TestNotification notification;
+        TestNotification notification{host};
         notification.notificationId = L"first";
         notification.state = L"COMPLETE";
         notification.sourceContext = L"old-source";
@@ -203,7 +202,7 @@ TEST_F(NotificationBaseTest, MissingIdTypeOrSubTypeFailsBeforeTheStateIsTouched)
 }
 
 TEST_F(NotificationBaseTest, DocumentThatIsNotXmlFailsWithTheDocumentLogged) {
-    TestNotification notification;
+    TestNotification notification{host};
     notification.state = L"READ";
     const std::wstring document = L"<notification><notification-id>x";
     EXPECT_FALSE(baseParse(notification, document));
@@ -226,7 +225,7 @@ TEST_F(NotificationBaseTest, MissingTimestampFailsAfterStateSourceOriginAndPaylo
     fields.metaData =
         L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"t\"/>"
         L"</metadata>";
-    TestNotification notification;
+    TestNotification notification{host};
     notification.timestamp = L"5";
     EXPECT_FALSE(baseParse(notification, notificationDocument(fields)));
     EXPECT_EQ(notification.state, L"INPROGRESS");
@@ -244,7 +243,7 @@ TEST_F(NotificationBaseTest, MissingTimestampFailsAfterStateSourceOriginAndPaylo
 }
 
 TEST_F(NotificationBaseTest, OptionalFieldsKeepTheirValuesWhenAbsent) {
-    TestNotification notification;
+    TestNotification notification{host};
     notification.sourceContext = L"held-source";
     notification.origin = L"held-origin";
     notification.payload = L"held-payload";
@@ -279,7 +278,7 @@ TEST_F(NotificationBaseTest, OnlyTheExactWordTruePins) {
         SCOPED_TRACE(c.element.value_or(L"(absent)"));
         NotificationFields fields;
         fields.isPinned = c.element;
-        TestNotification notification;
+        TestNotification notification{host};
         notification.isPinned = c.held;
         ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
         EXPECT_EQ(notification.isPinned, c.expected);
@@ -295,7 +294,7 @@ TEST_F(NotificationBaseTest, IdTypeSubTypeStateAndTimestampAreEscaped) {
     fields.timestamp = L"1&2";
     fields.sourceContext = L"s&c";
     fields.origin = L"o<r";
-    TestNotification notification;
+    TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
     EXPECT_EQ(notification.notificationId, L"a&amp;b");
     EXPECT_EQ(notification.type, L"T&lt;1&gt;");
@@ -345,7 +344,7 @@ TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
         host.clearRecords();
         NotificationFields fields;
         fields.metaData = c.metaData;
-        TestNotification notification;
+        TestNotification notification{host};
         notification.metaData = L"held-meta";
         notification.trackingSystemPayload = L"held";
         ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
@@ -356,7 +355,7 @@ TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
 }
 
 TEST_F(NotificationBaseTest, KindBuildsTheCommonDocumentAroundItsParts) {
-    TestNotification notification;
+    TestNotification notification{host};
     NotificationFields fields;
     fields.sourceContext = L"src";
     fields.state = L"INPROGRESS";
@@ -373,7 +372,7 @@ TEST_F(NotificationBaseTest, KindBuildsTheCommonDocumentAroundItsParts) {
 }
 
 TEST_F(NotificationBaseTest, ElementsAfterTheMessageStandBeforeTheTimeText) {
-    TestNotification notification;
+    TestNotification notification{host};
     notification.withPayload = false;
     notification.afterMessage = [](kelvo::XMLParser& document,
                                    const kelvo::IXMLDOMElementPtr& root) {
@@ -437,7 +436,7 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.clearRecords();
-        TestNotification notification;
+        TestNotification notification{host};
         ASSERT_TRUE(baseParse(notification, notificationDocument({})));
         notification.notificationXml = L"<old/>";
         notification.kindName = c.kindName;
@@ -455,14 +454,14 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
         EXPECT_EQ(notification.notificationXml, L"<old/>");
         EXPECT_EQ(notification.messageCalls, c.messageCalls);
         EXPECT_EQ(appletLogLines(), c.log);
-        for (const host::LogLine& line : host.logLines()) {
+        for (const auto& line : host.logLines()) {
             EXPECT_EQ(line.level, 50);
         }
     }
 }
 
 TEST_F(NotificationBaseTest, RefreshShowsInProgressAsNewAndMovesTheThreeElementsLast) {
-    TestNotification notification;
+    TestNotification notification{host};
     NotificationFields fields;
     fields.state = L"INPROGRESS";
     parseFull(notification, fields);
@@ -501,8 +500,8 @@ TEST_F(NotificationBaseTest, PinMarkNeedsTheFeatureAndThePin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mark);
-        context->pinnedNotificationsFeature = c.feature;
-        TestNotification notification;
+        host.setPinnedNotificationsEnabled(c.feature != 0);
+        TestNotification notification{host};
         NotificationFields fields;
         fields.isPinned = c.pinned ? L"true" : L"false";
         parseFull(notification, fields);
@@ -513,7 +512,7 @@ TEST_F(NotificationBaseTest, PinMarkNeedsTheFeatureAndThePin) {
 }
 
 TEST_F(NotificationBaseTest, RefreshGeneratesAMissingDocumentWithThePinMarkLast) {
-    TestNotification notification;
+    TestNotification notification{host};
     NotificationFields fields;
     fields.state = L"INPROGRESS";
     ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
@@ -531,7 +530,7 @@ TEST_F(NotificationBaseTest, RefreshGeneratesAMissingDocumentWithThePinMarkLast)
 }
 
 TEST_F(NotificationBaseTest, RefreshWhoseGenerationFailsLeavesTheOutputUntouched) {
-    TestNotification notification;
+    TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument({})));
     notification.messageSucceeds = false;
     std::wstring xml = L"untouched";
@@ -541,7 +540,7 @@ TEST_F(NotificationBaseTest, RefreshWhoseGenerationFailsLeavesTheOutputUntouched
 }
 
 TEST_F(NotificationBaseTest, RefreshAddsOnlyThePinMarkToADocumentWithoutTimeAndState) {
-    TestNotification notification;
+    TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument({})));
     notification.notificationXml =
         L"<Notification><id>x</id><isPinned>true</isPinned><tail/></Notification>";
@@ -551,7 +550,7 @@ TEST_F(NotificationBaseTest, RefreshAddsOnlyThePinMarkToADocumentWithoutTimeAndS
 }
 
 TEST_F(NotificationBaseTest, RefreshOfAStoredTextThatIsNotXmlHandsItOut) {
-    TestNotification notification;
+    TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument({})));
     notification.notificationXml = L"<Notification><id>";
     std::wstring xml;
@@ -588,7 +587,7 @@ TEST_F(NotificationBaseTest, RelativeTimeFollowsTheTableAtItsBoundaries) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.diff);
-        TestNotification notification;
+        TestNotification notification{host};
         notification.timeString = L"stale";
         notification.timestamp = timestampBefore(c.diff);
         EXPECT_TRUE(notification.generateTimeString());
@@ -613,7 +612,7 @@ TEST_F(NotificationBaseTest, TimestampsThatAreNotPlainNumbersStillGiveAText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timestamp);
-        TestNotification notification;
+        TestNotification notification{host};
         notification.timestamp = c.timestamp;
         EXPECT_TRUE(notification.generateTimeString());
         EXPECT_EQ(notification.timeString, c.expected);
@@ -621,29 +620,27 @@ TEST_F(NotificationBaseTest, TimestampsThatAreNotPlainNumbersStillGiveAText) {
 }
 
 TEST_F(NotificationBaseTest, EmptyTimestampKeepsTheOldTimeText) {
-    TestNotification notification;
+    TestNotification notification{host};
     notification.timeString = L"kept";
     EXPECT_FALSE(notification.generateTimeString());
     EXPECT_EQ(notification.timeString, L"kept");
 }
 
 TEST_F(NotificationBaseTest, TimeTextsAreReadWhenTheTextIsMade) {
-    TestNotification notification;
+    TestNotification notification{host};
     notification.timestamp = timestampBefore(3 * 3600000LL);
     ASSERT_TRUE(notification.generateTimeString());
     EXPECT_EQ(notification.timeString, L"3 hrs ago");
-    loadLocalizedTexts(host, *context, [](const std::wstring& key) {
-        return key.starts_with(L"$$$/Velmora/LOC_TIME_HOURS=") ? std::wstring(L"il y a {0} h ({0})")
-                                                               : std::wstring();
-    });
+    // A service that translates only the hours text.
+    host.clearTexts();
+    host.setText(VelmoraText::LOC_TIME_HOURS, L"il y a {0} h ({0})");
     ASSERT_TRUE(notification.generateTimeString());
     // Only the first placeholder is filled.
     EXPECT_EQ(notification.timeString, L"il y a 3 h ({0})");
-    loadLocalizedTexts(host, *context);
 }
 
 TEST_F(NotificationBaseTest, DefaultsOfTheBaseClass) {
-    NotificationBase notification{test_support::testHost()};
+    NotificationBase notification{host};
     EXPECT_FALSE(notification.execute());
     EXPECT_FALSE(notification.parseNotification(L"<notification/>"));
     EXPECT_FALSE(notification.generateNotificationXML());
@@ -671,12 +668,12 @@ TEST_F(NotificationBaseTest, DefaultsOfTheBaseClass) {
 }
 
 TEST_F(NotificationBaseTest, EmptyDocumentStateHidesTheTrayNotification) {
-    TestNotification notification;
+    TestNotification notification{host};
     NotificationFields fields;
     fields.state = L"";
     ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
     EXPECT_FALSE(notification.shouldShowOSTrayNotification());
-    TestNotification fresh;
+    TestNotification fresh{host};
     ASSERT_TRUE(baseParse(fresh, notificationDocument({})));
     EXPECT_TRUE(fresh.shouldShowOSTrayNotification());
 }

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/logging/applet_log.h"
-#include "tests/notifications/model/test_notification.h"
-#include "tools/host/host_recorder.h"
+#include "tests/support/fake_notification_host.h"
 
 namespace velmora {
 namespace {
@@ -60,6 +58,7 @@ TEST(XmlEscape, EscapesEachOfTheFiveCharactersOnce) {
 }
 
 TEST(StripScriptTags, XmlTextLosesItsScriptElements) {
+    test_support::FakeNotificationHost host;
     struct Case {
         std::wstring html;
         std::wstring expected;
@@ -78,18 +77,20 @@ TEST(StripScriptTags, XmlTextLosesItsScriptElements) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
         std::wstring html = c.html;
-        stripScriptTags(test_support::testHost(), html);
+        stripScriptTags(host, html);
         EXPECT_EQ(html, c.expected);
     }
 }
 
 TEST(StripScriptTags, TextThatIsOneScriptElementBecomesEmpty) {
+    test_support::FakeNotificationHost host;
     std::wstring html = L"<script>alert(1)</script>";
-    stripScriptTags(test_support::testHost(), html);
+    stripScriptTags(host, html);
     EXPECT_EQ(html, L"");
 }
 
 TEST(StripScriptTags, PlainTextLosesEachRangeFromStartTagToNextEndTag) {
+    test_support::FakeNotificationHost host;
     struct Case {
         std::wstring html;
         std::wstring expected;
@@ -115,17 +116,15 @@ TEST(StripScriptTags, PlainTextLosesEachRangeFromStartTagToNextEndTag) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.html);
         std::wstring html = c.html;
-        stripScriptTags(test_support::testHost(), html);
+        stripScriptTags(host, html);
         EXPECT_EQ(html, c.expected);
     }
 }
 
 TEST(StripScriptTags, PlainTextIsLoggedBeforeItIsHandled) {
-    host::HostRecorder host;
-    g_appletLog = host.hostInterface()->log;
+    test_support::FakeNotificationHost host;
     std::wstring html = L"a & <script>b</script>";
-    stripScriptTags(test_support::testHost(), html);
-    g_appletLog = nullptr;
+    stripScriptTags(host, html);
     const auto lines = host.logLines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].level, 20);

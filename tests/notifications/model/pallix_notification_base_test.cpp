@@ -4,12 +4,15 @@
 
 #include <string>
 
-#include "tests/core/context/global_context_fixture.h"
+#include "tests/support/fake_notification_host.h"
 
 namespace velmora {
 namespace {
 
-class PallixNotificationBaseTest : public test_support::GlobalContextFixture {};
+class PallixNotificationBaseTest : public ::testing::Test {
+  protected:
+    test_support::FakeNotificationHost host;
+};
 
 std::wstring jumpDocument(const std::wstring& address) {
     const std::wstring redirect =
@@ -37,13 +40,11 @@ TEST_F(PallixNotificationBaseTest, PlainHttpIsRaisedToHttpsAndOtherAddressesGoAs
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
         host.clearRecords();
-        host.respond(L"Z3Container_BL", L"OpenUDXJumpURL", L"0");
-        EXPECT_TRUE(
-            PallixNotificationBase::launchPallixJumpUrl(*GlobalContext::getInstance(), c.address));
-        const auto sent = host.sentMessagesNamed(L"OpenUDXJumpURL");
+        host.setJumpUrlResult(true);
+        EXPECT_TRUE(PallixNotificationBase::launchPallixJumpUrl(host, c.address));
+        const auto sent = host.jumpUrlRequests();
         ASSERT_EQ(sent.size(), 1u);
-        EXPECT_EQ(sent[0].targetId, L"Z3Container_BL");
-        EXPECT_EQ(sent[0].payload, jumpDocument(c.opened));
+        EXPECT_EQ(sent[0].toXml(), jumpDocument(c.opened));
         const auto lines = host.logLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines[0].level, 20);
@@ -53,17 +54,12 @@ TEST_F(PallixNotificationBaseTest, PlainHttpIsRaisedToHttpsAndOtherAddressesGoAs
 }
 
 TEST_F(PallixNotificationBaseTest, RefusalOfTheContainerIsTheResult) {
-    struct Case {
-        const wchar_t* reply;
-        bool result;
-    };
-    const Case cases[] = {{L"0", true}, {L"66", false}, {L"68", false}, {L"190", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.reply);
-        host.respond(L"Z3Container_BL", L"OpenUDXJumpURL", c.reply);
-        EXPECT_EQ(PallixNotificationBase::launchPallixJumpUrl(*GlobalContext::getInstance(),
-                                                              L"http://pallix.example/"),
-                  c.result);
+    // The container's reply codes behind these answers are the core's; see its host test.
+    for (const bool opened : {true, false}) {
+        SCOPED_TRACE(opened);
+        host.setJumpUrlResult(opened);
+        EXPECT_EQ(PallixNotificationBase::launchPallixJumpUrl(host, L"http://pallix.example/"),
+                  opened);
     }
 }
 

@@ -1,6 +1,6 @@
 // Test support for the notification kinds and their stores: a minimal kind built on the common UI
-// document, a builder of incoming notification documents, a fixed clock, and a fixture whose
-// global context holds the English texts.
+// document, a builder of incoming notification documents, a fixed clock, and a fixture with a fake
+// host of its own that holds the English texts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include "notifications/model/notification_base.h"
 #include "notifications/model/notification_clock.h"
 #include "notifications/model/notification_kinds.h"
-#include "tests/core/context/global_context_fixture.h"
-#include "tools/host/host_recorder.h"
+#include "tests/support/fake_notification_host.h"
+#include "tests/support/log_filters.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora::test_support {
@@ -65,14 +65,9 @@ inline std::wstring notificationDocument(const NotificationFields& fields) {
 
 // A leaf kind of the simplest shape: its parse is the base parse followed by the UI document, which
 // it builds through the common skeleton with a `serviceIcon` and a one-child `payload`.
-// The host the notification objects of these tests reach the applet through.
-inline NotificationHost& testHost() {
-    return *GlobalContext::getInstance();
-}
-
 class TestNotification : public NotificationBase {
   public:
-    TestNotification() : NotificationBase(testHost()) {}
+    explicit TestNotification(NotificationHost& host) : NotificationBase(host) {}
 
     bool parseNotification(const std::wstring& document) override {
         return NotificationBase::parseNotification(document) && generateNotificationXML();
@@ -140,83 +135,15 @@ class ScopedNotificationClock {
     NotificationClock previous_ = nullptr;
 };
 
-// The keys a "LocalizeData" request asks for, in order.
-inline std::vector<std::wstring> requestedLocalizationKeys(const host::SentMessage& request) {
-    kelvo::XMLParser document;
-    std::vector<std::wstring> keys;
-    if (!document.initWithXMLString(request.payload)) {
-        return keys;
-    }
-    std::int32_t count = 0;
-    const auto list = document.getNodeListForXQuery(L"/localize/localizeData/data", &count);
-    for (std::int32_t i = 0; i < count; ++i) {
-        std::wstring xml;
-        document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(list, i), xml);
-        kelvo::XMLParser item;
-        std::wstring key;
-        if (item.initWithXMLString(xml) && item.stringValueForXQuery(L"/data", key)) {
-            keys.push_back(key);
-        }
-    }
-    return keys;
-}
-
-// The default wording a key carries after its "=".
-inline std::wstring englishWording(const std::wstring& key) {
-    const std::size_t equals = key.find(L'=');
-    return equals == std::wstring::npos ? key : key.substr(equals + 1);
-}
-
-// Fills the global context's texts from a localization service that answers every key with
-// `translate` (the key's English wording by default).
-inline void loadLocalizedTexts(
-    host::HostRecorder& host, GlobalContext& context,
-    std::function<std::wstring(const std::wstring&)> translate = englishWording) {
-    host.respondWith(L"LocManager_CoreExt", L"LocalizeData",
-                     [translate](const host::SentMessage& request) {
-                         kelvo::XMLParser reply;
-                         reply.initWithXMLString(L"<localizedData/>");
-                         kelvo::IXMLDOMElementPtr root;
-                         reply.getRootNode(root);
-                         for (const std::wstring& key : requestedLocalizationKeys(request)) {
-                             kelvo::IXMLDOMElementPtr data;
-                             reply.addTextChildToNodeAndGet(L"data", translate(key), root, data);
-                             reply.addAttributeToNode(data, L"toLocalize", key);
-                         }
-                         std::wstring xml;
-                         reply.getXMLString(xml);
-                         return std::optional<std::wstring>(xml);
-                     });
-    context.localizedTexts.load(L"/opt/velmora/resource/Dictionary");
-    host.clearRecords();
-}
-
-// The global context with English texts, the pinned feature off and a clock held at `kNow`.
-class NotificationFixture : public GlobalContextFixture {
+// A fake host with the English texts and the pinned feature off, and a clock held at `kNow`.
+class NotificationFixture : public ::testing::Test {
   protected:
     static constexpr std::int64_t kNow = 1700000000000;
 
-    void SetUp() override {
-        GlobalContextFixture::SetUp();
-        loadLocalizedTexts(host, *context);
-        context->pinnedNotificationsFeature = 0;
-    }
-    void TearDown() override {
-        context->pinnedNotificationsFeature = 0;
-        GlobalContextFixture::TearDown();
-    }
-
     // The log lines of the applet's own component, as formatted by the host.
-    std::vector<std::wstring> appletLogLines() const {
-        std::vector<std::wstring> lines;
-        for (const host::LogLine& line : host.logLines()) {
-            if (line.module == L"VelmoraBL" && line.component == L"Velmora_BL") {
-                lines.push_back(line.text);
-            }
-        }
-        return lines;
-    }
+    std::vector<std::wstring> appletLogLines() const { return appletLogTexts(host); }
 
+    FakeNotificationHost host;
     ScopedNotificationClock clock{kNow};
 };
 

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/context/global_context_fixture.h"
-#include "tests/notifications/notifications_test_support.h"
 #include "tests/notifications/stores/store_test_kind.h"
+#include "tests/support/fake_notification_host.h"
+#include "tests/support/log_filters.h"
+#include "tests/support/tray_click_assertions.h"
 
 namespace velmora {
 namespace {
@@ -20,25 +21,21 @@ using test_support::StoreTestKind;
 using test_support::StoreTestKinds;
 using test_support::trayAction;
 
-class TimelineStoreTest : public test_support::GlobalContextFixture {
+// A store of its own over a fake host of its own; the pinned feature starts off.
+class TimelineStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GlobalContextFixture::SetUp();
-        context->pinnedNotificationsFeature = 0;
-        store = std::make_unique<TimelineNotificationStore>(test_support::testHost());
+        store = std::make_unique<TimelineNotificationStore>(host);
         store->setNotificationFactory(kinds.factory());
     }
-    void TearDown() override {
-        store.reset();
-        context->pinnedNotificationsFeature = 0;
-        GlobalContextFixture::TearDown();
-    }
+    void TearDown() override { store.reset(); }
 
     bool add(const StoreKindFields& fields) {
         return store->processIncomingHistoricalTimelineNotificationsDataOnLoad(
             storeKindDocument(fields), 2);
     }
 
+    test_support::FakeNotificationHost host;
     StoreTestKinds kinds;
     std::unique_ptr<TimelineNotificationStore> store;
 };
@@ -144,7 +141,7 @@ TEST_F(TimelineStoreTest, ReparseThatChangesTheOriginMovesTheLimit) {
 }
 
 TEST_F(TimelineStoreTest, KnownIdIsParsedAgainInPlaceAndMarkedReparsed) {
-    context->pinnedNotificationsFeature = 1;
+    host.setPinnedNotificationsEnabled(true);
     ASSERT_TRUE(add({.id = L"n1", .origin = L"SERVER", .timestamp = L"1000"}));
     NotificationBase* first = store->find(L"n1");
 
@@ -192,7 +189,7 @@ TEST_F(TimelineStoreTest, PinnedFilingNeedsTheFeatureWhenFiled) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         store->clear();
-        context->pinnedNotificationsFeature = c.feature;
+        host.setPinnedNotificationsEnabled(c.feature != 0);
         ASSERT_TRUE(add({.id = L"p", .isPinned = c.isPinned}));
         EXPECT_EQ(store->isFiledAsPinned(L"p"), c.pinned);
         EXPECT_NE(store->find(L"p"), nullptr);
@@ -200,15 +197,15 @@ TEST_F(TimelineStoreTest, PinnedFilingNeedsTheFeatureWhenFiled) {
 
     // A later unpin, or the feature turned off, leaves the pinned filing as it was.
     store->clear();
-    context->pinnedNotificationsFeature = 1;
+    host.setPinnedNotificationsEnabled(true);
     ASSERT_TRUE(add({.id = L"p", .isPinned = L"true"}));
-    context->pinnedNotificationsFeature = 0;
+    host.setPinnedNotificationsEnabled(false);
     ASSERT_TRUE(add({.id = L"p", .isPinned = L"false"}));
     EXPECT_TRUE(store->isFiledAsPinned(L"p"));
 }
 
 TEST_F(TimelineStoreTest, ClearDeletesEachObjectOnceAndEmptiesTheIndexes) {
-    context->pinnedNotificationsFeature = 1;
+    host.setPinnedNotificationsEnabled(true);
     ASSERT_TRUE(add({.id = L"a", .origin = L"SERVER", .timestamp = L"1000", .isPinned = L"true"}));
     ASSERT_TRUE(add({.id = L"b", .timestamp = L"1001"}));
     ASSERT_TRUE(add({.id = L"c", .timestamp = L"1002", .isPinned = L"true"}));
@@ -287,9 +284,7 @@ TEST_F(TimelineStoreTest, TableMakesNothingForPairsOfNoTimelineKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.subType);
-        EXPECT_EQ(TimelineNotificationStore::createNotification(test_support::testHost(), c.type,
-                                                                c.subType),
-                  nullptr);
+        EXPECT_EQ(TimelineNotificationStore::createNotification(host, c.type, c.subType), nullptr);
     }
 }
 
@@ -308,28 +303,23 @@ TEST_F(TimelineStoreTest, TrayClickActsAnnouncesAndReports) {
     EXPECT_FALSE(store->takeActionOnOSTrayItem(trayAction(L"n1")));
     EXPECT_EQ(asTestKind(store->find(L"n1"))->actions,
               std::vector<std::wstring>{trayAction(L"n1")});
-    EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
-    const auto events = test_support::sentEvents(host);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].eventCode, L"TQDX_ALL_PANELS_OS_NOTIFICATION");
-    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
-        {L"Product_ID", L"Home"},
-        {L"TQDX_NotificationType", L"TimeLineEntry"},
-        {L"TQDX_newsFeed_type", L"ProductInstallNotification"},
-        {L"OS", context->analytics.osName},
-    };
-    EXPECT_EQ(test_support::leadingParams(events[0], 4), expected);
+    EXPECT_TRUE(test_support::announcedOneTrayClick(host, L"n1"));
+    // The sender's parameters; the host adds the OS facts after them.
+    EXPECT_TRUE(test_support::reportedOneTrayClick(
+        host, {{L"Product_ID", L"Home"},
+               {L"TQDX_NotificationType", L"TimeLineEntry"},
+               {L"TQDX_newsFeed_type", L"ProductInstallNotification"}}));
 }
 
 TEST_F(TimelineStoreTest, TrayClickNamesTheGroupOnlyWhenTheKindHasOne) {
     ASSERT_TRUE(add({.id = L"n1", .type = L"FONTS_NOTIFICATIONS", .subType = L"LIVE_TYPE"}));
     host.clearRecords();
     EXPECT_TRUE(store->takeActionOnOSTrayItem(trayAction(L"n1")));
-    const auto events = test_support::sentEvents(host);
+    const auto events = host.analyticsEvents();
     ASSERT_EQ(events.size(), 1u);
+    ASSERT_EQ(events[0].params.size(), 3u);
     EXPECT_EQ(events[0].params[2], (std::pair<std::wstring, std::wstring>{L"TQDX_newsFeed_type",
                                                                           L"FontLiveTypeUpdates"}));
-    EXPECT_EQ(events[0].params[3].first, L"OS");
 }
 
 TEST_F(TimelineStoreTest, TrayClickOnExpiredNotificationOnlyAnnounces) {
@@ -337,8 +327,8 @@ TEST_F(TimelineStoreTest, TrayClickOnExpiredNotificationOnlyAnnounces) {
     host.clearRecords();
     EXPECT_FALSE(store->takeActionOnOSTrayItem(trayAction(L"n1")));
     EXPECT_TRUE(asTestKind(store->find(L"n1"))->actions.empty());
-    EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
-    EXPECT_TRUE(test_support::sentEvents(host).empty());
+    EXPECT_TRUE(test_support::announcedOneTrayClick(host, L"n1"));
+    EXPECT_TRUE(host.analyticsEvents().empty());
 }
 
 TEST_F(TimelineStoreTest, TrayClickWithoutAFiledIdSendsNothing) {
@@ -347,7 +337,7 @@ TEST_F(TimelineStoreTest, TrayClickWithoutAFiledIdSendsNothing) {
     EXPECT_FALSE(store->takeActionOnOSTrayItem(trayAction(L"other")));
     EXPECT_FALSE(store->takeActionOnOSTrayItem(L"<actionMessage><action/></actionMessage>"));
     EXPECT_FALSE(store->takeActionOnOSTrayItem(L"not xml"));
-    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_TRUE(host.nothingSent());
     EXPECT_TRUE(asTestKind(store->find(L"n1"))->actions.empty());
 }
 

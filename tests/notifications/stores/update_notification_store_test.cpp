@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "tests/core/context/global_context_fixture.h"
-#include "tests/notifications/notifications_test_support.h"
 #include "tests/notifications/stores/store_test_kind.h"
+#include "tests/support/fake_notification_host.h"
+#include "tests/support/log_filters.h"
+#include "tests/support/tray_click_assertions.h"
 
 namespace velmora {
 namespace {
@@ -58,23 +59,21 @@ IdShape idShape(const std::wstring& document) {
     return shape;
 }
 
-class UpdateStoreTest : public test_support::GlobalContextFixture {
+// A store of its own over a fake host of its own.
+class UpdateStoreTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        GlobalContextFixture::SetUp();
-        store = std::make_unique<UpdateNotificationStore>(test_support::testHost(), lock);
+        store = std::make_unique<UpdateNotificationStore>(host, lock);
         store->setNotificationFactory(kinds.factory());
     }
-    void TearDown() override {
-        store.reset();
-        GlobalContextFixture::TearDown();
-    }
+    void TearDown() override { store.reset(); }
 
     bool add(const StoreKindFields& fields) {
         std::wstring document = storeKindDocument(fields);
         return store->addNotification(document);
     }
 
+    test_support::FakeNotificationHost host;
     kelvo::NamedLock lock{L"UpdateStoreTest.LOCK"};
     StoreTestKinds kinds;
     std::unique_ptr<UpdateNotificationStore> store;
@@ -253,8 +252,7 @@ TEST_F(UpdateStoreTest, WithoutAFactoryNoUpdateKindIsMadeYet) {
     store->setNotificationFactory({});
     EXPECT_FALSE(add(request(L"engine-1", kUpdates, L"ctx")));
     EXPECT_EQ(store->find(L"ctx"), nullptr);
-    EXPECT_EQ(UpdateNotificationStore::createNotification(test_support::testHost(),
-                                                          L"APP_INSTALL_NOTIFICATIONS"),
+    EXPECT_EQ(UpdateNotificationStore::createNotification(host, L"APP_INSTALL_NOTIFICATIONS"),
               nullptr);
 }
 
@@ -267,18 +265,13 @@ TEST_F(UpdateStoreTest, TrayClickActsEvenOnAnExpiredRequest) {
     EXPECT_TRUE(store->takeActionOnOSTrayItem(trayAction(L"ctx")));
     EXPECT_EQ(asTestKind(store->find(L"ctx"))->actions,
               std::vector<std::wstring>{trayAction(L"ctx")});
-    EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
-    const auto events = test_support::sentEvents(host);
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_EQ(events[0].eventCode, L"TQDX_ALL_PANELS_OS_NOTIFICATION");
-    const std::vector<std::pair<std::wstring, std::wstring>> expected = {
-        {L"Product_ID", L"UC"},
-        {L"TQDX_NotificationType", L"RequestForAction"},
-        {L"TQDX_newsFeed_type", L"AppsUpdatesAvailable"},
-        {L"TQDX_CollabType", L"App_Updates"},
-        {L"OS", context->analytics.osName},
-    };
-    EXPECT_EQ(test_support::leadingParams(events[0], 5), expected);
+    EXPECT_TRUE(test_support::announcedOneTrayClick(host, L"ctx"));
+    // The sender's parameters; the host adds the OS facts after them.
+    EXPECT_TRUE(
+        test_support::reportedOneTrayClick(host, {{L"Product_ID", L"UC"},
+                                                  {L"TQDX_NotificationType", L"RequestForAction"},
+                                                  {L"TQDX_newsFeed_type", L"AppsUpdatesAvailable"},
+                                                  {L"TQDX_CollabType", L"App_Updates"}}));
 }
 
 TEST_F(UpdateStoreTest, TrayClickForAContextNotFiledSendsNothing) {
@@ -286,7 +279,7 @@ TEST_F(UpdateStoreTest, TrayClickForAContextNotFiledSendsNothing) {
     host.clearRecords();
     EXPECT_FALSE(store->takeActionOnOSTrayItem(trayAction(L"engine-1")));
     EXPECT_FALSE(store->takeActionOnOSTrayItem(L"<actionMessage/>"));
-    EXPECT_TRUE(host.sentMessages().empty());
+    EXPECT_TRUE(host.nothingSent());
 }
 
 TEST_F(UpdateStoreTest, TimelineQueryAsksTheHeldObject) {
@@ -297,7 +290,6 @@ TEST_F(UpdateStoreTest, TimelineQueryAsksTheHeldObject) {
 }
 
 TEST_F(UpdateStoreTest, PendingHeaderCountsPendingRequestsOfKindOne) {
-    test_support::loadEnglishTexts(host, *context);
     struct Request {
         const wchar_t* context;
         bool known;

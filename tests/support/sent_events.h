@@ -1,27 +1,25 @@
-// Helpers of the notifications tests for what they read back from the recording host: the texts
-// in their default English wording, the analytics events and the log lines.
+// The analytics events the module sent through the project's host, read back from their
+// "tqdx.analytics.ets.sendEvent" documents.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "core/context/global_context.h"
-#include "tests/notifications/model/test_notification.h"
 #include "tools/host/host_recorder.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora::test_support {
 
-// Loads every localized text as the default English wording its key carries.
-inline void loadEnglishTexts(host::HostRecorder& host, GlobalContext& context) {
-    loadLocalizedTexts(host, context);
-}
+using EventParams = std::vector<std::pair<std::wstring, std::wstring>>;
 
 // One analytics event as it was sent.
 struct SentEvent {
     std::wstring eventCode;
-    std::vector<std::pair<std::wstring, std::wstring>> params;
+    EventParams params;
 };
 
 inline std::vector<SentEvent> sentEvents(const host::HostRecorder& host) {
@@ -48,23 +46,12 @@ inline std::vector<SentEvent> sentEvents(const host::HostRecorder& host) {
     return events;
 }
 
-// The first `count` parameters of an event: those the sender chose before the analytics context
-// added its own.
-inline std::vector<std::pair<std::wstring, std::wstring>> leadingParams(const SentEvent& event,
-                                                                        std::size_t count) {
+// The first `count` parameters of an event (anything with `params`): those the sender chose
+// before the analytics context added its own.
+template <class Event>
+EventParams leadingParams(const Event& event, std::size_t count) {
     const std::size_t taken = std::min(count, event.params.size());
     return {event.params.begin(), event.params.begin() + static_cast<std::ptrdiff_t>(taken)};
-}
-
-// The texts of the log lines at `level`.
-inline std::vector<std::wstring> logTexts(const host::HostRecorder& host, int level) {
-    std::vector<std::wstring> texts;
-    for (const host::LogLine& line : host.logLines()) {
-        if (line.level == level) {
-            texts.push_back(line.text);
-        }
-    }
-    return texts;
 }
 
 }  // namespace velmora::test_support
