@@ -7,7 +7,7 @@
 #include "core/messaging/home_app_bl_message_processor.h"
 #include "platform/file_system.h"
 #include "utilities/files/file_utils.h"
-#include "utilities/logging/download_handle.h"
+#include "utilities/logging/download_logger.h"
 
 namespace velmora {
 namespace {
@@ -114,7 +114,7 @@ bool GlobalContext::stopAndReset() {
     notificationsManager.clear(true);
     quickStart.reset();
     if (kelvo::g_downloadHandle != nullptr) {
-        // The download logger belongs to the dormant file logging; nothing sets the handle.
+        kelvo::shutdownDownloadLogging(&kelvo::g_downloadHandle);
     }
     alive = 1;
     if (!downloadFolder.empty()) {
