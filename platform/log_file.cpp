@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <utility>
 
@@ -80,6 +81,33 @@ int openExistingForAppend(const std::wstring& path, FileDescriptor& file) {
 
 int createNewForAppend(const std::wstring& path, FileDescriptor& file) {
     return openDescriptor(path, kAppendFlags | O_CREAT | O_EXCL, file);
+}
+
+int createNewWithContent(const std::wstring& path, std::string_view initial, FileDescriptor& file) {
+    file.reset();
+    static std::atomic<unsigned> counter{0};
+    const std::string target = wideToUtf8(path);
+    const std::string scratch =
+        target + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    FileDescriptor written;
+    if (const int error = openDescriptor(
+            utf8ToWide(scratch), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, written)) {
+        return error;
+    }
+    int error = writeAll(written.get(), initial);
+    if (error == 0 && ::link(scratch.c_str(), target.c_str()) != 0) {
+        error = errno;
+    }
+    ::unlink(scratch.c_str());
+    if (error != 0) {
+        return error;
+    }
+    const int flags = ::fcntl(written.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(written.get(), F_SETFL, flags | O_APPEND) != 0) {
+        return errno;
+    }
+    file = std::move(written);
+    return 0;
 }
 
 int appendBytes(const FileDescriptor& file, std::string_view bytes) {

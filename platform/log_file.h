@@ -38,6 +38,10 @@ int openExistingForAppend(const std::wstring& path, FileDescriptor& file);
 // umask.
 int createNewForAppend(const std::wstring& path, FileDescriptor& file);
 
+// The same, the file appearing with `initial` already in it, so another process never sees it
+// empty: it is written under a scratch name beside `path` and linked into place.
+int createNewWithContent(const std::wstring& path, std::string_view initial, FileDescriptor& file);
+
 // Writes all of `bytes` at the end of the file. Returns 0 or the errno of the failing write.
 int appendBytes(const FileDescriptor& file, std::string_view bytes);
 

@@ -133,18 +133,15 @@ bool LogTargetDefault::openFile(platform::FileDescriptor& handle) {
     const std::string_view bom =
         encoding == 1 ? std::string_view(kUtf16Bom, 2) : std::string_view(kUtf8Bom, 3);
     if (platform::openExistingForAppend(path, handle) == 0) {
-        // An emptied file (after a rotation) starts again with its mark.
+        // An emptied file (after a rotation, under the shared lock) starts again with its mark.
         std::int64_t size = 0;
         if (platform::fileSize(handle, size) == 0 && size == 0) {
             platform::appendBytes(handle, bom);
         }
         return true;
     }
-    if (platform::createNewForAppend(path, handle) != 0) {
-        return false;
-    }
-    platform::appendBytes(handle, bom);
-    return true;
+    // A file that another writer could see without its mark would get a second one.
+    return platform::createNewWithContent(path, bom, handle) == 0;
 }
 
 bool LogTargetDefault::open() {

@@ -19,7 +19,7 @@ bool LogTargetManager::addTarget(LogTargetBase* target) {
     if (!target->open()) {
         return false;
     }
-    std::unique_lock guard(mapLock);
+    std::scoped_lock guard(mapLock);
     std::vector<LogTargetBase*>& registered = targets[target->getName()];
     if (std::find(registered.begin(), registered.end(), target) == registered.end()) {
         registered.push_back(target);
@@ -32,69 +32,92 @@ bool LogTargetManager::removeTarget(LogTargetBase* target) {
     if (target == nullptr) {
         return false;
     }
-    std::unique_lock guard(mapLock);
-    const auto entry = targets.find(target->getName());
-    if (entry == targets.end()) {
-        return false;
+    {
+        std::unique_lock guard(mapLock);
+        const auto entry = targets.find(target->getName());
+        if (entry == targets.end()) {
+            return false;
+        }
+        std::vector<LogTargetBase*>& registered = entry->second;
+        const auto position = std::find(registered.begin(), registered.end(), target);
+        if (position == registered.end()) {
+            return false;
+        }
+        registered.erase(position);
+        if (registered.empty()) {
+            targets.erase(entry);
+        }
+        // No new line can reach the target now; wait for those already on their way.
+        released.wait(guard, [this, target] { return !inUse.contains(target); });
     }
-    std::vector<LogTargetBase*>& registered = entry->second;
-    const auto position = std::find(registered.begin(), registered.end(), target);
-    if (position == registered.end()) {
-        return false;
-    }
-    bool result = true;
     if (target->removeRegistration() <= 0) {
-        result = target->close();
+        return target->close();
     }
-    registered.erase(position);
-    if (registered.empty()) {
-        targets.erase(entry);
+    return true;
+}
+
+std::vector<LogTargetBase*> LogTargetManager::acquire(const wchar_t* name) {
+    std::vector<LogTargetBase*> used;
+    if (name == nullptr) {
+        return used;
     }
-    return result;
+    std::scoped_lock guard(mapLock);
+    const auto entry = targets.find(name);
+    if (entry != targets.end()) {
+        used = entry->second;
+        for (LogTargetBase* target : used) {
+            ++inUse[target];
+        }
+    }
+    return used;
+}
+
+void LogTargetManager::release(const std::vector<LogTargetBase*>& used) {
+    if (used.empty()) {
+        return;
+    }
+    {
+        std::scoped_lock guard(mapLock);
+        for (LogTargetBase* target : used) {
+            const auto count = inUse.find(target);
+            if (--count->second == 0) {
+                inUse.erase(count);
+            }
+        }
+    }
+    released.notify_all();
 }
 
 void LogTargetManager::dispatch(const wchar_t* name, int level, const wchar_t* ctxA,
                                 const wchar_t* ctxB, const wchar_t* ctxC, const wchar_t* ctxD,
                                 const wchar_t* s1, const wchar_t* s2, const wchar_t* format,
                                 va_list args) {
-    if (name == nullptr) {
-        return;
-    }
-    std::shared_lock guard(mapLock);
-    const auto entry = targets.find(name);
-    if (entry == targets.end()) {
-        return;
-    }
-    for (LogTargetBase* target : entry->second) {
+    const std::vector<LogTargetBase*> used = acquire(name);
+    for (LogTargetBase* target : used) {
         // Each target reads the arguments from the start.
         va_list copy;
         va_copy(copy, args);
         target->writeW(level, ctxA, ctxB, ctxC, ctxD, s1, s2, format, &copy, 0, true);
         va_end(copy);
     }
+    release(used);
 }
 
 void LogTargetManager::dispatch(const wchar_t* name, int level, const wchar_t* ctxA,
                                 const wchar_t* ctxB, const wchar_t* ctxC, const wchar_t* ctxD,
                                 const char* s1, const char* s2, const char* format, va_list args) {
-    if (name == nullptr) {
-        return;
-    }
-    std::shared_lock guard(mapLock);
-    const auto entry = targets.find(name);
-    if (entry == targets.end()) {
-        return;
-    }
-    for (LogTargetBase* target : entry->second) {
+    const std::vector<LogTargetBase*> used = acquire(name);
+    for (LogTargetBase* target : used) {
         va_list copy;
         va_copy(copy, args);
         target->writeA(level, ctxA, ctxB, ctxC, ctxD, s1, s2, format, &copy, 0, true);
         va_end(copy);
     }
+    release(used);
 }
 
 std::size_t LogTargetManager::targetCount(const std::wstring& name) const {
-    std::shared_lock guard(mapLock);
+    std::scoped_lock guard(mapLock);
     const auto entry = targets.find(name);
     return entry == targets.end() ? 0 : entry->second.size();
 }

@@ -1,16 +1,18 @@
 // The process-wide registry of log targets by logger name, and the dispatch of a logger's lines
 // to them.
 //
-// Registration and removal may run while other threads log. The map is guarded by a
-// reader-writer lock: every dispatch holds it shared for the length of its writes, so loggers never
-// wait for each other here (each target serialises its own file), and a target cannot be removed
-// and deleted while a line is being written to it. Registration waits for the lines in flight,
-// each bounded by its target's 2000 ms file-lock limit; a target's `open` runs outside the lock.
+// Registration and removal may run while other threads log, so the map is guarded by `mapLock`.
+// A dispatch holds that lock only to pick its targets and mark them in use, and writes outside it:
+// loggers never wait for each other here (each target serialises its own file), whatever a target
+// waits for. Removal takes the target out of the map at once and then waits until no line is being
+// written to it, so its owner may delete it as soon as removal returns; that wait is bounded by the
+// lines in flight, each bounded by its target's 2000 ms file-lock limit.
 #pragma once
 
+#include <condition_variable>
 #include <cstdarg>
 #include <map>
-#include <shared_mutex>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,17 @@ class LogTargetManager {
   private:
     LogTargetManager() = default;
 
-    mutable std::shared_mutex mapLock;
+    // The targets registered under `name`, each marked in use until `release`.
+    std::vector<LogTargetBase*> acquire(const wchar_t* name);
+    void release(const std::vector<LogTargetBase*>& used);
+
+    mutable std::mutex mapLock;
     // Guarded by mapLock. The targets are owned by whoever registered them.
     std::map<std::wstring, std::vector<LogTargetBase*>> targets;
+    // Guarded by mapLock: how many dispatches are writing to each target now.
+    std::map<LogTargetBase*, int> inUse;
+    // Signalled when a target's last dispatch ends.
+    std::condition_variable released;
 };
 
 }  // namespace kelvo
