@@ -19,8 +19,10 @@ constexpr int kAppendFlags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC;
 int openDescriptor(const std::wstring& path, int flags, FileDescriptor& file) {
     file.reset();
     int descriptor = -1;
+    // Non-blocking, so that a FIFO planted in a file's place is refused instead of waited on; a
+    // regular file ignores the flag.
     do {
-        descriptor = ::open(wideToUtf8(path).c_str(), flags, 0666);
+        descriptor = ::open(wideToUtf8(path).c_str(), flags | O_NONBLOCK, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         return errno;

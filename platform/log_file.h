@@ -1,7 +1,8 @@
 // The file calls of the library's log files: descriptors that never follow a symbolic link at the
 // final component, appends, copies into a new file and a rename that never replaces.
 //
-// Error results are errno values, 0 meaning success.
+// Error results are errno values, 0 meaning success. Only regular files are opened; anything else
+// (a FIFO, a device) is refused without being waited on.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 #include "utilities/logging/log_target_default.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -362,6 +363,16 @@ TEST_F(LogTargetDefaultTest, LinkInThePlaceOfTheFileIsReplacedAndItsTargetUntouc
     EXPECT_FALSE(fs::is_symlink(logPath()));
     EXPECT_EQ(texts(), std::vector<std::wstring>{L"line"});
     EXPECT_EQ(readBytes(victim), "precious");
+}
+
+TEST_F(LogTargetDefaultTest, FifoInThePlaceOfAFileIsNotWaitedOn) {
+    ASSERT_EQ(mkfifo(logs.path("zel.trace").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo(logs.path("pipe.log").c_str(), 0644), 0);
+    auto target = makeTarget();
+    EXPECT_TRUE(target->open());  // reads no marker from the FIFO
+    auto piped = makeTarget("pipe.log");
+    EXPECT_FALSE(piped->isEnabled());
+    EXPECT_FALSE(piped->open());
 }
 
 TEST_F(LogTargetDefaultTest, FileUnderALinkedFolderIsRefused) {
