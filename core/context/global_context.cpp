@@ -10,7 +10,7 @@
 #include "core/navigation/web_addresses.h"
 #include "platform/file_system.h"
 #include "utilities/files/file_utils.h"
-#include "utilities/logging/download_handle.h"
+#include "utilities/logging/download_logger.h"
 
 namespace velmora {
 namespace {
@@ -111,7 +111,7 @@ bool GlobalContext::stopAndReset() {
     notificationsManager.clear(true);
     quickStart.reset();
     if (kelvo::g_downloadHandle != nullptr) {
-        // The download logger belongs to the dormant file logging; nothing sets the handle.
+        kelvo::shutdownDownloadLogging(&kelvo::g_downloadHandle);
     }
     alive = 1;
     if (!downloadFolder.empty()) {

@@ -10,7 +10,8 @@ struct DownloadHandleRecord {
     std::uint32_t words[2];
 };
 
-// Null from load to unload in this applet.
+// Null from load to unload in this applet. A record is allocated with new; the download
+// logger's shutdown deletes it.
 extern DownloadHandleRecord* g_downloadHandle;
 
 }  // namespace kelvo

@@ -7,6 +7,10 @@
 
 #include "platform/utf8_codec.h"
 #include "tests/core/context/global_context_fixture.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
+#include "utilities/logging/download_handle.h"
+#include "utilities/logging/log_target_manager.h"
 
 namespace velmora {
 namespace {
@@ -138,6 +142,22 @@ TEST_F(GlobalContextTest, StopAndResetForgetsAFolderRemovedFromOutside) {
     for (const auto& line : host.logLines()) {
         EXPECT_EQ(line.text.find(L"Directory to delete"), std::wstring::npos) << line.text;
     }
+}
+
+TEST_F(GlobalContextTest, StopAndResetShutsDownloadLoggingDownWhileTheHandleIsSet) {
+    testing_support::TemporaryFolder temporary;
+    testing_support::ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path());
+    const std::string logFile = temporary.path("Quendel/TQD/TolvaneDownload/RQF.log");
+    // Without the handle the download logger is never reached.
+    context->stopAndReset();
+    EXPECT_FALSE(std::filesystem::exists(logFile));
+
+    kelvo::g_downloadHandle = new kelvo::DownloadHandleRecord{{1, 2}};
+    context->stopAndReset();
+    EXPECT_EQ(kelvo::g_downloadHandle, nullptr);
+    EXPECT_TRUE(std::filesystem::exists(logFile));
+    EXPECT_EQ(kelvo::LogTargetManager::getInstance()->targetCount(L"KWT"), 0u);
 }
 
 TEST_F(GlobalContextTest, TrayNotificationNamesTheAppletAsReceiver) {

@@ -500,6 +500,7 @@ TEST_F(FileUtilsTest, NonRecursiveDeleteRemovesOnlyAnEmptyFolder) {
 
 TEST_F(FileUtilsTest, ExplicitLoggerTakesTheLines) {
     struct RecordingLogger : Logger {
+        RecordingLogger() : Logger("Recording") {}
         void logW(int level, const wchar_t*, const wchar_t* component, const wchar_t* format,
                   ...) override {
             va_list args;

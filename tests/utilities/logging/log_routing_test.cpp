@@ -27,6 +27,7 @@ void hostLog(int level, const wchar_t* module, const wchar_t* component, const w
 
 class RecordingLogger : public Logger {
   public:
+    RecordingLogger() : Logger("Recording") {}
     void logW(int level, const wchar_t* s1, const wchar_t* s2, const wchar_t* format,
               ...) override {
         va_list args;

@@ -95,6 +95,7 @@ TEST_F(StringUtilsTest, NullTextFailsWithErrorCodeAndLeavesOutputUntouched) {
 
 class RecordingLogger : public Logger {
   public:
+    RecordingLogger() : Logger("Recording") {}
     void logW(int level, const wchar_t* /*s1*/, const wchar_t* s2, const wchar_t* format,
               ...) override {
         va_list args;

@@ -1,0 +1,87 @@
+// The log file target: one file with a byte-order mark, shared with every other writer of that
+// file through a lock file beside it, rotated by size into dated archives.
+//
+// Each line carries the local time, the level, the four context fields, two texts, the thread
+// and the message. A message shaped like an access token is withheld, and the content of
+// credential elements is masked, so neither reaches the file. After a rotation the next line is
+// preceded by a header block of facts about the machine. The target logs nothing about itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/file_lock.h"
+#include "utilities/logging/log_target_base.h"
+
+namespace kelvo {
+
+class LogTargetDefault : public LogTargetBase {
+  public:
+    // Milliseconds since 1970.
+    using Clock = std::function<std::int64_t()>;
+
+    // `targetName` (UTF-8) is the name of the logger whose lines the target takes.
+    explicit LogTargetDefault(const char* targetName);
+    ~LogTargetDefault() override;
+
+    // An existing file is appended to; a link at the file itself is deleted first, and a file
+    // under a linked folder is refused. A new or empty file starts with its byte-order mark.
+    bool openFile(platform::FileDescriptor& handle) override;
+    // Creates the folder, opens the file and its lock, and checks the size once under the lock.
+    // False, with the target disabled, when the file cannot be opened.
+    bool open() override;
+    // Always true.
+    bool close() override;
+    void writeA(int level, const wchar_t* ctxA, const wchar_t* ctxB, const wchar_t* ctxC,
+                const wchar_t* ctxD, const char* s1, const char* s2, const char* format,
+                va_list* args, std::int64_t timestamp, bool lock) override;
+    void writeW(int level, const wchar_t* ctxA, const wchar_t* ctxB, const wchar_t* ctxC,
+                const wchar_t* ctxD, const wchar_t* s1, const wchar_t* s2, const wchar_t* format,
+                va_list* args, std::int64_t timestamp, bool lock) override;
+    void writeHeader(int level, const wchar_t* ctxA, const wchar_t* ctxB, const wchar_t* ctxC,
+                     const wchar_t* ctxD, const LogHeaderInfo* info, bool lock) override;
+    // Append the text and a line end, nothing else.
+    virtual void writeRawA(const char* text);
+    virtual void writeRawW(const wchar_t* text);
+
+    // Replaces the clock that times lines, rotations and archive names.
+    void setClock(Clock newClock);
+    const LogHeaderInfo& getHeader() const { return header; }
+    // The path of the last archive a rotation made; empty before.
+    std::wstring getArchivedName() const;
+
+    // Rotation limits by threshold, and the line time between two size checks.
+    static constexpr std::int64_t kTraceSizeLimit = 52428800;
+    static constexpr std::int64_t kDebugSizeLimit = 20971520;
+    static constexpr std::int64_t kSizeLimit = 10485760;
+    static constexpr std::int64_t kRotationCheckSeconds = 900;
+    // Archives of today and yesterday that a rotation keeps.
+    static constexpr std::size_t kKeptArchives = 3;
+
+  private:
+    void formatAndWrite(int level, const wchar_t* ctxA, const wchar_t* ctxB, const wchar_t* ctxC,
+                        const wchar_t* ctxD, const std::wstring& s1, const std::wstring& s2,
+                        const std::wstring& message, std::int64_t timestamp);
+    // Takes the shared lock when asked and checks the size when due; false when the line must
+    // be dropped.
+    bool beginLine(bool lock);
+    // True when the size could be read (whether or not the file was rotated).
+    bool checkRotation();
+    void removeOldArchives(std::int64_t nowSeconds);
+    std::wstring logFolder() const;
+
+    // All guarded by cs.
+    platform::FileLock mutex;
+    LogHeaderInfo header;
+    bool headerPending = false;
+    bool useMutex = true;
+    std::wstring archivedName;
+    std::int64_t lastRotationCheck = 0;
+    std::int64_t lastLineTime = 0;
+    std::vector<std::wstring> maskedKeywords;
+    Clock clock;
+};
+
+}  // namespace kelvo
