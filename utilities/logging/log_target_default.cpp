@@ -379,18 +379,23 @@ void LogTargetDefault::removeOldArchives(std::int64_t nowSeconds) {
     const std::wstring prefixes[2] = {
         stem + L" " + detail::datePicture(detail::dayBefore(today)) + L" ",
         stem + L" " + detail::datePicture(today) + L" "};
-    const std::wstring directory = logFolder();
-    std::vector<platform::DirectoryEntry> entries;
-    platform::listDirectory(directory, entries);
+    // Matched as the folder stores the names, so that a name that is not UTF-8 is simply not ours.
+    const std::string prefixBytes[2] = {platform::wideToUtf8(prefixes[0]),
+                                        platform::wideToUtf8(prefixes[1])};
+    platform::Folder folder;
+    std::vector<platform::FolderEntry> entries;
+    if (folder.open(logFolder()) != 0 || folder.list(entries) != 0) {
+        return;
+    }
     // Yesterday's archives before today's, each day in time order: the names alone would put
     // 2019-9-30 after 2019-10-1.
-    std::vector<std::pair<int, std::wstring>> archives;
-    for (const platform::DirectoryEntry& entry : entries) {
+    std::vector<std::pair<int, std::string>> archives;
+    for (const platform::FolderEntry& entry : entries) {
         if (entry.isDirectory) {
             continue;
         }
         for (int day = 0; day < 2; ++day) {
-            if (entry.name.starts_with(prefixes[day])) {
+            if (entry.name.starts_with(prefixBytes[day])) {
                 archives.emplace_back(day, entry.name);
                 break;
             }
@@ -401,7 +406,7 @@ void LogTargetDefault::removeOldArchives(std::int64_t nowSeconds) {
     }
     std::sort(archives.begin(), archives.end());
     for (std::size_t i = 0; i + kKeptArchives < archives.size(); ++i) {
-        platform::deleteFile(directory + L"/" + archives[i].second);
+        folder.deleteFile(archives[i].second);
     }
 }
 
