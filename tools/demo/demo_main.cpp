@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/utf8_codec.h"
@@ -57,25 +58,37 @@ const char* levelName(int level) {
 }
 
 // What the module sent since the last report, and what it logged.
+// Prints what the module sent and logged since the last report. A step's own report shows only
+// what the module did on the calling thread; what the worker does meanwhile waits for the next
+// "wait" or the end, which the scenario places after it, so the session prints the same from run
+// to run however the threads interleave.
 class Reporter {
   public:
     explicit Reporter(TestHost& host) : host_(host) {}
 
-    void report() {
+    enum class Scope { CallingThread, Everything };
+
+    void report(Scope scope) {
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto wanted = [&](const auto& record) {
+            return scope == Scope::Everything || record.thread == caller;
+        };
         const std::vector<SentMessage> sent = host_.sentMessages();
-        for (; sentShown_ < sent.size(); ++sentShown_) {
-            const SentMessage& message = sent[sentShown_];
+        std::vector<std::size_t> messages;
+        takeUnshown(sent, sentShown_, wanted, messages);
+        for (std::size_t at = 0; at < messages.size(); ++at) {
+            const SentMessage& message = sent[messages[at]];
             // A long run of one request (the single-key text requests) is summed up.
             std::size_t run = 1;
-            while (!g_full && sentShown_ + run < sent.size() &&
-                   sent[sentShown_ + run].name == message.name &&
-                   sent[sentShown_ + run].targetId == message.targetId) {
+            while (!g_full && at + run < messages.size() &&
+                   sent[messages[at + run]].name == message.name &&
+                   sent[messages[at + run]].targetId == message.targetId) {
                 ++run;
             }
             if (run > 3) {
                 std::printf("  -> %-34s %s x %zu\n", utf8(message.targetId).c_str(),
                             utf8(message.name).c_str(), run);
-                sentShown_ += run - 1;
+                at += run - 1;
                 continue;
             }
             if (g_full) {
@@ -90,9 +103,11 @@ class Reporter {
                 std::printf("       %s\n", shortened(message.payload).c_str());
             }
         }
-        const auto lines = host_.logLines();
-        for (; logShown_ < lines.size(); ++logShown_) {
-            const auto& line = lines[logShown_];
+        const std::vector<velmora::host::LogLine> lines = host_.logLines();
+        std::vector<std::size_t> logged;
+        takeUnshown(lines, logShown_, wanted, logged);
+        for (const std::size_t at : logged) {
+            const velmora::host::LogLine& line = lines[at];
             if (g_full || line.level >= 20) {
                 std::printf("  log %-5s %s\n", levelName(line.level), shortened(line.text).c_str());
             }
@@ -112,9 +127,23 @@ class Reporter {
         std::printf("       %s\n", utf8(message.payload).c_str());
     }
 
+    // Appends to `taken` the indexes of the records not shown yet that `wanted` accepts, and
+    // marks them shown.
+    template <typename Record, typename Wanted>
+    static void takeUnshown(const std::vector<Record>& records, std::vector<bool>& shown,
+                            const Wanted& wanted, std::vector<std::size_t>& taken) {
+        shown.resize(records.size(), false);
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            if (!shown[at] && wanted(records[at])) {
+                shown[at] = true;
+                taken.push_back(at);
+            }
+        }
+    }
+
     TestHost& host_;
-    std::size_t sentShown_ = 0;
-    std::size_t logShown_ = 0;
+    std::vector<bool> sentShown_;
+    std::vector<bool> logShown_;
 };
 
 std::pair<std::wstring, std::wstring> splitWord(const std::wstring& text) {
@@ -153,13 +182,13 @@ void play(const std::string& scenarioPath, TestHost& host) {
             std::printf("\n== %s\n", utf8(rest).c_str());
         } else if (verb == L"initialize") {
             std::printf("initialize -> %d\n", host.initialize(rest));
-            reporter.report();
+            reporter.report(Reporter::Scope::CallingThread);
         } else if (verb == L"send") {
             const auto [name, payload] = splitWord(rest);
             const velmora::host::Reply reply = host.send(name, payload);
             std::printf("%s -> \"%s\"%s\n", utf8(name).c_str(), shortened(reply.text).c_str(),
                         reply.release != nullptr ? " (a copy, released)" : "");
-            reporter.report();
+            reporter.report(Reporter::Scope::CallingThread);
         } else if (verb == L"wait") {
             const auto [waitedName, count] = splitWord(rest);
             const std::wstring name = waitedName;  // clang 14 cannot capture a binding
@@ -175,7 +204,7 @@ void play(const std::string& scenarioPath, TestHost& host) {
                 std::chrono::seconds(10));
             std::printf("(waited for %zu %s: %s)\n", wanted, utf8(name).c_str(),
                         arrived ? "arrived" : "timed out");
-            reporter.report();
+            reporter.report(Reporter::Scope::Everything);
         } else if (verb == L"wait-log") {
             // The worker logs as it goes; waiting for one of its lines keeps the session's order
             // the same from run to run.
@@ -197,10 +226,10 @@ void play(const std::string& scenarioPath, TestHost& host) {
                 std::printf("(waited for %zu log line \"%s\": timed out)\n", wanted,
                             utf8(text).c_str());
             }
-            reporter.report();
+            reporter.report(Reporter::Scope::Everything);
         } else if (verb == L"finalize") {
             std::printf("finalize -> %d\n", host.finalize(rest));
-            reporter.report();
+            reporter.report(Reporter::Scope::Everything);
         } else {
             throw std::runtime_error("unknown scenario step: " + raw);
         }
