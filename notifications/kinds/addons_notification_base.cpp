@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/xml/xml_reading.h"
 
@@ -20,17 +21,8 @@ bool AddOnsNotificationBase::parseAddOn(const std::wstring& document, kelvo::XML
     if (!parseKeepingDocument(document, notification)) {
         return false;
     }
-    // Asked of this document: the base parse keeps an earlier payload when the element is absent.
-    std::wstring payloadText;
-    if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
-        return false;
-    }
-    if (!payload.initWithXMLString(payloadText)) {
-        log(LogLevel::Error, L"failed to parse payload from notification.. %s", document.c_str());
-        return false;
-    }
-    return readAddOn(payload, document);
+    return loadNotificationPayload(host(), notification, document, payload) &&
+           readAddOn(payload, document);
 }
 
 bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,

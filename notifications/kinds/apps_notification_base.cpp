@@ -1,6 +1,7 @@
 #include "notifications/kinds/apps_notification_base.h"
 
 #include "notifications/host/analytics_event.h"
+#include "notifications/kinds/notification_payload.h"
 #include "notifications/kinds/quendel_jump_address.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/xml/xml_parser.h"
@@ -30,15 +31,7 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
     if (!parseKeepingDocument(document, notification)) {
         return false;
     }
-    // Asked of the loaded document again: the base parse keeps an earlier payload when the
-    // element is absent, so only the query tells whether this document has one.
-    std::wstring payloadText;
-    if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
-        return false;
-    }
-    if (!product.initWithXMLString(payloadText)) {
-        log(LogLevel::Error, L"failed to parse payload from notification.. %s", document.c_str());
+    if (!loadNotificationPayload(host(), notification, document, product)) {
         return false;
     }
     if (!product.stringValueForXQuery(L"//product/productName", productName)) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/xml/xml_reading.h"
 
@@ -57,15 +58,10 @@ bool FontsNotificationBase::parseNotification(const std::wstring& document) {
 
 bool FontsNotificationBase::readFonts(const kelvo::XMLParser& notification,
                                       const std::wstring& document) {
-    std::wstring payloadText;
-    if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
-        return false;
-    }
     kelvo::XMLParser payload;
-    if (!payload.initWithXMLString(payloadText)) {
-        log(LogLevel::Error, L"failed to parse payload from notification.. %s",
-            payloadText.c_str());
+    std::wstring payloadText;
+    if (!loadNotificationPayload(host(), notification, document, payload, PayloadQuote::Payload,
+                                 &payloadText)) {
         return false;
     }
     // Asked once: the locale is the same for every font of one notification.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,13 +86,6 @@ class AddOnsNotificationStatusTest : public test_support::NotificationFixture {
         fields.timestamp = std::to_wstring(kNow - 120000);
         fields.payload = payload.toXml();
         return test_support::notificationDocument(fields);
-    }
-
-    bool logged(int level, const std::wstring& start) const {
-        const auto lines = test_support::appletLogLines(host);
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-            return line.first == level && line.second.starts_with(start);
-        });
     }
 
     AddOnsNotificationStatus notification{host};
@@ -212,7 +204,7 @@ TEST_F(AddOnsNotificationStatusTest, PayloadsMissingWhatTheirOutcomeNeedsAreRefu
         host.clearRecords();
         AddOnsNotificationStatus fresh{host};
         EXPECT_FALSE(fresh.parseNotification(document(c.payload)));
-        EXPECT_TRUE(logged(50, c.logStart)) << testing::PrintToString(appletLogLines());
+        EXPECT_TRUE(loggedStartingWith(50, c.logStart)) << testing::PrintToString(appletLogLines());
         EXPECT_EQ(fresh.notificationXml, L"");
     }
 }
@@ -226,7 +218,7 @@ TEST_F(AddOnsNotificationStatusTest, ErrorsNeedOnlyTheDetailsTheirTextsUse) {
         host.clearRecords();
         AddOnsNotificationStatus fresh{host};
         EXPECT_TRUE(fresh.parseNotification(document(payload)));
-        EXPECT_TRUE(logged(20, L"No error url found in notification.. "));
+        EXPECT_TRUE(loggedStartingWith(20, L"No error url found in notification.. "));
     }
 }
 
@@ -264,9 +256,9 @@ TEST_F(AddOnsNotificationStatusTest, MissingVersionIconAndAddressAreOnlyWarnedAb
     payload.icon.reset();
     payload.addOnURL.reset();
     ASSERT_TRUE(notification.parseNotification(document(payload)));
-    EXPECT_TRUE(logged(40, L"No add-on version exists in notification. Ignoring... "));
-    EXPECT_TRUE(logged(40, L"No add-on icon path exist in notification. Ignoring... "));
-    EXPECT_TRUE(logged(40, L"No add-on Info URL exist in notification. Ignoring... "));
+    EXPECT_TRUE(loggedStartingWith(40, L"No add-on version exists in notification. Ignoring... "));
+    EXPECT_TRUE(loggedStartingWith(40, L"No add-on icon path exist in notification. Ignoring... "));
+    EXPECT_TRUE(loggedStartingWith(40, L"No add-on Info URL exist in notification. Ignoring... "));
     EXPECT_EQ(notification.iconId, L"");
     EXPECT_EQ(notification.msgHTML, L"You installed the Add-on <strong>Cobbet Brushes</strong>");
 }
@@ -311,7 +303,7 @@ TEST_F(AddOnsNotificationStatusTest, EmptyTimestampFailsTheUiDocument) {
     fields.timestamp = L"";
     fields.payload = AddOnPayload{}.toXml();
     EXPECT_FALSE(notification.parseNotification(test_support::notificationDocument(fields)));
-    EXPECT_TRUE(logged(50, L"AddOnsNotificationStatus : TimeString Generation Failed"));
+    EXPECT_TRUE(loggedStartingWith(50, L"AddOnsNotificationStatus : TimeString Generation Failed"));
 }
 
 TEST_F(AddOnsNotificationStatusTest, TrayClickFollowsTheOutcome) {
@@ -369,9 +361,10 @@ TEST_F(AddOnsNotificationStatusTest, TrayClickOpensWhatTheOutcomeNames) {
     installFailed.takeActionOnOSTrayItem(L"<data/>");
     EXPECT_EQ(host.browserOpens(),
               std::vector<std::wstring>{L"https://help.tolvane.com/addons/error"});
-    EXPECT_TRUE(logged(20,
-                       L"AddOnsNotificationStatus::takeActionOnOSTrayItem : launching url : "
-                       L"https://help.tolvane.com/addons/error"));
+    EXPECT_TRUE(
+        loggedStartingWith(20,
+                           L"AddOnsNotificationStatus::takeActionOnOSTrayItem : launching url : "
+                           L"https://help.tolvane.com/addons/error"));
 
     AddOnsNotificationStatus retry{host};
     ASSERT_TRUE(retry.parseNotification(document(failure(L"Retry3"))));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -103,13 +102,6 @@ class FontsNotificationLiveTypeTest : public test_support::NotificationFixture {
         return document(fontsPayload(entries));
     }
 
-    bool logged(int level, const std::wstring& start) const {
-        const auto lines = test_support::appletLogLines(host);
-        return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
-            return line.first == level && line.second.starts_with(start);
-        });
-    }
-
     FontsNotificationLiveType notification{host};
 };
 
@@ -168,9 +160,9 @@ TEST_F(FontsNotificationLiveTypeTest, TextsAndFlagsFollowTheGroupSizes) {
         EXPECT_EQ(fresh.clickOpensPanel, c.clickOpensPanel);
         EXPECT_EQ(fresh.shouldShowInTimeline(), c.showInTimeline);
         EXPECT_EQ(fresh.shouldShowOSTrayNotification(), c.showInOSTray);
-        EXPECT_EQ(logged(10,
-                         L"FontsNotificationLiveType : Ignoring Notification as this "
-                         L"notification status is not supported"),
+        EXPECT_EQ(loggedStartingWith(10,
+                                     L"FontsNotificationLiveType : Ignoring Notification as this "
+                                     L"notification status is not supported"),
                   !c.parsed);
         EXPECT_EQ(fresh.notificationXml.empty(), !c.parsed);
     }
@@ -221,7 +213,7 @@ TEST_F(FontsNotificationLiveTypeTest, LocalizedNamesFollowTheUserLocale) {
     host.clearRecords();
     host.setUserLocale(L"zh_TW");
     ASSERT_TRUE(notification.parseNotification(document({FontEntry{}})));
-    EXPECT_TRUE(logged(10, L"Current OS Locale: zh_TW"));
+    EXPECT_TRUE(loggedStartingWith(10, L"Current OS Locale: zh_TW"));
 }
 
 TEST_F(FontsNotificationLiveTypeTest, FontsWithoutIdOrStatusAreSkipped) {
@@ -230,15 +222,16 @@ TEST_F(FontsNotificationLiveTypeTest, FontsWithoutIdOrStatusAreSkipped) {
     entries[2].status.reset();
     ASSERT_TRUE(notification.parseNotification(document(entries)));
     EXPECT_EQ(notification.msgHTML, L"The font <a id=\"0\">On 2</a> was activated");
-    EXPECT_TRUE(logged(50, L"failed to get notification fonts id.. <font>"));
-    EXPECT_TRUE(logged(50, L"failed to get notification font status.. <font>"));
+    EXPECT_TRUE(loggedStartingWith(50, L"failed to get notification fonts id.. <font>"));
+    EXPECT_TRUE(loggedStartingWith(50, L"failed to get notification font status.. <font>"));
 }
 
 TEST_F(FontsNotificationLiveTypeTest, FontWithoutAnyFamilyNameRefusesTheNotification) {
     std::vector<FontEntry> entries = fonts(2, L"activated", L"On");
     entries[1].familyName.reset();
     EXPECT_FALSE(notification.parseNotification(document(entries)));
-    EXPECT_TRUE(logged(50, L"failed to get fonts property familyname from notification.. <font>"));
+    EXPECT_TRUE(loggedStartingWith(
+        50, L"failed to get fonts property familyname from notification.. <font>"));
     // The font read before it stays grouped; nothing was composed.
     EXPECT_EQ(notification.fontsByStatus.at(L"activated").size(), 1u);
     EXPECT_EQ(notification.notificationXml, L"");
@@ -259,9 +252,10 @@ TEST_F(FontsNotificationLiveTypeTest, PayloadsThatAreMissingOrNotXmlAreRefused) 
     fields.type = L"FONTS_NOTIFICATIONS";
     fields.subType = L"LIVE_TYPE";
     EXPECT_FALSE(notification.parseNotification(test_support::notificationDocument(fields)));
-    EXPECT_TRUE(logged(50, L"failed to get payload from notification.. <notification>"));
+    EXPECT_TRUE(
+        loggedStartingWith(50, L"failed to get payload from notification.. <notification>"));
     EXPECT_FALSE(notification.parseNotification(document(L"<fontsInfo>")));
-    EXPECT_TRUE(logged(50, L"failed to parse payload from notification.. <fontsInfo>"));
+    EXPECT_TRUE(loggedStartingWith(50, L"failed to parse payload from notification.. <fontsInfo>"));
 }
 
 TEST_F(FontsNotificationLiveTypeTest, NamesAreEscapedInTheTimelineAndPlainInTheTray) {
