@@ -1,7 +1,8 @@
 #include "notifications/kinds/apps_notification_base.h"
 
 #include "notifications/host/analytics_event.h"
-#include "notifications/host/container_requests.h"
+#include "notifications/kinds/notification_payload.h"
+#include "notifications/kinds/quendel_jump_address.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/xml/xml_parser.h"
 #include "utilities/xml/xml_reading.h"
@@ -30,15 +31,7 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
     if (!parseKeepingDocument(document, notification)) {
         return false;
     }
-    // Asked of the loaded document again: the base parse keeps an earlier payload when the
-    // element is absent, so only the query tells whether this document has one.
-    std::wstring payloadText;
-    if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
-        return false;
-    }
-    if (!product.initWithXMLString(payloadText)) {
-        log(LogLevel::Error, L"failed to parse payload from notification.. %s", document.c_str());
+    if (!loadNotificationPayload(host(), notification, document, product)) {
         return false;
     }
     if (!product.stringValueForXQuery(L"//product/productName", productName)) {
@@ -77,19 +70,7 @@ void AppsNotificationBase::openApplicationsTab() {
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,
                                            const std::wstring& responseType) {
-    JumpURLRequest request;
-    request.clientId = L"QuendelWeb1";
-    request.redirectURI = url;
-    request.scope =
-        L"openid,quendel,read_organizations,additional_info.screen_name,"
-        L"additional_info.secondary_email";
-    request.responseType = responseType;
-    ProxyCredentials credentials;
-    if (host().getProxyCredentials(credentials)) {
-        request.proxyUserName = credentials.user;
-        request.proxyPassword = credentials.password;
-    }
-    host().openJumpUrl(request);
+    openQuendelJumpAddress(host(), url, responseType);
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {

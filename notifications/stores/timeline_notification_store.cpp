@@ -3,8 +3,10 @@
 #include <string_view>
 #include <utility>
 
+#include "notifications/kinds/addons_notification_status.h"
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
+#include "notifications/kinds/fonts_notification_live_type.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -30,9 +32,9 @@ constexpr KindRow kKindRows[] = {
     {kAppsNotificationType, kUpdateInstallSubType, nullptr},  // AppsNotificationUpdated
     {kAppsNotificationType, nullptr, nullptr},
     {kFilesNotificationType, nullptr, nullptr},
-    {kFontsNotificationType, kLiveTypeSubType, nullptr},  // FontsNotificationLiveType
+    {kFontsNotificationType, kLiveTypeSubType, &makeKind<FontsNotificationLiveType>},
     {kFontsNotificationType, nullptr, nullptr},
-    {kAddOnNotificationType, kAddOnStatusSubType, nullptr},  // AddOnsNotificationStatus
+    {kAddOnNotificationType, kAddOnStatusSubType, &makeKind<AddOnsNotificationStatus>},
     {kAddOnNotificationType, nullptr, nullptr},
     {kCustomNotificationType, nullptr, nullptr},  // CustomNotification
 };
