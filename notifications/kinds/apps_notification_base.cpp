@@ -1,8 +1,8 @@
 #include "notifications/kinds/apps_notification_base.h"
 
 #include "notifications/host/analytics_event.h"
-#include "notifications/host/container_requests.h"
 #include "notifications/model/notification_text.h"
+#include "notifications/model/quendel_jump_address.h"
 #include "utilities/xml/xml_parser.h"
 #include "utilities/xml/xml_reading.h"
 
@@ -77,19 +77,7 @@ void AppsNotificationBase::openApplicationsTab() {
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,
                                            const std::wstring& responseType) {
-    JumpURLRequest request;
-    request.clientId = L"QuendelWeb1";
-    request.redirectURI = url;
-    request.scope =
-        L"openid,quendel,read_organizations,additional_info.screen_name,"
-        L"additional_info.secondary_email";
-    request.responseType = responseType;
-    ProxyCredentials credentials;
-    if (host().getProxyCredentials(credentials)) {
-        request.proxyUserName = credentials.user;
-        request.proxyPassword = credentials.password;
-    }
-    host().openJumpUrl(request);
+    openQuendelJumpAddress(host(), url, responseType);
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
