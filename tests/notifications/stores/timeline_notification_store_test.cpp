@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "notifications/kinds/custom_notification.h"
+#include "notifications/model/notification_kinds.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "tests/support/fake_notification_host.h"
 #include "tests/support/log_filters.h"
@@ -285,6 +287,15 @@ TEST_F(TimelineStoreTest, TableMakesNothingForPairsOfNoTimelineKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.subType);
         EXPECT_EQ(TimelineNotificationStore::createNotification(host, c.type, c.subType), nullptr);
+    }
+}
+
+TEST_F(TimelineStoreTest, TableMakesACustomNotificationForEverySubTypeOfItsType) {
+    for (const wchar_t* subType : {L"", L"boards.shared", L"APP_INSTALL_NOTIFICATIONS"}) {
+        SCOPED_TRACE(testing::Message() << subType);
+        const std::unique_ptr<NotificationBase> made =
+            TimelineNotificationStore::createNotification(host, kCustomNotificationType, subType);
+        EXPECT_NE(dynamic_cast<CustomNotification*>(made.get()), nullptr);
     }
 }
 
