@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "notifications/host/analytics_event.h"
-#include "notifications/kinds/quendel_jump_address.h"
 #include "notifications/model/notification_text.h"
+#include "notifications/model/quendel_jump_address.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
 

@@ -2,8 +2,8 @@
 
 #include "notifications/host/analytics_event.h"
 #include "notifications/kinds/notification_payload.h"
-#include "notifications/kinds/quendel_jump_address.h"
 #include "notifications/model/notification_text.h"
+#include "notifications/model/quendel_jump_address.h"
 #include "utilities/xml/xml_parser.h"
 #include "utilities/xml/xml_reading.h"
 

@@ -7,6 +7,7 @@
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 #include "notifications/kinds/fonts_notification_live_type.h"
+#include "notifications/kinds/custom_notification.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -36,7 +37,7 @@ constexpr KindRow kKindRows[] = {
     {kFontsNotificationType, nullptr, nullptr},
     {kAddOnNotificationType, kAddOnStatusSubType, &makeKind<AddOnsNotificationStatus>},
     {kAddOnNotificationType, nullptr, nullptr},
-    {kCustomNotificationType, nullptr, nullptr},  // CustomNotification
+    {kCustomNotificationType, nullptr, &makeKind<CustomNotification>},
 };
 
 // Only notifications of this origin set the limit under which new ones are dropped.

@@ -11,6 +11,8 @@
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 #include "notifications/kinds/fonts_notification_live_type.h"
+#include "notifications/kinds/custom_notification.h"
+#include "notifications/model/notification_kinds.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "tests/support/fake_notification_host.h"
 #include "tests/support/log_filters.h"
@@ -315,6 +317,15 @@ TEST_F(TimelineStoreTest, TableMakesTheKindOfEachTimelinePair) {
         SCOPED_TRACE(testing::Message() << c.subType);
         const auto made = TimelineNotificationStore::createNotification(host, c.type, c.subType);
         EXPECT_TRUE(c.isKind(made.get()));
+    }
+}
+
+TEST_F(TimelineStoreTest, TableMakesACustomNotificationForEverySubTypeOfItsType) {
+    for (const wchar_t* subType : {L"", L"boards.shared", L"APP_INSTALL_NOTIFICATIONS"}) {
+        SCOPED_TRACE(testing::Message() << subType);
+        const std::unique_ptr<NotificationBase> made =
+            TimelineNotificationStore::createNotification(host, kCustomNotificationType, subType);
+        EXPECT_NE(dynamic_cast<CustomNotification*>(made.get()), nullptr);
     }
 }
 

@@ -1,0 +1,34 @@
+#include "notifications/kinds/custom_notification_base.h"
+
+#include "notifications/kinds/custom_json_payload.h"
+#include "utilities/strings/string_utils.h"
+
+namespace velmora {
+
+CustomNotificationBase::CustomNotificationBase(NotificationHost& host) : NotificationBase(host) {}
+CustomNotificationBase::~CustomNotificationBase() = default;
+
+bool CustomNotificationBase::parseNotification(const std::wstring& document) {
+    kelvo::XMLParser parsed;
+    return parseKeepingDocument(document, parsed) && readJsonPayload(parsed, document);
+}
+
+bool CustomNotificationBase::readJsonPayload(const kelvo::XMLParser& parsed,
+                                             const std::wstring& document) {
+    std::string payloadText;
+    if (!parsed.stringValueForXQueryAsUTF8(L"/notification/payload", payloadText)) {
+        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
+        return false;
+    }
+    if (!custom_json::guardJson(
+            [&] { return custom_json::readPayload(payloadText, readerFeatures, jsonRoot); })) {
+        std::wstring decoded;
+        kelvo::StringUtils::utilUTF8ToNative(payloadText.c_str(), decoded);
+        log(LogLevel::Error, L"failed to parse Json payload Custom Notification.. %s",
+            decoded.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace velmora
