@@ -95,6 +95,15 @@ class NotificationsManager {
     // type, never for other pairs.
     bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType);
 
+    // The click on an item of the timeline entry of the notification filed under `id`, and a
+    // progress report on it: the object's takeActionOnTimelineItem / handleProgressMessage, under
+    // the lock. False for an id that is not filed.
+    bool takeActionOnTimelineItemById(const std::wstring& id, const std::wstring& actionDocument);
+    bool handleProgressMessageById(const std::wstring& id, const std::wstring& progressDocument);
+
+    // The update store's getPendingRequestsHeader.
+    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count, bool& allDone);
+
     // Makes the objects of both stores with `factory` instead of their tables of kinds; an empty
     // factory puts the tables back.
     void setNotificationFactory(const NotificationFactory& factory);

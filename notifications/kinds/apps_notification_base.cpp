@@ -27,6 +27,11 @@ bool AppsNotificationBase::parseNotification(const std::wstring& document) {
 
 bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XMLParser& product) {
     kelvo::XMLParser notification;
+    return parseProduct(document, notification, product);
+}
+
+bool AppsNotificationBase::parseProduct(const std::wstring& document,
+                                        kelvo::XMLParser& notification, kelvo::XMLParser& product) {
     if (!parseKeepingDocument(document, notification)) {
         return false;
     }
@@ -77,6 +82,7 @@ void AppsNotificationBase::openApplicationsTab() {
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,
                                            const std::wstring& responseType) {
+    NotificationHost& host = this->host();
     JumpURLRequest request;
     request.clientId = L"QuendelWeb1";
     request.redirectURI = url;
@@ -85,11 +91,11 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
         L"additional_info.secondary_email";
     request.responseType = responseType;
     ProxyCredentials credentials;
-    if (host().getProxyCredentials(credentials)) {
+    if (host.getProxyCredentials(credentials)) {
         request.proxyUserName = credentials.user;
         request.proxyPassword = credentials.password;
     }
-    host().openJumpUrl(request);
+    host.openJumpUrl(request);
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {

@@ -5,6 +5,7 @@
 
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
+#include "notifications/kinds/apps_notification_updated.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -27,7 +28,7 @@ struct KindRow {
 constexpr KindRow kKindRows[] = {
     {kAppsNotificationType, kAppInstallSubType, &makeKind<AppsNotificationInstalled>},
     {kAppsNotificationType, kAppStartTrialSubType, &makeKind<AppsNotificationStartTrialWorkflow>},
-    {kAppsNotificationType, kUpdateInstallSubType, nullptr},  // AppsNotificationUpdated
+    {kAppsNotificationType, kUpdateInstallSubType, &makeKind<AppsNotificationUpdated>},
     {kAppsNotificationType, nullptr, nullptr},
     {kFilesNotificationType, nullptr, nullptr},
     {kFontsNotificationType, kLiveTypeSubType, nullptr},  // FontsNotificationLiveType
