@@ -45,7 +45,6 @@ bool AppsNotificationNewAppAvailable::parseNotification(const std::wstring& docu
         return false;
     }
     xmlEscape(appContext);
-    xmlEscape(mode);
     return generateNotificationXML();
 }
 
@@ -59,6 +58,8 @@ bool AppsNotificationNewAppAvailable::readOfferPayload(const XMLParser& payloadD
     updateType = UpdateType::WhatsNew;
     std::wstring offered;
     if (payloadDocument.stringValueForXQuery(L"//product/mode", offered)) {
+        // Escaped as read, so a re-parse without the element does not escape it twice.
+        xmlEscape(offered);
         mode = std::move(offered);
     } else {
         log(LogLevel::Error, L"Undefined mode ... %s", payload.c_str());
