@@ -6,8 +6,10 @@
 // Threads: the worker parses and asks; the host's thread sends the signals, the tray clicks and the
 // clear. `lock` is held for every parse, every query by id, every tray click (including the kind's
 // action and its host calls: the panel broadcast, the analytics event, the tab switch) and the
-// clear. Inside it the kinds may take the queue's lock, the quick-start lock or `trayStateLock`;
-// it is never taken while one of those is held. The signal handlers and the broadcast take no lock.
+// clear, and for the update kinds' timeline actions and progress reports by id (which nothing in
+// the applet sends yet). Inside it the kinds may take the queue's lock, the quick-start lock or
+// `trayStateLock`; it is never taken while one of those is held. The signal handlers and the
+// broadcast take no lock.
 #pragma once
 
 #include <cstdint>

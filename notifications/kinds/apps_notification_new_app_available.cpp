@@ -37,11 +37,8 @@ AppsNotificationNewAppAvailable::AppsNotificationNewAppAvailable(NotificationHos
 AppsNotificationNewAppAvailable::~AppsNotificationNewAppAvailable() = default;
 
 bool AppsNotificationNewAppAvailable::parseNotification(const std::wstring& document) {
-    XMLParser notification;
     XMLParser payloadDocument;
-    if (!parseProduct(document, notification, payloadDocument) ||
-        !parseRequest(document, notification, payloadDocument) ||
-        !readOfferPayload(payloadDocument)) {
+    if (!parseRequest(document, payloadDocument) || !readOfferPayload(payloadDocument)) {
         return false;
     }
     xmlEscape(appContext);

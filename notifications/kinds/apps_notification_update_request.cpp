@@ -1,6 +1,7 @@
 #include "notifications/kinds/apps_notification_update_request.h"
 
 #include <optional>
+#include <vector>
 
 #include "notifications/host/analytics_event.h"
 #include "notifications/model/notification_kinds.h"
@@ -32,21 +33,23 @@ enum Item : std::int32_t {
 // The "UserAction" document; `componentMode` null: none.
 std::wstring userActionDocument(const wchar_t* propertyId, const std::wstring& context,
                                 const wchar_t* componentMode) {
+    // Named rather than braced in the condition: the sanitizer build warns about the temporaries.
+    const std::vector<kelvo::TextChild> property = {{L"propertyID", propertyId}};
+    std::vector<kelvo::TextChild> arguments = {{L"context", context}, {L"event", L"click"}};
+    if (componentMode != nullptr) {
+        arguments.push_back({L"componentMode", componentMode});
+    }
     XMLParser document;
     IXMLDOMElementPtr root;
     IXMLDOMElementPtr data;
     IXMLDOMElementPtr applet;
-    IXMLDOMElementPtr arguments;
+    IXMLDOMElementPtr commandLine;
     std::wstring xml;
-    if (!kelvo::startRequestDocument(document, L"<propertyChange/>", {{L"propertyID", propertyId}},
-                                     root) ||
+    if (!kelvo::startRequestDocument(document, L"<propertyChange/>", property, root) ||
         !document.addTextChildToNodeAndGet(L"data", L"", root, data) ||
         !document.addTextChildToNodeAndGet(L"applet", L"", data, applet) ||
-        !document.addTextChildToNodeAndGet(L"CommandLineArguments", L"", applet, arguments) ||
-        !kelvo::appendTextChildren(document, arguments,
-                                   {{L"context", context}, {L"event", L"click"}}) ||
-        (componentMode != nullptr &&
-         !document.addTextChildToNode(L"componentMode", componentMode, arguments)) ||
+        !document.addTextChildToNodeAndGet(L"CommandLineArguments", L"", applet, commandLine) ||
+        !kelvo::appendTextChildren(document, commandLine, arguments) ||
         !document.getXMLString(xml)) {
         return {};
     }
@@ -79,6 +82,16 @@ bool loadShownDocument(const std::wstring& xml, const wchar_t* stateText, XMLPar
         shown.addTextChildToNode(L"state", stateText, root);
     }
     return true;
+}
+
+// loadShownDocument, and `payload` = its payload element. False when either is missing.
+bool loadShownPayload(const std::wstring& xml, const wchar_t* stateText, XMLParser& shown,
+                      IXMLDOMElementPtr& payload) {
+    if (!loadShownDocument(xml, stateText, shown)) {
+        return false;
+    }
+    payload = shown.getNodeForXQuery(L"//Notification/payload");
+    return static_cast<bool>(payload);
 }
 
 // The pending requests' header for the message processor, and the dock badge that goes with it.
@@ -138,8 +151,11 @@ AppsNotificationUpdateRequest::AppsNotificationUpdateRequest(NotificationHost& h
 AppsNotificationUpdateRequest::~AppsNotificationUpdateRequest() = default;
 
 bool AppsNotificationUpdateRequest::parseRequest(const std::wstring& document,
-                                                 const XMLParser& notification,
-                                                 const XMLParser& payloadDocument) {
+                                                 XMLParser& payloadDocument) {
+    XMLParser notification;
+    if (!parseProduct(document, notification, payloadDocument)) {
+        return false;
+    }
     // The engine's state replaces whatever the common rules kept, except that an expired request
     // does not become complete again.
     std::wstring documentState;
@@ -369,15 +385,22 @@ bool AppsNotificationUpdateRequest::handleProgressMessage(const std::wstring& pr
     return composeUiMessage(host, shown);
 }
 
+bool AppsNotificationUpdateRequest::storeShown(const XMLParser& document, std::wstring& shown) {
+    if (!document.getXMLString(shown)) {
+        return false;
+    }
+    notificationXml = shown;
+    return true;
+}
+
 AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onCancelled(
     std::wstring& shown) {
     NotificationHost& host = this->host();
     state = kStateNew;
     XMLParser document;
-    if (!loadShownDocument(notificationXml, kStateNew, document) || !document.getXMLString(shown)) {
+    if (!loadShownDocument(notificationXml, kStateNew, document) || !storeShown(document, shown)) {
         return Report::Refused;
     }
-    notificationXml = shown;
     sendHeaderAndDock(host);
     notificationLog(host, LogLevel::Debug, L"Update cancelled ... Sending COMPLETE to container");
     return Report::Taken;
@@ -391,19 +414,15 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onError(
     NotificationHost& host = this->host();
     state = kStateNew;
     XMLParser document;
-    if (!loadShownDocument(notificationXml, kStateNew, document)) {
-        return Report::Refused;
-    }
-    const IXMLDOMElementPtr payloadElement = document.getNodeForXQuery(L"//Notification/payload");
-    if (!payloadElement) {
+    IXMLDOMElementPtr payloadElement;
+    if (!loadShownPayload(notificationXml, kStateNew, document, payloadElement)) {
         return Report::Refused;
     }
     document.addTextChildToNode(L"errorText", host.localizedText(kind_.failureText),
                                 payloadElement);
-    if (!document.getXMLString(shown)) {
+    if (!storeShown(document, shown)) {
         return Report::Refused;
     }
-    notificationXml = shown;
     sendHeaderAndDock(host);
     notificationLog(host, LogLevel::Debug, L"Update error ... Sending COMPLETE to container");
     return Report::Taken;
@@ -416,11 +435,8 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onProgress(
     }
     // The notification's own state stays; the UI document shows the request as still offered.
     XMLParser document;
-    if (!loadShownDocument(notificationXml, kStateNew, document)) {
-        return Report::Refused;
-    }
-    const IXMLDOMElementPtr payloadElement = document.getNodeForXQuery(L"//Notification/payload");
-    if (!payloadElement) {
+    IXMLDOMElementPtr payloadElement;
+    if (!loadShownPayload(notificationXml, kStateNew, document, payloadElement)) {
         return Report::Refused;
     }
     std::wstring text;
@@ -453,10 +469,9 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onProgress(
         document.addTextChildToNode(L"progressPercentage", percent, payloadElement);
         document.addTextChildToNode(L"progressText", percentText, payloadElement);
     }
-    if (!document.getXMLString(shown)) {
+    if (!storeShown(document, shown)) {
         return Report::Refused;
     }
-    notificationXml = shown;
     return Report::Taken;
 }
 
@@ -468,10 +483,9 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onDone(cons
         return Report::Refused;
     }
     finishDoneReport(object, document);
-    if (!document.getXMLString(shown)) {
+    if (!storeShown(document, shown)) {
         return Report::Refused;
     }
-    notificationXml = shown;
     log(LogLevel::Debug, L"Update complete ... Sending COMPLETE to container: %s", shown.c_str());
     return Report::Taken;
 }

@@ -84,11 +84,10 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     // `kind` must outlive the object (the kinds pass a constant).
     AppsNotificationUpdateRequest(NotificationHost& host, const UpdateRequestKind& kind);
 
-    // The parse steps both kinds share, after the base parse that loaded `notification` and the
-    // payload: the state rule, appContext and the ignored-update test. False, logged, when the
-    // request is refused.
-    bool parseRequest(const std::wstring& document, const kelvo::XMLParser& notification,
-                      const kelvo::XMLParser& payload);
+    // The parse steps both kinds share: the base parse with the product fields (the payload
+    // left loaded in `payload`), the state rule, appContext and the ignored-update test. False,
+    // logged, when the request is refused.
+    bool parseRequest(const std::wstring& document, kelvo::XMLParser& payload);
 
     // The web address the more-information item opens; empty: none.
     virtual std::wstring moreInformationUrl() const;
@@ -110,6 +109,9 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     Report onProgress(const kelvo::XMLParser& object, const std::wstring& activity,
                       std::wstring& shown);
     Report onDone(const kelvo::XMLParser& object, std::wstring& shown);
+    // `shown` = the UI document edited in `document`, which becomes notificationXml. False when
+    // it cannot be written.
+    bool storeShown(const kelvo::XMLParser& document, std::wstring& shown);
 
     const UpdateRequestKind& kind_;
 };

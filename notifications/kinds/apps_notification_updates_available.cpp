@@ -41,10 +41,8 @@ AppsNotificationUpdatesAvailable::AppsNotificationUpdatesAvailable(NotificationH
 AppsNotificationUpdatesAvailable::~AppsNotificationUpdatesAvailable() = default;
 
 bool AppsNotificationUpdatesAvailable::parseNotification(const std::wstring& document) {
-    XMLParser notification;
     XMLParser payloadDocument;
-    if (!parseProduct(document, notification, payloadDocument) ||
-        !parseRequest(document, notification, payloadDocument)) {
+    if (!parseRequest(document, payloadDocument)) {
         return false;
     }
     readUpdatePayload(payloadDocument);

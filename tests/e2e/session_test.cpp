@@ -59,6 +59,13 @@ std::wstring batch(const std::vector<std::wstring>& notifications) {
     return text + L"</notifications>";
 }
 
+// Three available updates, none with the smallest context first.
+std::wstring threeUpdates() {
+    return batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),
+                  updateNotification(L"e2", L"1798675300001", L"Tolvane Cobbet", L"CBT-28"),
+                  updateNotification(L"e3", L"1798675300002", L"Tolvane Durnell", L"DRN-27")});
+}
+
 std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
     std::vector<std::wstring> result;
     for (const SentMessage& message : sent) {
@@ -280,10 +287,7 @@ TEST_F(SessionTest, ExpectedUpdatesGoOutAsOneGroupedTrayNotification) {
     start();
     ASSERT_EQ(host.send(L"HandleMessagesFromDurnell", updatesCount(3)).text, L"Success");
     host.clearRecords();
-    host.send(L"tqdx.home.BL.Notifications.Updates.Data",
-              batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),
-                     updateNotification(L"e2", L"1798675300001", L"Tolvane Cobbet", L"CBT-28"),
-                     updateNotification(L"e3", L"1798675300002", L"Tolvane Durnell", L"DRN-27")}));
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data", threeUpdates());
     ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
     // Only one, once the batch is done.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -341,10 +345,7 @@ TEST_F(SessionTest, IgnoredUpdateLowersTheExpectedCount) {
     ASSERT_GE(countNamed(L"GetValue"), 1u);
     host.send(L"HandleMessagesFromDurnell", updatesCount(3));
     host.clearRecords();
-    host.send(L"tqdx.home.BL.Notifications.Updates.Data",
-              batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),
-                     updateNotification(L"e2", L"1798675300001", L"Tolvane Cobbet", L"CBT-28"),
-                     updateNotification(L"e3", L"1798675300002", L"Tolvane Durnell", L"DRN-27")}));
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data", threeUpdates());
     ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
     const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
     EXPECT_NE(trays[0].payload.find(L"<message>You have 2 App updates available</message>"),
