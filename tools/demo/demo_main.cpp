@@ -154,12 +154,16 @@ void play(const std::string& scenarioPath, TestHost& host) {
         } else if (verb == L"initialize") {
             std::printf("initialize -> %d\n", host.initialize(rest));
             reporter.report();
-        } else if (verb == L"send") {
+        } else if (verb == L"send" || verb == L"post") {
             const auto [name, payload] = splitWord(rest);
             const velmora::host::Reply reply = host.send(name, payload);
             std::printf("%s -> \"%s\"%s\n", utf8(name).c_str(), shortened(reply.text).c_str(),
                         reply.release != nullptr ? " (a copy, released)" : "");
-            reporter.report();
+            // What the worker does with a posted message is shown by the wait that follows, once
+            // it is all there: shown now, its sends and log lines would interleave by timing.
+            if (verb == L"send") {
+                reporter.report();
+            }
         } else if (verb == L"wait") {
             const auto [waitedName, count] = splitWord(rest);
             const std::wstring name = waitedName;  // clang 14 cannot capture a binding
