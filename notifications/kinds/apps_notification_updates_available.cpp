@@ -56,6 +56,7 @@ void AppsNotificationUpdatesAvailable::readUpdatePayload(const XMLParser& payloa
     if (typeText == L"AppUpdate") {
         updateType = UpdateType::AppUpdate;
     } else if (typeText == L"BugFixes") {
+        // Its own type: the release-notes label and action have a case for bug fixes.
         updateType = UpdateType::BugFixes;
     } else {
         updateType = UpdateType::WhatsNew;
