@@ -10,6 +10,7 @@
 
 #include "core/context/global_context.h"
 #include "notifications/kinds/apps_notification_installed.h"
+#include "notifications/kinds/apps_notification_new_app_available.h"
 #include "notifications/kinds/apps_notification_updates_available.h"
 #include "notifications/model/pallix_notification_base.h"
 #include "tests/core/context/context_notification_fixture.h"
@@ -258,20 +259,57 @@ TEST_F(InstalledKindHostTest, TutorialActionOpensTheJumpAddressWithTheContainers
 namespace velmora {
 namespace {
 
-// An available update's entry actions and progress reports, on the context's services.
-class UpdateKindHostTest : public test_support::ContextNotificationFixture {};
+// The update kinds on the context's services.
+class UpdateKindHostTest : public test_support::ContextNotificationFixture {
+  protected:
+    static std::wstring document(const wchar_t* subType) {
+        test_support::ProductPayload product;
+        product.updateContext = L"CBT";
+        test_support::NotificationFields fields;
+        fields.notificationId = L"CBT";
+        fields.subType = subType;
+        fields.state = L"NEW";
+        fields.timestamp = std::to_wstring(kNow);
+        fields.payload = product.toXml();
+        return test_support::notificationDocument(fields);
+    }
+};
+
+TEST_F(UpdateKindHostTest, IgnoredUpdateLowersTheContextsCountsWithoutALowerBound) {
+    using Kind = NotificationHost::TrayCount;
+    ASSERT_TRUE(context->updateGettingStartedState(L"IgnoredUpdates", L",CBT"));
+    struct Case {
+        const wchar_t* subType;
+        std::int32_t updates;
+        std::int32_t newApps;
+        GlobalContext::TrayCounts after;
+    };
+    const Case cases[] = {
+        {L"UPDATES_AVAILABLE_NOTIFICATIONS", 2, 1, {2, 1, 1}},
+        {L"NEWAPP_AVAILABLE_NOTIFICATIONS", 2, 1, {2, 2, 0}},
+        {L"UPDATES_AVAILABLE_NOTIFICATIONS", 0, 0, {-1, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subType);
+        context->recordRequestedTrayCount(Kind::Updates, c.updates);
+        context->recordRequestedTrayCount(Kind::NewApps, c.newApps);
+        std::unique_ptr<NotificationBase> request;
+        if (std::wstring(c.subType) == L"UPDATES_AVAILABLE_NOTIFICATIONS") {
+            request = std::make_unique<AppsNotificationUpdatesAvailable>(*context);
+        } else {
+            request = std::make_unique<AppsNotificationNewAppAvailable>(*context);
+        }
+        EXPECT_FALSE(request->parseNotification(document(c.subType)));
+        const GlobalContext::TrayCounts counts = context->trayCounts();
+        EXPECT_EQ(counts.expected, c.after.expected);
+        EXPECT_EQ(counts.updates, c.after.updates);
+        EXPECT_EQ(counts.newApps, c.after.newApps);
+    }
+}
 
 TEST_F(UpdateKindHostTest, ActionsAndReportsReachTheApplicationsPanelAndTheDock) {
-    test_support::ProductPayload product;
-    product.updateContext = L"CBT";
-    test_support::NotificationFields fields;
-    fields.notificationId = L"CBT";
-    fields.subType = L"UPDATES_AVAILABLE_NOTIFICATIONS";
-    fields.state = L"NEW";
-    fields.timestamp = std::to_wstring(kNow);
-    fields.payload = product.toXml();
     AppsNotificationUpdatesAvailable notification{*context};
-    ASSERT_TRUE(notification.parseNotification(test_support::notificationDocument(fields)));
+    ASSERT_TRUE(notification.parseNotification(document(L"UPDATES_AVAILABLE_NOTIFICATIONS")));
     host.clearRecords();
 
     EXPECT_TRUE(notification.takeActionOnTimelineItem(
