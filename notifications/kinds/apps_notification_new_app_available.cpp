@@ -8,27 +8,24 @@ namespace {
 using kelvo::IXMLDOMElementPtr;
 using kelvo::XMLParser;
 
-constexpr UpdateRequestKind kNewAppKind = [] {
-    UpdateRequestKind kind{};
-    kind.ignorePropertyId = L"userActionIgnoreNewAppUpdate";
-    kind.newsFeedType = L"AppsNewAppAvailable";
-    kind.installMode = L"download";
-    kind.installInProgressLine =
-        L"User selected to install an update... But update already in progress... : %s.";
-    kind.installSendingLine =
-        L"User selected to install an update...Sending message to Apps BL : %s.";
-    kind.cancelAction = L"CancelDownload";
-    kind.failureText = VelmoraText::InstallationFailed;
-    kind.ignoredCount = NotificationHost::TrayCount::NewApps;
-    kind.logsRefusedComplete = false;
-    kind.refusesEmptyContext = true;
-    kind.releaseNotesByUpdateType = false;
-    kind.closesAndInforms = false;
-    kind.cancelledOnInstallModes = true;
-    kind.passesOverUninstall = false;
-    kind.hasExtractingText = true;
-    return kind;
-}();
+constexpr UpdateRequestKind kNewAppKind{
+    .ignorePropertyId = L"userActionIgnoreNewAppUpdate",
+    .newsFeedType = L"AppsNewAppAvailable",
+    .installMode = L"download",
+    .installInProgressLine =
+        L"User selected to install an update... But update already in progress... : %s.",
+    .installSendingLine = L"User selected to install an update...Sending message to Apps BL : %s.",
+    .cancelAction = L"CancelDownload",
+    .failureText = VelmoraText::InstallationFailed,
+    .ignoredCount = NotificationHost::TrayCount::NewApps,
+    .logsRefusedComplete = false,
+    .refusesEmptyContext = true,
+    .releaseNotesByUpdateType = false,
+    .closesAndInforms = false,
+    .cancelledOnInstallModes = true,
+    .passesOverUninstall = false,
+    .hasExtractingText = true,
+};
 
 }  // namespace
 

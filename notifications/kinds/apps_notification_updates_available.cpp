@@ -12,27 +12,24 @@ using kelvo::XMLParser;
 
 constexpr const wchar_t* kReleaseNoteQuery = L"//product/updatesInfo/infoList/info";
 
-constexpr UpdateRequestKind kUpdateKind = [] {
-    UpdateRequestKind kind{};
-    kind.ignorePropertyId = L"userActionIgnoreUpdate";
-    kind.newsFeedType = L"AppsUpdatesAvailable";
-    kind.installMode = L"update";
-    kind.installInProgressLine =
-        L"user selected to install an update... But update already in progress... : %s.";
-    kind.installSendingLine =
-        L"user selected to install an update...Sending message to Apps BL : %s.";
-    kind.cancelAction = L"CancelUpdate";
-    kind.failureText = VelmoraText::UpdateFailed;
-    kind.ignoredCount = NotificationHost::TrayCount::Updates;
-    kind.logsRefusedComplete = true;
-    kind.refusesEmptyContext = false;
-    kind.releaseNotesByUpdateType = true;
-    kind.closesAndInforms = true;
-    kind.cancelledOnInstallModes = false;
-    kind.passesOverUninstall = true;
-    kind.hasExtractingText = false;
-    return kind;
-}();
+constexpr UpdateRequestKind kUpdateKind{
+    .ignorePropertyId = L"userActionIgnoreUpdate",
+    .newsFeedType = L"AppsUpdatesAvailable",
+    .installMode = L"update",
+    .installInProgressLine =
+        L"user selected to install an update... But update already in progress... : %s.",
+    .installSendingLine = L"user selected to install an update...Sending message to Apps BL : %s.",
+    .cancelAction = L"CancelUpdate",
+    .failureText = VelmoraText::UpdateFailed,
+    .ignoredCount = NotificationHost::TrayCount::Updates,
+    .logsRefusedComplete = true,
+    .refusesEmptyContext = false,
+    .releaseNotesByUpdateType = true,
+    .closesAndInforms = true,
+    .cancelledOnInstallModes = false,
+    .passesOverUninstall = true,
+    .hasExtractingText = false,
+};
 
 }  // namespace
 
