@@ -28,6 +28,11 @@ bool AppsNotificationBase::parseNotification(const std::wstring& document) {
 
 bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XMLParser& product) {
     kelvo::XMLParser notification;
+    return parseProduct(document, notification, product);
+}
+
+bool AppsNotificationBase::parseProduct(const std::wstring& document,
+                                        kelvo::XMLParser& notification, kelvo::XMLParser& product) {
     if (!parseKeepingDocument(document, notification)) {
         return false;
     }

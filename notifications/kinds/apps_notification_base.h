@@ -38,13 +38,17 @@ class AppsNotificationBase : public NotificationBase {
     // action's analytics.
     void openApplicationsTab();
 
-    // Opens `url` through the jump address with the user's proxy credentials when known.
+    // Opens `url` through the jump address with the user's proxy credentials when known. Reads
+    // nothing of the object after its first host call.
     void openJumpAddress(const std::wstring& url, const std::wstring& responseType);
 
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
     // False, logged, as parseNotification.
     bool parseProduct(const std::wstring& document, kelvo::XMLParser& product);
+    // The same, with `document` also left loaded in `notification` (a new parser).
+    bool parseProduct(const std::wstring& document, kelvo::XMLParser& notification,
+                      kelvo::XMLParser& product);
 
     // For the kinds of this family that keep a launch path and a tutorial link: parseProduct with
     // the payload loaded into `payload`, then "//product/launchPath". False (logged) as

@@ -8,6 +8,7 @@
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 #include "notifications/kinds/fonts_notification_live_type.h"
 #include "notifications/kinds/custom_notification.h"
+#include "notifications/kinds/apps_notification_updated.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -30,7 +31,7 @@ struct KindRow {
 constexpr KindRow kKindRows[] = {
     {kAppsNotificationType, kAppInstallSubType, &makeKind<AppsNotificationInstalled>},
     {kAppsNotificationType, kAppStartTrialSubType, &makeKind<AppsNotificationStartTrialWorkflow>},
-    {kAppsNotificationType, kUpdateInstallSubType, nullptr},  // AppsNotificationUpdated
+    {kAppsNotificationType, kUpdateInstallSubType, &makeKind<AppsNotificationUpdated>},
     {kAppsNotificationType, nullptr, nullptr},
     {kFilesNotificationType, nullptr, nullptr},
     {kFontsNotificationType, kLiveTypeSubType, &makeKind<FontsNotificationLiveType>},

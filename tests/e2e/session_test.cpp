@@ -51,12 +51,36 @@ std::wstring addOnNotification(const std::wstring& id, const std::wstring& times
            state + L"&lt;/state&gt;&lt;/add-on&gt;</payload></notification>";
 }
 
+std::wstring updateNotification(const std::wstring& id, const std::wstring& timestamp,
+                                const std::wstring& product, const std::wstring& context) {
+    return L"<notification><notification-id>" + id +
+           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
+           L"<sub-type>UPDATES_AVAILABLE_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
+           timestamp + L"</timestamp><payload>&lt;product&gt;&lt;productName&gt;" + product +
+           L"&lt;/productName&gt;&lt;updateContext&gt;" + context +
+           L"&lt;/updateContext&gt;&lt;/product&gt;</payload></notification>";
+}
+
+// The applications panel's count of the updates it has found.
+std::wstring updatesCount(int count) {
+    return L"<propertyChange><propertyID>UpdatesRequestDone</propertyID><data>"
+           L"<updatesAvailableRequest count=\"" +
+           std::to_wstring(count) + L"\"/></data></propertyChange>";
+}
+
 std::wstring batch(const std::vector<std::wstring>& notifications) {
     std::wstring text = L"<notifications>";
     for (const std::wstring& notification : notifications) {
         text += notification;
     }
     return text + L"</notifications>";
+}
+
+// Three available updates, none with the smallest context first.
+std::wstring threeUpdates() {
+    return batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),
+                  updateNotification(L"e2", L"1798675300001", L"Tolvane Cobbet", L"CBT-28"),
+                  updateNotification(L"e3", L"1798675300002", L"Tolvane Durnell", L"DRN-27")});
 }
 
 std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
@@ -367,6 +391,76 @@ TEST_F(SessionTest, FontToastNamesTheFontInTheUsersLocaleAndOpensTheFontsPanel) 
                   L"<eventParam name=\"TQDX_newsFeed_type\">FontLiveTypeUpdates</eventParam>"),
               std::wstring::npos)
         << events[0].payload;
+}
+
+TEST_F(SessionTest, ExpectedUpdatesGoOutAsOneGroupedTrayNotification) {
+    start();
+    ASSERT_EQ(host.send(L"HandleMessagesFromDurnell", updatesCount(3)).text, L"Success");
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data", threeUpdates());
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    // Only one, once the batch is done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    ASSERT_EQ(trays.size(), 1u);
+    EXPECT_EQ(trays[0].targetId, L"TrayNotificationManager_CoreExt");
+    EXPECT_NE(trays[0].payload.find(L"<title/><message>You have 3 App updates available</message>"
+                                    L"<notificationID/><activityRequired>false</activityRequired>"
+                                    L"<onActionMessage>updateRequestViewOSTrayAction"
+                                    L"</onActionMessage><context>&lt;data&gt;&lt;actionMessage&gt;"
+                                    L"&lt;id&gt;CBT-28&lt;/id&gt;&lt;/actionMessage&gt;&lt;context"
+                                    L"&gt;CBT-28&lt;/context&gt;&lt;/data&gt;</context>"),
+              std::wstring::npos)
+        << trays[0].payload;
+
+    // The click on it opens the applications tab for the update it carries.
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"updateRequestViewOSTrayAction",
+                        L"<data><actionMessage><id>CBT-28</id></actionMessage>"
+                        L"<context>CBT-28</context></data>")
+                  .text,
+              L"Success");
+    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
+    EXPECT_EQ(countNamed(L"BroadCastMessageToAllPanels"), 1u);
+    const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].payload.find(L"<eventParam name=\"Product_ID\">UC</eventParam>"),
+              std::wstring::npos);
+}
+
+TEST_F(SessionTest, SingleExpectedUpdateKeepsItsOwnText) {
+    start();
+    host.send(L"HandleMessagesFromDurnell", updatesCount(1));
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data",
+              batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27")}));
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(trays[0].payload.find(L"<title/><message>Update available for Tolvane Ferrin"
+                                    L"</message><notificationID/>"),
+              std::wstring::npos)
+        << trays[0].payload;
+}
+
+TEST_F(SessionTest, IgnoredUpdateLowersTheExpectedCount) {
+    // The user ignored FRN-27 earlier: the preferences hold it.
+    host.respondWith(L"Z3Prefs_CoreExt", L"GetValue", [](const SentMessage& request) {
+        return std::optional<std::wstring>(
+            request.payload.find(L"IgnoredUpdates") != std::wstring::npos ? L",FRN-27" : L"1");
+    });
+    start();
+    // Signing in reads the quick-start values, the ignored updates among them.
+    ASSERT_GE(countNamed(L"GetValue"), 1u);
+    host.send(L"HandleMessagesFromDurnell", updatesCount(3));
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data", threeUpdates());
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(trays[0].payload.find(L"<message>You have 2 App updates available</message>"),
+              std::wstring::npos)
+        << trays[0].payload;
 }
 
 TEST_F(SessionTest, UnparsablePayloadsGetTheFailureAnswers) {
