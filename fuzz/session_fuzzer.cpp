@@ -42,6 +42,7 @@ using velmora::HomeAppBLMessageProcessor;
 using velmora::MessageReply;
 
 constexpr std::size_t kMaxSteps = 48;
+constexpr std::size_t kMaxSignIns = 6;
 constexpr std::size_t kMaxTextLength = 24;
 // Far beyond what a worker needs for one batch of this script; reached only by a hang.
 constexpr std::chrono::milliseconds kWorkerLimit{10000};
@@ -520,8 +521,7 @@ class Session {
         HomeAppBLMessageProcessor& bl = processor();
         switch (opcode % 16) {
             case 0:
-                bl.onSignInComplete(reply, L"<signin/>");
-                workerStarted_ = true;
+                bl.onDocumentReady(reply, L"<ready/>");
                 break;
             case 1:
                 bl.onShuttingDown(reply, L"<shutdown/>");
@@ -557,7 +557,13 @@ class Session {
                 g_ignoredUpdates = kIgnoredUpdates[in.byte() % 4];
                 break;
             case 12:
-                bl.onDocumentReady(reply, L"<ready/>");
+                // Each sign-in starts a thread and makes a folder; past a few, a session learns
+                // nothing new from another and only runs slower.
+                if (signIns_ < kMaxSignIns) {
+                    ++signIns_;
+                    bl.onSignInComplete(reply, L"<signin/>");
+                    workerStarted_ = true;
+                }
                 break;
             case 13: {
                 std::wstring tab = L"<data>";
@@ -632,6 +638,7 @@ class Session {
     GlobalContext& context_;
     // A sign-in started a worker that no stop has ended yet.
     bool workerStarted_ = false;
+    std::size_t signIns_ = 0;
 };
 
 GlobalContext& startedContext() {
