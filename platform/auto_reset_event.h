@@ -26,12 +26,20 @@ class AutoResetEvent {
     // As `wait`, but gives up after `timeout`; false when it gave up.
     bool waitFor(std::chrono::milliseconds timeout);
 
+    // Blocks until some thread is blocked in a wait with no signal pending, that is, it sleeps
+    // until the next `set`, or until `timeout` passes; false when it gave up. Lets a test host
+    // that feeds a waiting thread tell that the thread has handled all it was given.
+    bool waitForIdleWaiter(std::chrono::milliseconds timeout);
+
   private:
     std::mutex mutex_;
     std::condition_variable signalledChanged_;
     // Guarded by mutex_. Consumed under the same lock that ends a wait, so a signal that arrives
     // after a wait has returned is never lost.
     bool signalled_ = false;
+    // Guarded by mutex_: the threads inside a wait. Announced by waitersChanged_ as one blocks.
+    int waiters_ = 0;
+    std::condition_variable waitersChanged_;
 };
 
 }  // namespace platform

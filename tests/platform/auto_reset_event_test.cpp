@@ -83,5 +83,31 @@ TEST(AutoResetEvent, OneSetReleasesOneOfTwoWaiters) {
     second.join();
 }
 
+TEST(AutoResetEvent, IdleWaiterIsOnlyABlockedWaitWithoutPendingSignal) {
+    AutoResetEvent event;
+    // Nobody waits, with and without a pending signal.
+    EXPECT_FALSE(event.waitForIdleWaiter(milliseconds(0)));
+    event.set();
+    EXPECT_FALSE(event.waitForIdleWaiter(milliseconds(0)));
+    event.reset();
+
+    std::thread waiter([&] { event.wait(); });
+    EXPECT_TRUE(event.waitForIdleWaiter(kGenerous));
+    event.set();
+    waiter.join();
+    EXPECT_FALSE(event.waitForIdleWaiter(milliseconds(0)));
+}
+
+TEST(AutoResetEvent, TimedWaiterCountsAsIdleWhileBlocked) {
+    AutoResetEvent event;
+    bool released = false;
+    std::thread waiter([&] { released = event.waitFor(kGenerous); });
+    EXPECT_TRUE(event.waitForIdleWaiter(kGenerous));
+    event.set();
+    waiter.join();
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(event.waitForIdleWaiter(milliseconds(0)));
+}
+
 }  // namespace
 }  // namespace platform
