@@ -125,12 +125,18 @@ bool NotificationsManager::clear(bool all) {
 }
 
 bool NotificationsManager::parseNotification(std::wstring& document, const std::int32_t& mode) {
+    NotificationDocument loaded(document);
+    std::wstring filedId;
+    const bool filed = parseNotification(loaded, mode, filedId);
+    document = loaded.text();
+    return filed;
+}
+
+bool NotificationsManager::parseNotification(NotificationDocument& document,
+                                             const std::int32_t& mode, std::wstring& filedId) {
     NotificationHeader header;
-    {
-        kelvo::XMLParser parser;
-        if (!loadNotificationHeader(host_, document, parser, header)) {
-            return false;
-        }
+    if (!readNotificationHeader(host_, document, header)) {
+        return false;
     }
     const std::wstring& id = header.id;
     const std::wstring& type = header.type;
@@ -161,10 +167,7 @@ bool NotificationsManager::parseNotification(std::wstring& document, const std::
         return false;
     }
     // The id as the document now stands: the update store has put the update context in.
-    kelvo::XMLParser filed;
-    std::wstring filedId;
-    if (!filed.initWithXMLString(document) ||
-        !filed.stringValueForXQuery(L"/notification/notification-id", filedId)) {
+    if (!document.field(L"notification-id", filedId)) {
         return false;
     }
     categoryIndex.emplace(filedId, category);

@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "notifications/model/notification_base.h"
 #include "notifications/notification_host.h"
@@ -43,11 +43,17 @@ class NotificationsManager {
     // true.
     bool clear(bool all);
 
-    // Files the notification `document` in the store of its kind (the update store may rewrite
-    // `document` to carry the update context as its id) and records the id's store unless the id
-    // already has one. `mode` goes to the timeline store. False, logged, for a document that does
-    // not load or lacks id, type or sub-type; false, with a TRACE line, for a kind of no store or a
-    // notification its store refused.
+    // Files the loaded notification `document` in the store of its kind (the update store may
+    // edit `document` to carry the update context as its id), records the id's store unless the
+    // id already has one, and gives the id it is filed under in `filedId`. `mode` goes to the
+    // timeline store. False, logged, for a document that did not load or lacks id, type or
+    // sub-type; false, with a TRACE line, for a kind of no store or a notification its store
+    // refused.
+    bool parseNotification(NotificationDocument& document, const std::int32_t& mode,
+                           std::wstring& filedId);
+
+    // The same for a notification text, loaded here; `document` becomes the text as filed (the
+    // update store's edit in it).
     bool parseNotification(std::wstring& document, const std::int32_t& mode);
 
     // `xml` = the refreshed UI document of the notification filed under `id`, `category` = its
@@ -112,7 +118,7 @@ class NotificationsManager {
     kelvo::NamedLock lock;
     // Guarded by `lock`: notification id -> the store that holds it. An entry is never
     // overwritten; only clear(true) removes entries.
-    std::map<std::wstring, std::int32_t> categoryIndex;
+    std::unordered_map<std::wstring, std::int32_t> categoryIndex;
     // Guarded by `lock`.
     TimelineNotificationStore timelineStore;
     UpdateNotificationStore updateStore;

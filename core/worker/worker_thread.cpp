@@ -11,6 +11,7 @@
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "notifications/model/notification_base.h"
+#include "notifications/model/notification_document.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
@@ -39,17 +40,6 @@ std::wstring trayContextDocument(const std::wstring& notificationId,
         document.getXMLString(xml);
     }
     return xml;
-}
-
-// The text of one element of a notification document, read from a document of its own.
-std::optional<std::wstring> readField(const std::wstring& notificationXml, const wchar_t* query) {
-    XMLParser document;
-    std::wstring value;
-    if (!document.initWithXMLString(notificationXml) ||
-        !document.stringValueForXQuery(query, value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 bool isGroupedUpdate(const std::wstring& groupKey) {
@@ -135,30 +125,29 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     if (count == 0) {
         return false;
     }
-    // Timestamp texts in text order ("1000" before "999"); equal texts keep their batch order.
-    std::multimap<std::wstring, std::wstring> ordering;
+    // Each notification is read where it lies in the batch from here on. Timestamp texts in text
+    // order ("1000" before "999"); equal texts keep their batch order.
+    std::multimap<std::wstring, NotificationDocument> ordering;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::wstring xml;
-        if (!document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(nodes, i), xml)) {
+        const IXMLDOMElementPtr element = document.getNodeAtIndexFromNodeList(nodes, i);
+        if (!element) {
             continue;
         }
-        if (std::optional<std::wstring> timestamp = readField(xml, L"/notification/timestamp")) {
-            ordering.emplace(std::move(*timestamp), std::move(xml));
+        NotificationDocument notification(document, element);
+        std::wstring timestamp;
+        if (notification.field(L"timestamp", timestamp)) {
+            ordering.emplace(std::move(timestamp), std::move(notification));
         }
     }
 
-    for (auto& [timestamp, notificationXml] : ordering) {
-        if (!notificationsManager.parseNotification(notificationXml,
-                                                    NotificationsManager::kParseFromWorker)) {
+    for (auto& [timestamp, notificationDocument] : ordering) {
+        std::optional<std::wstring> id(std::in_place);
+        if (!notificationsManager.parseNotification(notificationDocument,
+                                                    NotificationsManager::kParseFromWorker, *id)) {
             continue;
         }
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
-                  notificationXml.c_str());
-        const std::optional<std::wstring> id =
-            readField(notificationXml, L"/notification/notification-id");
-        if (!id) {
-            continue;
-        }
+                  notificationDocument.text().c_str());
         std::wstring uiDocument;
         std::int32_t category = 0;
         if (!notificationsManager.getNotificationXML(*id, uiDocument, category) ||

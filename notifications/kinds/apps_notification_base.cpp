@@ -20,30 +20,32 @@ void AppsNotificationBase::readEscaped(const kelvo::XMLParser& payload, const wc
 AppsNotificationBase::AppsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 AppsNotificationBase::~AppsNotificationBase() = default;
 
-bool AppsNotificationBase::parseNotification(const std::wstring& document) {
+bool AppsNotificationBase::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser product;
     return parseProduct(document, product);
 }
 
-bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XMLParser& product) {
-    kelvo::XMLParser notification;
-    if (!parseKeepingDocument(document, notification)) {
+bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
+                                        kelvo::XMLParser& product) {
+    if (!NotificationBase::parseNotification(document)) {
         return false;
     }
-    // Asked of the loaded document again: the base parse keeps an earlier payload when the
-    // element is absent, so only the query tells whether this document has one.
+    // Asked of the document again: the base parse keeps an earlier payload when the element is
+    // absent, so only the document tells whether it has one.
     std::wstring payloadText;
-    if (!notification.stringValueForXQuery(L"/notification/payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
+    if (!document.field(L"payload", payloadText)) {
+        log(LogLevel::Error, L"failed to get payload from notification.. %s",
+            document.text().c_str());
         return false;
     }
     if (!product.initWithXMLString(payloadText)) {
-        log(LogLevel::Error, L"failed to parse payload from notification.. %s", document.c_str());
+        log(LogLevel::Error, L"failed to parse payload from notification.. %s",
+            document.text().c_str());
         return false;
     }
     if (!product.stringValueForXQuery(L"//product/productName", productName)) {
         log(LogLevel::Error, L"failed to get product name from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
@@ -58,11 +60,11 @@ bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XML
 
     if (!product.stringValueForXQuery(L"//product/updateContext", updateContext)) {
         log(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
     if (!product.stringValueForXQuery(L"//product/ProdInfoURL", ProdInfoURL)) {
         log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
     rawName = productName;
     xmlEscape(productName);
@@ -96,7 +98,7 @@ std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const 
     return truncateWithEllipsis(rawName, maximum);
 }
 
-bool AppsNotificationBase::parseWithKindPayload(const std::wstring& document,
+bool AppsNotificationBase::parseWithKindPayload(const NotificationDocument& document,
                                                 kelvo::XMLParser& payload,
                                                 std::wstring& launchPath) {
     if (!parseProduct(document, payload)) {
@@ -109,9 +111,9 @@ bool AppsNotificationBase::parseWithKindPayload(const std::wstring& document,
 
 void AppsNotificationBase::readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
                                             std::wstring& field, const wchar_t* missingWarning,
-                                            const std::wstring& document) const {
+                                            const NotificationDocument& document) const {
     if (!payload.stringValueForXQuery(query, field)) {
-        log(LogLevel::Warn, missingWarning, document.c_str());
+        log(LogLevel::Warn, missingWarning, document.text().c_str());
     }
 }
 

@@ -16,7 +16,7 @@ class AppsNotificationBase : public NotificationBase {
 
     // The base parse, then the product fields of the payload's "//product" element. False,
     // logged, when the payload or its product name is missing.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
@@ -44,18 +44,18 @@ class AppsNotificationBase : public NotificationBase {
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
     // False, logged, as parseNotification.
-    bool parseProduct(const std::wstring& document, kelvo::XMLParser& product);
+    bool parseProduct(const NotificationDocument& document, kelvo::XMLParser& product);
 
     // For the kinds of this family that keep a launch path and a tutorial link: parseProduct with
     // the payload loaded into `payload`, then "//product/launchPath". False (logged) as
     // parseProduct.
-    bool parseWithKindPayload(const std::wstring& document, kelvo::XMLParser& payload,
+    bool parseWithKindPayload(const NotificationDocument& document, kelvo::XMLParser& payload,
                               std::wstring& launchPath);
 
     // Reads `query` into `field`; logs `missingWarning` with the document when it is absent.
     void readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
                           std::wstring& field, const wchar_t* missingWarning,
-                          const std::wstring& document) const;
+                          const NotificationDocument& document) const;
 
     // The UI document of a kind whose only part of its own is the `serviceIcon` element.
     bool generateWithServiceIcon(const wchar_t* kindName);

@@ -14,7 +14,7 @@ AppsNotificationInstalled::AppsNotificationInstalled(NotificationHost& host)
     : AppsNotificationBase(host) {}
 AppsNotificationInstalled::~AppsNotificationInstalled() = default;
 
-bool AppsNotificationInstalled::parseNotification(const std::wstring& document) {
+bool AppsNotificationInstalled::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     if (!parseWithKindPayload(document, payload, launchPath)) {
         return false;

@@ -15,7 +15,7 @@ AppsNotificationStartTrialWorkflow::AppsNotificationStartTrialWorkflow(Notificat
     : AppsNotificationBase(host) {}
 AppsNotificationStartTrialWorkflow::~AppsNotificationStartTrialWorkflow() = default;
 
-bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& document) {
+bool AppsNotificationStartTrialWorkflow::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     if (!parseWithKindPayload(document, payload, launchPath)) {
         return false;
@@ -27,7 +27,7 @@ bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& d
         trialDaysRemaining = std::move(days);
     } else {
         log(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",
-            document.c_str());
+            document.text().c_str());
     }
     readPayloadField(payload, L"//product/ProdTutorialURL", ProdTutorialURL,
                      L"No App tutorial link found in notification.. %s", document);

@@ -18,11 +18,10 @@ using kelvo::XMLParser;
 
 constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
 
-// Decides the state from the state held before this parse and the document's state element.
-void applyStateRules(const NotificationHost& host, NotificationBase& notification,
-                     const XMLParser& document, const std::wstring& documentText) {
-    std::wstring documentState;
-    const bool hasState = document.stringValueForXQuery(L"/notification/state", documentState);
+// Decides the state from the state held before this parse and the document's state element,
+// `hasState` telling whether it has one.
+void applyStateRules(const NotificationHost& host, NotificationBase& notification, bool hasState,
+                     std::wstring documentState, const NotificationDocument& document) {
     std::wstring& state = notification.state;
     if (state == kStateExpired) {
         notification.stateFinal = true;
@@ -52,7 +51,7 @@ void applyStateRules(const NotificationHost& host, NotificationBase& notificatio
                     host, LogLevel::Error,
                     L"In case of timeline notification is state is read and it is coming as "
                     L"read from server: %s",
-                    documentText.c_str());
+                    document.text().c_str());
             }
         }
     } else {
@@ -130,45 +129,57 @@ std::wstring NotificationBase::getSourceContext() const {
     return sourceContext;
 }
 
-bool NotificationBase::parseNotification(const std::wstring& document) {
-    XMLParser parser;
-    return parseKeepingDocument(document, parser);
-}
-
-bool NotificationBase::parseKeepingDocument(const std::wstring& document, XMLParser& parser) {
-    if (!parser.initWithXMLString(document)) {
-        log(LogLevel::Error, kNotificationParseFailure, document.c_str());
+bool NotificationBase::parseNotification(const NotificationDocument& document) {
+    if (!document.loaded()) {
+        log(LogLevel::Error, kNotificationParseFailure, document.text().c_str());
         return false;
     }
-    if (!parser.stringValueForXQuery(L"/notification/notification-id", notificationId)) {
+    // Every field in one pass; applied below in the order, and with the early ends, in which the
+    // fields are checked.
+    enum Field { kId, kType, kSubType, kState, kSource, kOrigin, kPayload, kTime, kPinned, kMeta };
+    std::wstring texts[kMeta + 1];
+    XMLParser::ChildText fields[] = {
+        {L"notification-id", &texts[kId]},    {L"type", &texts[kType]},
+        {L"sub-type", &texts[kSubType]},      {L"state", &texts[kState]},
+        {L"source-context", &texts[kSource]}, {L"origin", &texts[kOrigin]},
+        {L"payload", &texts[kPayload]},       {L"timestamp", &texts[kTime]},
+        {L"isPinned", &texts[kPinned]},       {L"metaData", &texts[kMeta]},
+    };
+    document.readFields(fields);
+    const auto take = [&](Field field, std::wstring& into) {
+        if (fields[field].found) {
+            into = std::move(texts[field]);
+        }
+        return fields[field].found;
+    };
+    if (!take(kId, notificationId)) {
         log(LogLevel::Error, L"failed to get notification id from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
-    if (!parser.stringValueForXQuery(L"/notification/type", type)) {
+    if (!take(kType, type)) {
         log(LogLevel::Error, L"failed to get notification type from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
-    if (!parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+    if (!take(kSubType, subType)) {
         log(LogLevel::Error, L"failed to get notification subtype from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
-    applyStateRules(host_, *this, parser, document);
-    parser.stringValueForXQuery(L"/notification/source-context", sourceContext);
-    parser.stringValueForXQuery(L"/notification/origin", origin);
-    parser.stringValueForXQuery(L"/notification/payload", payload);
-    if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
+    applyStateRules(host_, *this, fields[kState].found, std::move(texts[kState]), document);
+    take(kSource, sourceContext);
+    take(kOrigin, origin);
+    take(kPayload, payload);
+    if (!take(kTime, timestamp)) {
         log(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
             notificationId.c_str());
         return false;
     }
-    std::wstring pinned;
-    if (parser.stringValueForXQuery(L"/notification/isPinned", pinned)) {
-        isPinned = pinned == L"true";
+    if (fields[kPinned].found) {
+        isPinned = texts[kPinned] == L"true";
     }
-    if (parser.stringValueForXQuery(L"/notification/metaData", metaData) && !metaData.empty()) {
+    if (take(kMeta, metaData) && !metaData.empty()) {
         readMetaData(*this);
     }
     xmlEscape(notificationId);

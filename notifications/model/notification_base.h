@@ -13,6 +13,7 @@
 #include <string>
 
 #include "notifications/model/job_base.h"
+#include "notifications/model/notification_document.h"
 #include "notifications/notification_host.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -32,11 +33,12 @@ class NotificationBase : public JobBase {
     virtual std::wstring getState() const;
     virtual std::wstring getSourceContext() const;
 
-    // The base parse: loads `document` (root `notification`), reads its common fields and applies
-    // the state rules. Every kind runs its base class's parse first, then reads its payload and
-    // ends with generateNotificationXML. False, logged, when the document does not load or a
-    // needed element is missing; fields read before the failure keep their new values.
-    virtual bool parseNotification(const std::wstring& document);
+    // The base parse: reads the common fields of the loaded notification `document` in one pass
+    // and applies the state rules. False, logged, when the document did not load or a needed
+    // element is missing; fields read before the failure keep their new values. A kind's override
+    // runs its base class's parse first, then reads its payload from `document` and ends with
+    // generateNotificationXML (see the top of this header).
+    virtual bool parseNotification(const NotificationDocument& document);
 
     // Refreshes the UI document (time text, state, pin mark; generated first when empty) and
     // copies it into `xml`. `id` is not read. False only when the first generation fails.
@@ -108,10 +110,6 @@ class NotificationBase : public JobBase {
     void log(kelvo::LogLevel level, const wchar_t* format, Args... args) const {
         notificationLog(host_, level, format, args...);
     }
-
-    // The base parse, with `document` left loaded in `parser` (a new one) whenever the load
-    // succeeded, so that a kind reads the rest of the document without loading it again.
-    bool parseKeepingDocument(const std::wstring& document, kelvo::XMLParser& parser);
 
     // Appends a kind's own elements to the root `Notification` element of the UI document being
     // built. False ends the generation as failed.

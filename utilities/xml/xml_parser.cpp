@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -274,21 +273,91 @@ std::wstring nodeText(pugi::xml_node node) {
     return platform::utf8ToWide(text);
 }
 
+// Takes the engine's wide output straight into a string.
+class WideStringWriter : public pugi::xml_writer {
+  public:
+    explicit WideStringWriter(std::wstring& out) : out_(out) {}
+    void write(const void* data, std::size_t size) override {
+        out_.append(static_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+    }
+
+  private:
+    std::wstring& out_;
+};
+
+void printWide(pugi::xml_node node, std::wstring& out) {
+    WideStringWriter writer(out);
+    node.print(writer, "", kSerialiseFlags, pugi::encoding_wchar);
+}
+
 std::wstring nodeXml(pugi::xml_node node) {
-    std::wostringstream out;
-    node.print(out, "", kSerialiseFlags);
-    return out.str();
+    std::wstring out;
+    printWide(node, out);
+    return out;
 }
 
 std::wstring documentXml(const DocumentStore& store) {
-    std::wostringstream out;
+    std::wstring out;
     for (pugi::xml_node child = store.document().first_child(); child;
          child = child.next_sibling()) {
         if (!store.isHolder(child)) {
-            child.print(out, "", kSerialiseFlags);
+            printWide(child, out);
         }
     }
-    return out.str();
+    return out;
+}
+
+// The characters the engine's parser skips as white space.
+bool isEngineSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Whether `text` passes through the engine's wide output and a new parse byte for byte. The
+// engine's UTF-8 for a wide character beyond Unicode (more than 21 bits) does not: its output
+// drops or changes it. Such a character is the only source of a four-byte sequence outside
+// U+10000 to U+10FFFF in a parsed document.
+bool carriedWhole(const char* text) {
+    for (const auto* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+        if (*c >= 0xF5 || (*c == 0xF0 && c[1] < 0x90) || (*c == 0xF4 && c[1] >= 0x90)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether a fresh parse of the XML of the text node `value` reads it back unchanged: the parser
+// drops a text of white space alone and turns each carriage return (alone or before a line feed)
+// into a line feed.
+bool textReadsBack(const char* value) {
+    bool blank = true;
+    for (const char* c = value; *c != '\0'; ++c) {
+        if (*c == '\r') {
+            return false;
+        }
+        blank = blank && isEngineSpace(*c);
+    }
+    return !blank && carriedWhole(value);
+}
+
+bool nodeReadsBack(pugi::xml_node node) {
+    switch (node.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            return textReadsBack(node.value());
+        case pugi::node_element:
+            break;
+        default:
+            return false;
+    }
+    if (!carriedWhole(node.name())) {
+        return false;
+    }
+    for (const pugi::xml_attribute attribute : node.attributes()) {
+        if (!carriedWhole(attribute.name()) || !carriedWhole(attribute.value())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::wstring domNodeName(pugi::xml_node node) {
@@ -492,6 +561,36 @@ IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
     return list;
 }
 
+IXMLDOMNodeListPtr XMLParser::getChildElementsNamed(const IXMLDOMNodePtr& node,
+                                                    const std::wstring& name,
+                                                    std::int32_t* count) const {
+    if (count == nullptr) {
+        return {};
+    }
+    *count = 0;
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return {};
+    }
+    IXMLDOMNodeListPtr list;
+    guarded(logger, kChildNodesTexts, [&] {
+        const std::string wanted = platform::wideToUtf8(name);
+        std::vector<pugi::xml_node> children;
+        for (const pugi::xml_node child : ref->node.children()) {
+            if (child.type() == pugi::node_element && wanted == child.name()) {
+                children.push_back(child);
+            }
+        }
+        if (children.empty()) {
+            return;
+        }
+        const std::int32_t size = clampedCount(children.size());
+        list = HandleAccess::list(ref->store, std::move(children));
+        *count = size;
+    });
+    return list;
+}
+
 XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const {
     const NodeRef* ref = HandleAccess::ref(node);
     if (!checksPass(logger, kMapFromNodeTexts, doc != nullptr, ref != nullptr)) {
@@ -513,6 +612,63 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
         }
     });
     return entries;
+}
+
+bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> fields) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return false;
+    }
+    std::size_t left = fields.size();
+    for (pugi::xml_node child = ref->node.first_child(); child && left != 0;
+         child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) {
+            continue;
+        }
+        const char* name = child.name();
+        for (ChildText& field : fields) {
+            if (field.found) {
+                continue;
+            }
+            const wchar_t* wanted = field.name;
+            const char* c = name;
+            while (*wanted != L'\0' && static_cast<unsigned char>(*c) == *wanted) {
+                ++wanted;
+                ++c;
+            }
+            if (*wanted == L'\0' && *c == '\0') {
+                *field.text = nodeText(child);
+                field.found = true;
+                --left;
+            }
+        }
+    }
+    return true;
+}
+
+bool XMLParser::readsAsItsXml(const IXMLDOMNodePtr& node) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return false;
+    }
+    // Walked without recursion: a hostile document may nest very deeply.
+    const pugi::xml_node top = ref->node;
+    for (pugi::xml_node current = top;;) {
+        if (!nodeReadsBack(current)) {
+            return false;
+        }
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != top && !current.next_sibling()) {
+            current = current.parent();
+        }
+        if (current == top) {
+            return true;
+        }
+        current = current.next_sibling();
+    }
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
