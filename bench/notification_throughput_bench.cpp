@@ -19,6 +19,7 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,25 @@ const wchar_t* answer(const RawMessage* message, ReleaseFn* releaseSlot) {
     return reply.c_str();
 }
 
-// Formats every line as a host would, then drops it.
+// Formats every line once, as a host does, into a buffer kept from line to line, then drops it.
 void formatAndDrop(int, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                    const wchar_t* format, ...) {
+    thread_local std::vector<wchar_t> buffer(std::size_t{1} << 16);
+    const std::wstring cFormat = platform::toCLibraryFormat(format);
     va_list args;
     va_start(args, format);
-    std::wstring line = platform::formatWide(format, args);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        const int written = std::vswprintf(buffer.data(), buffer.size(), cFormat.c_str(), copy);
+        va_end(copy);
+        if (written >= 0 || buffer.size() > (std::size_t{1} << 26)) {
+            break;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
     va_end(args);
-    benchmark::DoNotOptimize(line.data());
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 GlobalContext& startedModule() {

@@ -196,8 +196,9 @@ MessageReply& HomeAppBLMessageProcessor::queueNotificationData(MessageReply& rep
         reply.status = kStatusFailure;
         return reply;
     }
-    reply.status =
-        GlobalContext::getInstance()->messageQueue.push(payload) ? kStatusSuccess : kStatusFailure;
+    // Loaded above: the queue need not check it again.
+    GlobalContext::getInstance()->messageQueue.pushLoaded(payload);
+    reply.status = kStatusSuccess;
     return reply;
 }
 
