@@ -614,6 +614,39 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
     return entries;
 }
 
+namespace {
+
+// Whether the element name `name` (UTF-8) is `wanted` (ASCII).
+bool sameName(const char* name, const wchar_t* wanted) {
+    while (*wanted != L'\0' && static_cast<unsigned char>(*name) == *wanted) {
+        ++wanted;
+        ++name;
+    }
+    return *wanted == L'\0' && *name == '\0';
+}
+
+// Fills every field not found yet that `element` is named for; the number filled.
+std::size_t takeField(const std::shared_ptr<DocumentStore>& store, pugi::xml_node element,
+                      std::span<XMLParser::ChildText> fields) {
+    std::size_t taken = 0;
+    for (XMLParser::ChildText& field : fields) {
+        if (field.found || !sameName(element.name(), field.name)) {
+            continue;
+        }
+        if (field.text != nullptr) {
+            *field.text = nodeText(element);
+        }
+        if (field.element != nullptr) {
+            *field.element = HandleAccess::element(store, element);
+        }
+        field.found = true;
+        ++taken;
+    }
+    return taken;
+}
+
+}  // namespace
+
 bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> fields) const {
     const NodeRef* ref = HandleAccess::ref(node);
     if (doc == nullptr || ref == nullptr) {
@@ -622,28 +655,40 @@ bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> 
     std::size_t left = fields.size();
     for (pugi::xml_node child = ref->node.first_child(); child && left != 0;
          child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) {
-            continue;
-        }
-        const char* name = child.name();
-        for (ChildText& field : fields) {
-            if (field.found) {
-                continue;
-            }
-            const wchar_t* wanted = field.name;
-            const char* c = name;
-            while (*wanted != L'\0' && static_cast<unsigned char>(*c) == *wanted) {
-                ++wanted;
-                ++c;
-            }
-            if (*wanted == L'\0' && *c == '\0') {
-                *field.text = nodeText(child);
-                field.found = true;
-                --left;
-            }
+        if (child.type() == pugi::node_element) {
+            left -= takeField(doc, child, fields);
         }
     }
     return true;
+}
+
+void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const {
+    if (doc == nullptr) {
+        return;
+    }
+    const std::string parent = platform::wideToUtf8(parentName);
+    std::size_t left = fields.size();
+    // Walked in document order without recursion: a hostile document may nest very deeply. The
+    // holder of removed nodes, the document's last child, is never entered.
+    const pugi::xml_node top = doc->document();
+    for (pugi::xml_node current = top.first_child();
+         current && left != 0 && !doc->isHolder(current);) {
+        if (current.type() == pugi::node_element && parent == current.parent().name() &&
+            current.parent().type() == pugi::node_element) {
+            left -= takeField(doc, current, fields);
+        }
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != top && !current.next_sibling()) {
+            current = current.parent();
+        }
+        if (current == top) {
+            break;
+        }
+        current = current.next_sibling();
+    }
 }
 
 bool XMLParser::readsAsItsXml(const IXMLDOMNodePtr& node) const {

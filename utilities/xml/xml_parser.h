@@ -77,13 +77,15 @@ class XMLParser {
   public:
     using StringMap = std::map<std::wstring, std::wstring>;
 
-    // One child element readChildTexts reads by its name.
+    // One child element readChildTexts or readTextsUnder reads by its name.
     struct ChildText {
         // An element name in ASCII.
         const wchar_t* name;
-        // Set to the text of the first child element of that name; untouched when there is none.
+        // Set to the text of the first element found; untouched when there is none. May be null.
         std::wstring* text;
         bool found = false;
+        // When not null, set to that element.
+        IXMLDOMElementPtr* element = nullptr;
     };
 
     XMLParser();
@@ -141,6 +143,12 @@ class XMLParser {
     // children. False, with nothing read and nothing logged, for a null node or without a
     // document.
     bool readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> fields) const;
+
+    // For each of `fields`, the first element in document order named as the field whose parent
+    // is an element named `parentName`: what stringValueForXQuery (and getNodeForXQuery) give for
+    // "//<parentName>/<name>", read in one pass over the document. Nothing is logged; without a
+    // document nothing is found.
+    void readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const;
 
     // True when everything read from `node` and its subtree (names, texts, attribute values)
     // reads the same from a fresh load of the node's XML. False when such a load would change
