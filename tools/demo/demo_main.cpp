@@ -1,10 +1,11 @@
 // Plays a scripted session against libvelmora_bl.so through the project's host and prints,
 // readably, what the module answered, what it sent and what it logged.
 //
-//   velmora_demo [--full] [scenario file] [path/to/libvelmora_bl.so]
+//   velmora_demo [--full] [--report-at-end] [scenario file] [path/to/libvelmora_bl.so]
 //
 // With --full every sent message is printed with all its fields and every log line (TRACE too)
-// whole, so two builds' sessions can be compared with diff.
+// whole, so two builds' sessions can be compared with diff. With --report-at-end they are printed
+// once, after the whole session, as the session replay test records them.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -17,14 +18,20 @@
 int main(int argc, char** argv) {
     try {
         std::vector<std::string> arguments(argv + 1, argv + argc);
-        bool full = false;
-        if (!arguments.empty() && arguments.front() == "--full") {
-            full = true;
+        velmora::host::ScenarioOutput output;
+        while (!arguments.empty() && arguments.front().starts_with("--")) {
+            if (arguments.front() == "--full") {
+                output.full = true;
+            } else if (arguments.front() == "--report-at-end") {
+                output.reportAtEnd = true;
+            } else {
+                break;
+            }
             arguments.erase(arguments.begin());
         }
         const std::string scenario = arguments.size() > 0 ? arguments[0] : VELMORA_DEMO_SCENARIO;
         velmora::host::TestHost host(arguments.size() > 1 ? arguments[1] : VELMORA_MODULE_PATH);
-        velmora::host::playScenario(scenario, host, {.full = full}, [](std::string_view text) {
+        velmora::host::playScenario(scenario, host, output, [](std::string_view text) {
             std::fwrite(text.data(), 1, text.size(), stdout);
         });
         return 0;
