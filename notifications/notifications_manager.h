@@ -61,6 +61,11 @@ class NotificationsManager {
     // object for it or the object gives no document.
     bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category);
 
+    // The same, with `header` read from the document handed out where that needs no new load of
+    // it (see NotificationBase::getNotificationXMLAndHeader); `header.read` tells.
+    bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category,
+                            UiDocumentHeader& header);
+
     // The object filed under `id`, owned by its store: valid until the next clear or until the
     // update store replaces it. Null when the id is not filed.
     NotificationBase* getNotification(const std::wstring& id);
@@ -75,6 +80,9 @@ class NotificationsManager {
     // an OS tray notification.
     bool shouldShowInTimelineFromXml(const std::wstring& xml);
     bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
+
+    // shouldShowOSTrayNotificationFromXml for a document whose header was read already.
+    bool shouldShowOSTrayNotificationFromHeader(const UiDocumentHeader& header);
 
     // The text of a grouped OS tray notification: `groupKey` = the notification's tray group key
     // (when not null); true for a kind that supports grouping other than "LIVE_TYPE", with the
@@ -106,6 +114,9 @@ class NotificationsManager {
     void setNotificationFactory(const NotificationFactory& factory);
 
   private:
+    // getNotificationXML, reading the header into `header` when not null.
+    bool getNotificationXMLReading(const std::wstring& id, std::wstring& xml,
+                                   std::int32_t& category, UiDocumentHeader* header);
     // The store of `id`: its entry in categoryIndex, else the timeline store. Under `lock`.
     std::int32_t categoryOf(const std::wstring& id) const;
     // The object filed under `id` in the store of `category`; null when there is none. Under

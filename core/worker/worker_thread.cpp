@@ -4,7 +4,6 @@
 #include <chrono>
 #include <exception>
 #include <map>
-#include <optional>
 #include <system_error>
 #include <thread>
 
@@ -16,6 +15,7 @@
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -29,17 +29,15 @@ constexpr auto kBacklogPause = std::chrono::milliseconds(50);
 // The tray context document: what comes back with a click on the tray notification.
 std::wstring trayContextDocument(const std::wstring& notificationId,
                                  const std::wstring& trayContext) {
-    XMLParser document;
-    IXMLDOMElementPtr root;
-    IXMLDOMElementPtr actionMessage;
-    std::wstring xml;
-    if (document.initWithXMLString(L"<data/>") && document.getRootNode(root) &&
-        document.addTextChildToNodeAndGet(L"actionMessage", L"", root, actionMessage) &&
-        document.addTextChildToNode(L"id", notificationId, actionMessage) &&
-        document.addTextChildToNode(L"context", trayContext, root)) {
-        document.getXMLString(xml);
-    }
-    return xml;
+    // Written as text: it is the same document as one built and serialised.
+    kelvo::TextElementWriter xml;
+    xml.open(L"data");
+    xml.open(L"actionMessage");
+    xml.textElement(L"id", notificationId);
+    xml.close();
+    xml.textElement(L"context", trayContext);
+    xml.close();
+    return xml.take();
 }
 
 bool isGroupedUpdate(const std::wstring& groupKey) {
@@ -141,20 +139,25 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     }
 
     for (auto& [timestamp, notificationDocument] : ordering) {
-        std::optional<std::wstring> id(std::in_place);
+        std::wstring id;
         if (!notificationsManager.parseNotification(notificationDocument,
-                                                    NotificationsManager::kParseFromWorker, *id)) {
+                                                    NotificationsManager::kParseFromWorker, id)) {
             continue;
         }
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
                   notificationDocument.text().c_str());
         std::wstring uiDocument;
         std::int32_t category = 0;
-        if (!notificationsManager.getNotificationXML(*id, uiDocument, category) ||
-            !notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument)) {
+        UiDocumentHeader header;
+        if (!notificationsManager.getNotificationXML(id, uiDocument, category, header)) {
             continue;
         }
-        NotificationBase* notification = notificationsManager.getNotification(*id);
+        // The header as read from the document handed out, or else from its text.
+        if (!(header.read ? notificationsManager.shouldShowOSTrayNotificationFromHeader(header)
+                          : notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument))) {
+            continue;
+        }
+        NotificationBase* notification = notificationsManager.getNotification(id);
         if (notification == nullptr || notification->reparsed) {
             continue;
         }
@@ -169,7 +172,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
-        data.context = trayContextDocument(*id, trayContext);
+        data.context = trayContextDocument(id, trayContext);
         if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
@@ -184,7 +187,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
             continue;
         }
         data.activityRequired = notification->showWhenMachineActive;
-        data.notificationID = *id;
+        data.notificationID = id;
         showTrayNotification(data);
     }
     return true;

@@ -196,27 +196,58 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
     if (generated && !generateNotificationXML()) {
         return false;
     }
+    // The document just built stands for a load of its text while that text is unchanged.
+    std::unique_ptr<XMLParser> document = std::move(builtDocument_);
+    if (!document || builtXml_ != notificationXml) {
+        document = std::make_unique<XMLParser>();
+        if (!document->initWithXMLString(notificationXml)) {
+            document.reset();
+        }
+    }
+    std::wstring().swap(builtXml_);
     // A stored document that does not load stays as it is and is still handed out.
-    XMLParser document;
     IXMLDOMElementPtr root;
-    if (document.initWithXMLString(notificationXml) && document.getRootNode(root) && root) {
+    if (document && document->getRootNode(root) && root) {
         if (!generated) {
-            replaceAtEnd(document, root, L"//timeString", L"timeString", timeString);
-            replaceAtEnd(document, root, L"//state", L"state",
+            replaceAtEnd(*document, root, L"//timeString", L"timeString", timeString);
+            replaceAtEnd(*document, root, L"//state", L"state",
                          state == kStateInProgress ? std::wstring(kStateNew) : state);
-            if (const IXMLDOMElementPtr old = document.getNodeForXQuery(L"//isPinned")) {
-                document.deleteNode(old);
+            if (const IXMLDOMElementPtr old = document->getNodeForXQuery(L"//isPinned")) {
+                document->deleteNode(old);
             }
         }
-        document.addTextChildToNode(
+        document->addTextChildToNode(
             L"isPinned", isPinned && host_.pinnedNotificationsEnabled() ? L"true" : L"false", root);
         std::wstring refreshed;
-        if (document.getXMLString(refreshed)) {
+        if (document->getXMLString(refreshed)) {
             notificationXml = std::move(refreshed);
+            if (headerOut_ != nullptr && document->readsAsItsXml(root)) {
+                headerOut_->read =
+                    kelvo::readFirstTexts(*document, {{L"//id", &headerOut_->id},
+                                                      {L"//type", &headerOut_->type},
+                                                      {L"//subtype", &headerOut_->subType}});
+                *headerXmlOut_ = notificationXml;
+            }
         }
     }
     xml = notificationXml;
     return true;
+}
+
+bool NotificationBase::getNotificationXMLAndHeader(const std::wstring& id, std::wstring& xml,
+                                                   UiDocumentHeader& header) {
+    header = UiDocumentHeader{};
+    std::wstring headerXml;
+    headerOut_ = &header;
+    headerXmlOut_ = &headerXml;
+    const bool made = getNotificationXML(id, xml);
+    headerOut_ = nullptr;
+    headerXmlOut_ = nullptr;
+    // Only a header of the very document handed out counts.
+    if (!made || !header.read || headerXml != xml) {
+        header = UiDocumentHeader{};
+    }
+    return made;
 }
 
 bool NotificationBase::takeActionOnTimelineItem(const std::wstring& /*actionDocument*/) {
@@ -307,7 +338,8 @@ bool NotificationBase::generateTimeString() {
 }
 
 bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts& parts) {
-    XMLParser document;
+    auto built = std::make_unique<XMLParser>();
+    XMLParser& document = *built;
     IXMLDOMElementPtr root;
     if (!document.initWithXMLString(L"<Notification/>") || !document.getRootNode(root) || !root) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
@@ -347,6 +379,12 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         return false;
     }
     notificationXml = std::move(xml);
+    builtDocument_.reset();
+    std::wstring().swap(builtXml_);
+    if (document.readsAsItsXml(root)) {
+        builtDocument_ = std::move(built);
+        builtXml_ = notificationXml;
+    }
     return true;
 }
 

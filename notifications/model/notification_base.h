@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "notifications/model/job_base.h"
@@ -18,6 +19,15 @@
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
+
+// The "//id", "//type" and "//subtype" of a UI notification document, as a load of its text reads
+// them; `read` is false when they were not read.
+struct UiDocumentHeader {
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    bool read = false;
+};
 
 class NotificationBase : public JobBase {
   public:
@@ -43,6 +53,12 @@ class NotificationBase : public JobBase {
     // Refreshes the UI document (time text, state, pin mark; generated first when empty) and
     // copies it into `xml`. `id` is not read. False only when the first generation fails.
     virtual bool getNotificationXML(const std::wstring& id, std::wstring& xml);
+
+    // getNotificationXML, and `header` read from the document it hands out without loading its
+    // text again, when the base refresh made that document; `header.read` is false otherwise
+    // (the document does not load, a kind's refresh made it, or its text would read otherwise).
+    bool getNotificationXMLAndHeader(const std::wstring& id, std::wstring& xml,
+                                     UiDocumentHeader& header);
 
     // Click actions; the base answers false. Kinds override those they support.
     virtual bool takeActionOnTimelineItem(const std::wstring& actionDocument);
@@ -138,6 +154,14 @@ class NotificationBase : public JobBase {
 
   private:
     NotificationHost& host_;
+    // The UI document buildNotificationDocument made, kept for the next refresh while
+    // notificationXml is still its text (`builtXml_`), so that the refresh need not load that
+    // text again. Kept only when it reads as a load of its text would; released by the refresh.
+    std::unique_ptr<kelvo::XMLParser> builtDocument_;
+    std::wstring builtXml_;
+    // Set during getNotificationXMLAndHeader: where the base refresh puts the header it reads.
+    UiDocumentHeader* headerOut_ = nullptr;
+    std::wstring* headerXmlOut_ = nullptr;
 };
 
 }  // namespace velmora
