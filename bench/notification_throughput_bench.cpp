@@ -21,6 +21,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -54,11 +55,28 @@ const wchar_t* answer(const RawMessage* message, ReleaseFn* releaseSlot) {
     return reply.c_str();
 }
 
+// The C library's form of each format the module logs with, converted once: a host whose C
+// library reads the module's formats as they are has no such step at all. Known by address and
+// text, as a format made at run time may come again at the address of another.
+const std::wstring& cLibraryFormat(const wchar_t* format) {
+    struct Converted {
+        std::wstring original;
+        std::wstring converted;
+    };
+    thread_local std::unordered_map<const wchar_t*, Converted> formats;
+    Converted& entry = formats[format];
+    if (entry.original != format || entry.converted.empty()) {
+        entry.original = format;
+        entry.converted = platform::toCLibraryFormat(format);
+    }
+    return entry.converted;
+}
+
 // Formats every line once, as a host does, into a buffer kept from line to line, then drops it.
 void formatAndDrop(int, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
                    const wchar_t* format, ...) {
     thread_local std::vector<wchar_t> buffer(std::size_t{1} << 16);
-    const std::wstring cFormat = platform::toCLibraryFormat(format);
+    const std::wstring& cFormat = cLibraryFormat(format);
     va_list args;
     va_start(args, format);
     for (;;) {

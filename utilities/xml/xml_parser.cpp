@@ -252,6 +252,12 @@ std::wstring nodeText(pugi::xml_node node) {
         default:
             return {};
     }
+    // The usual element: one text and nothing else.
+    if (const pugi::xml_node only = node.first_child();
+        only && !only.next_sibling() &&
+        (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+        return platform::utf8ToWide(only.value());
+    }
     std::string text;
     // Walked without recursion: a hostile document may nest very deeply.
     for (pugi::xml_node current = node.first_child(); current;) {
@@ -307,11 +313,6 @@ std::wstring documentXml(const DocumentStore& store) {
     return out;
 }
 
-// The characters the engine's parser skips as white space.
-bool isEngineSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // Whether `text` passes through the engine's wide output and a new parse byte for byte. The
 // engine's UTF-8 for a wide character beyond Unicode (more than 21 bits) does not: its output
 // drops or changes it. Such a character is the only source of a four-byte sequence outside
@@ -325,18 +326,38 @@ bool carriedWhole(const char* text) {
     return true;
 }
 
+// What one look at every byte of a text finds; written so that the compiler can look at many
+// bytes at a time.
+struct TextScan {
+    bool fourByteLead = false;
+    bool carriageReturn = false;
+    bool blank = true;
+};
+
+TextScan scanText(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t length = std::strlen(text);
+    TextScan scan;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = bytes[i];
+        scan.fourByteLead |= b >= 0xF0;
+        scan.carriageReturn |= b == '\r';
+        // The characters the engine's parser skips as white space.
+        scan.blank &= b == ' ' || b == '\t' || b == '\n' || b == '\r';
+    }
+    return scan;
+}
+
+bool nameCarried(const char* name) {
+    return !scanText(name).fourByteLead || carriedWhole(name);
+}
+
 // Whether a fresh parse of the XML of the text node `value` reads it back unchanged: the parser
 // drops a text of white space alone and turns each carriage return (alone or before a line feed)
 // into a line feed.
 bool textReadsBack(const char* value) {
-    bool blank = true;
-    for (const char* c = value; *c != '\0'; ++c) {
-        if (*c == '\r') {
-            return false;
-        }
-        blank = blank && isEngineSpace(*c);
-    }
-    return !blank && carriedWhole(value);
+    const TextScan scan = scanText(value);
+    return !scan.carriageReturn && !scan.blank && (!scan.fourByteLead || carriedWhole(value));
 }
 
 bool nodeReadsBack(pugi::xml_node node) {
@@ -349,11 +370,11 @@ bool nodeReadsBack(pugi::xml_node node) {
         default:
             return false;
     }
-    if (!carriedWhole(node.name())) {
+    if (!nameCarried(node.name())) {
         return false;
     }
     for (const pugi::xml_attribute attribute : node.attributes()) {
-        if (!carriedWhole(attribute.name()) || !carriedWhole(attribute.value())) {
+        if (!nameCarried(attribute.name()) || !nameCarried(attribute.value())) {
             return false;
         }
     }
