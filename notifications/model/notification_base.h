@@ -2,6 +2,30 @@
 // document with the state rules, the refresh of its UI document ("<Notification/>") and its
 // relative time text.
 //
+// How an incoming notification reaches its kind, the path every kind takes:
+//   - The worker loads each batch once and hands each `notification` element of it, as a
+//     NotificationDocument (notification_document.h), to NotificationsManager::parseNotification
+//     (document, mode, filedId). No one loads the notification's text again; its XML text is made
+//     once, when a log line first needs it.
+//   - The manager reads the header (id, type, sub-type) from the document, hands the same
+//     document to the store of the kind and gives the worker back the id the notification is
+//     filed under.
+//   - The store reads what it needs from the document (the timeline store the timestamp, the
+//     update store its payload's update context; the update store edits the document so that the
+//     context is its id) and calls parseNotification(document) on a new object or the one held.
+//   - A kind's parseNotification(const NotificationDocument& document) runs its base class's parse
+//     first (here: the common fields, read in one pass), then reads its own fields from the same
+//     document: document.field(L"x", value) for "/notification/x", document.readFields(...) for
+//     several in one pass, document.text() for a log line that carries the document. It loads its
+//     payload text once into a parser of its own and ends with generateNotificationXML.
+//   - A kind written for the text shape changes mechanically: the parameter `const std::wstring&
+//     document` becomes `const NotificationDocument& document`; parseKeepingDocument(document,
+//     parser) becomes NotificationBase::parseNotification(document) (or its base class's);
+//     parser.stringValueForXQuery(L"/notification/x", value) becomes document.field(L"x", value);
+//     document.c_str() in a log line becomes document.text().c_str().
+//   - A caller holding a text (the tests) passes it as it is: a text converts to a document of
+//     its own.
+//
 // Objects are created, parsed again and deleted only by the two stores; everyone else holds plain
 // pointers, valid until the next clear of the stores (or, in the update store, until the object
 // under its key is replaced). Objects carry no lock: parsing, the refresh, the queries and the
