@@ -93,11 +93,9 @@ void logKindFailure(const NotificationHost& host, const wchar_t* kindName, const
     notificationLog(host, LogLevel::Error, line.c_str());
 }
 
-// Replaces the first element `query` selects by a new last child `name` of the root holding
-// `text`; nothing when it selects none.
-void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const wchar_t* query,
+// Replaces `old` by a new last child `name` of the root holding `text`; nothing for none.
+void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const IXMLDOMElementPtr& old,
                   const wchar_t* name, const std::wstring& text) {
-    const IXMLDOMElementPtr old = document.getNodeForXQuery(query);
     if (!old) {
         return;
     }
@@ -208,10 +206,39 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
     // A stored document that does not load stays as it is and is still handed out.
     IXMLDOMElementPtr root;
     if (document && document->getRootNode(root) && root) {
-        if (!generated) {
-            replaceAtEnd(*document, root, L"//timeString", L"timeString", timeString);
-            replaceAtEnd(*document, root, L"//state", L"state",
-                         state == kStateInProgress ? std::wstring(kStateNew) : state);
+        // What the refresh selects by "//name", found in one pass over the document as it
+        // stands. The edits below leave those selections as found unless an element they remove
+        // holds elements itself; then each is made where the refresh needs it.
+        IXMLDOMElementPtr oldTime;
+        IXMLDOMElementPtr oldState;
+        IXMLDOMElementPtr oldPin;
+        UiDocumentHeader found;
+        XMLParser::ChildText targets[] = {
+            {L"timeString", nullptr, false, &oldTime},
+            {L"state", nullptr, false, &oldState},
+            {L"isPinned", nullptr, false, &oldPin},
+            {L"id", &found.id},
+            {L"type", &found.type},
+            {L"subtype", &found.subType},
+        };
+        document->readFirstElements(targets);
+        const auto holdsElements = [&](const IXMLDOMElementPtr& element) {
+            return element && document->hasChildElements(element);
+        };
+        const bool asFound = generated || (!holdsElements(oldTime) && !holdsElements(oldState) &&
+                                           !holdsElements(oldPin));
+        const std::wstring shownState = state == kStateInProgress ? std::wstring(kStateNew) : state;
+        if (!generated && asFound) {
+            replaceAtEnd(*document, root, oldTime, L"timeString", timeString);
+            replaceAtEnd(*document, root, oldState, L"state", shownState);
+            if (oldPin) {
+                document->deleteNode(oldPin);
+            }
+        } else if (!generated) {
+            replaceAtEnd(*document, root, document->getNodeForXQuery(L"//timeString"),
+                         L"timeString", timeString);
+            replaceAtEnd(*document, root, document->getNodeForXQuery(L"//state"), L"state",
+                         shownState);
             if (const IXMLDOMElementPtr old = document->getNodeForXQuery(L"//isPinned")) {
                 document->deleteNode(old);
             }
@@ -222,10 +249,16 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
         if (document->getXMLString(refreshed)) {
             notificationXml = std::move(refreshed);
             if (headerOut_ != nullptr && document->readsAsItsXml(root)) {
-                headerOut_->read =
-                    kelvo::readFirstTexts(*document, {{L"//id", &headerOut_->id},
-                                                      {L"//type", &headerOut_->type},
-                                                      {L"//subtype", &headerOut_->subType}});
+                if (asFound) {
+                    // As the three selections read them, each only when those before it matched.
+                    found.read = targets[3].found && targets[4].found && targets[5].found;
+                    *headerOut_ = std::move(found);
+                } else {
+                    headerOut_->read =
+                        kelvo::readFirstTexts(*document, {{L"//id", &headerOut_->id},
+                                                          {L"//type", &headerOut_->type},
+                                                          {L"//subtype", &headerOut_->subType}});
+                }
                 *headerXmlOut_ = notificationXml;
             }
         }

@@ -683,20 +683,20 @@ bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> 
     return true;
 }
 
-void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const {
-    if (doc == nullptr) {
-        return;
-    }
-    const std::string parent = platform::wideToUtf8(parentName);
+namespace {
+
+// Offers each element of the document that `wanted` accepts to the fields, in document order,
+// until every field is found. Walked without recursion: a hostile document may nest very deeply.
+// The holder of removed nodes, the document's last child, is never entered.
+template <typename Wanted>
+void readInDocumentOrder(const std::shared_ptr<DocumentStore>& store,
+                         std::span<XMLParser::ChildText> fields, Wanted&& wanted) {
     std::size_t left = fields.size();
-    // Walked in document order without recursion: a hostile document may nest very deeply. The
-    // holder of removed nodes, the document's last child, is never entered.
-    const pugi::xml_node top = doc->document();
+    const pugi::xml_node top = store->document();
     for (pugi::xml_node current = top.first_child();
-         current && left != 0 && !doc->isHolder(current);) {
-        if (current.type() == pugi::node_element && parent == current.parent().name() &&
-            current.parent().type() == pugi::node_element) {
-            left -= takeField(doc, current, fields);
+         current && left != 0 && !store->isHolder(current);) {
+        if (current.type() == pugi::node_element && wanted(current)) {
+            left -= takeField(store, current, fields);
         }
         if (current.first_child()) {
             current = current.first_child();
@@ -710,6 +710,37 @@ void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildTe
         }
         current = current.next_sibling();
     }
+}
+
+}  // namespace
+
+void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const {
+    if (doc == nullptr) {
+        return;
+    }
+    const std::string parent = platform::wideToUtf8(parentName);
+    readInDocumentOrder(doc, fields, [&](pugi::xml_node element) {
+        return element.parent().type() == pugi::node_element && parent == element.parent().name();
+    });
+}
+
+void XMLParser::readFirstElements(std::span<ChildText> fields) const {
+    if (doc != nullptr) {
+        readInDocumentOrder(doc, fields, [](pugi::xml_node) { return true; });
+    }
+}
+
+bool XMLParser::hasChildElements(const IXMLDOMNodePtr& node) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return false;
+    }
+    for (const pugi::xml_node child : ref->node.children()) {
+        if (child.type() == pugi::node_element) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool XMLParser::readsAsItsXml(const IXMLDOMNodePtr& node) const {

@@ -150,6 +150,15 @@ class XMLParser {
     // document nothing is found.
     void readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const;
 
+    // For each of `fields`, the first element in document order named as the field: what
+    // stringValueForXQuery (and getNodeForXQuery) give for "//<name>", read in one pass over the
+    // document. Nothing is logged; without a document nothing is found.
+    void readFirstElements(std::span<ChildText> fields) const;
+
+    // True when `node` has an element among its children. False for a null node or without a
+    // document.
+    bool hasChildElements(const IXMLDOMNodePtr& node) const;
+
     // True when everything read from `node` and its subtree (names, texts, attribute values)
     // reads the same from a fresh load of the node's XML. False when such a load would change
     // something: a text of white space alone (a load drops it), a carriage return in a text (a

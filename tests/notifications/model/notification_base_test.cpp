@@ -513,6 +513,28 @@ TEST_F(NotificationBaseTest, RefreshReadsTheStoredTextAsALoadOfItReadsIt) {
     EXPECT_NE(xml.find(L"<sourceId>a\nb</sourceId>"), std::wstring::npos) << xml;
 }
 
+// Each element is selected after the edit before it: a removed time text takes any state inside
+// it along, and the state replaced is the next one.
+TEST_F(NotificationBaseTest, RefreshSelectsEachElementAfterTheEditBeforeIt) {
+    TestNotification notification{host};
+    parseFull(notification, {});
+    notification.notificationXml =
+        L"<Notification><timeString><state>inner</state><isPinned/></timeString><id>i</id>"
+        L"<state>outer</state><isPinned>true</isPinned><type>t</type><subtype>s</subtype>"
+        L"</Notification>";
+    std::wstring xml;
+    UiDocumentHeader header;
+    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    EXPECT_EQ(xml,
+              L"<Notification><id>i</id><type>t</type><subtype>s</subtype>"
+              L"<timeString>few seconds ago</timeString><state>NEW</state>"
+              L"<isPinned>false</isPinned></Notification>");
+    ASSERT_TRUE(header.read);
+    EXPECT_EQ(header.id, L"i");
+    EXPECT_EQ(header.type, L"t");
+    EXPECT_EQ(header.subType, L"s");
+}
+
 // The header comes with the document when the refresh's own document gives it; it is what a load
 // of the document handed out reads.
 TEST_F(NotificationBaseTest, HeaderIsWhatTheDocumentHandedOutReads) {

@@ -76,6 +76,33 @@ TEST(ReadTextsUnder, ReadsWhatTheDescendantSelectionsRead) {
     }
 }
 
+TEST(ReadFirstElements, ReadsWhatTheAnywhereSelectionsRead) {
+    XMLParser document;
+    ASSERT_TRUE(document.initWithXMLString(
+        L"<a><b><c>deep</c></b><c>second</c><d>x<e/></d><a>inner root name</a></a>"));
+    // An edited document: a removed element is never found.
+    const IXMLDOMElementPtr removed = document.getNodeForXQuery(L"//b");
+    ASSERT_TRUE(document.deleteNode(removed));
+    const wchar_t* names[] = {L"a", L"b", L"c", L"d", L"e", L"missing"};
+    std::wstring texts[6];
+    IXMLDOMElementPtr elements[6];
+    std::vector<ChildText> fields;
+    for (int i = 0; i < 6; ++i) {
+        fields.push_back({names[i], &texts[i], false, &elements[i]});
+    }
+    document.readFirstElements(fields);
+    for (int i = 0; i < 6; ++i) {
+        const std::wstring query = std::wstring(L"//") + names[i];
+        std::wstring selected;
+        EXPECT_EQ(fields[i].found, document.stringValueForXQuery(query, selected)) << query;
+        EXPECT_EQ(texts[i], selected) << query;
+        EXPECT_TRUE(elements[i] == document.getNodeForXQuery(query)) << query;
+    }
+    EXPECT_TRUE(document.hasChildElements(elements[3]));
+    EXPECT_FALSE(document.hasChildElements(elements[2]));
+    EXPECT_FALSE(document.hasChildElements(IXMLDOMElementPtr()));
+}
+
 // Whether a new load of the root's XML reads the same: the same XML (every name, text and
 // attribute) and the same text of "//a".
 bool readsTheSameAfterALoad(XMLParser& document) {
