@@ -1,7 +1,9 @@
 #include "notifications/model/notification_base.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "notifications/model/notification_clock.h"
 #include "notifications/model/notification_header.h"
@@ -93,14 +95,19 @@ void logKindFailure(const NotificationHost& host, const wchar_t* kindName, const
     notificationLog(host, LogLevel::Error, line.c_str());
 }
 
-// Replaces `old` by a new last child `name` of the root holding `text`; nothing for none.
+// Replaces `old` by a new last child `name` of the root holding `text`, put in `added`; nothing
+// for none.
 void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const IXMLDOMElementPtr& old,
-                  const wchar_t* name, const std::wstring& text) {
+                  const wchar_t* name, const std::wstring& text,
+                  std::vector<IXMLDOMElementPtr>& added) {
     if (!old) {
         return;
     }
     document.deleteNode(old);
-    document.addTextChildToNode(name, text, root);
+    IXMLDOMElementPtr element;
+    if (document.addTextChildToNodeAndGet(name, text, root, element)) {
+        added.push_back(std::move(element));
+    }
 }
 
 }  // namespace
@@ -196,7 +203,9 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
     }
     // The document just built stands for a load of its text while that text is unchanged.
     std::unique_ptr<XMLParser> document = std::move(builtDocument_);
-    if (!document || builtXml_ != notificationXml) {
+    // A document just built is known to read as its text: only what the refresh adds is looked at.
+    const bool checkedAlready = document && builtXml_ == notificationXml;
+    if (!checkedAlready) {
         document = std::make_unique<XMLParser>();
         if (!document->initWithXMLString(notificationXml)) {
             document.reset();
@@ -228,17 +237,18 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
         const bool asFound = generated || (!holdsElements(oldTime) && !holdsElements(oldState) &&
                                            !holdsElements(oldPin));
         const std::wstring shownState = state == kStateInProgress ? std::wstring(kStateNew) : state;
+        std::vector<IXMLDOMElementPtr> added;
         if (!generated && asFound) {
-            replaceAtEnd(*document, root, oldTime, L"timeString", timeString);
-            replaceAtEnd(*document, root, oldState, L"state", shownState);
+            replaceAtEnd(*document, root, oldTime, L"timeString", timeString, added);
+            replaceAtEnd(*document, root, oldState, L"state", shownState, added);
             if (oldPin) {
                 document->deleteNode(oldPin);
             }
         } else if (!generated) {
             replaceAtEnd(*document, root, document->getNodeForXQuery(L"//timeString"),
-                         L"timeString", timeString);
+                         L"timeString", timeString, added);
             replaceAtEnd(*document, root, document->getNodeForXQuery(L"//state"), L"state",
-                         shownState);
+                         shownState, added);
             if (const IXMLDOMElementPtr old = document->getNodeForXQuery(L"//isPinned")) {
                 document->deleteNode(old);
             }
@@ -248,7 +258,15 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
         std::wstring refreshed;
         if (document->getXMLString(refreshed)) {
             notificationXml = std::move(refreshed);
-            if (headerOut_ != nullptr && document->readsAsItsXml(root)) {
+            const auto readsAsItsXml = [&] {
+                if (!checkedAlready) {
+                    return document->readsAsItsXml(root);
+                }
+                return std::all_of(added.begin(), added.end(), [&](const IXMLDOMElementPtr& e) {
+                    return document->readsAsItsXml(e);
+                });
+            };
+            if (headerOut_ != nullptr && readsAsItsXml()) {
                 if (asFound) {
                     // As the three selections read them, each only when those before it matched.
                     found.read = targets[3].found && targets[4].found && targets[5].found;
