@@ -103,6 +103,11 @@ class NotificationHost {
     virtual bool isIgnoredUpdate(const std::wstring& updateContext) = 0;
     virtual std::wstring getIgnoredUpdatesList() = 0;
 
+    // The update store's header of pending requests (`text`, and their number in `count`); false,
+    // with `text` empty, when none is pending. Takes the manager's (re-entrant) lock. The update
+    // kinds' progress, manager's lock.
+    virtual bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) = 0;
+
     // Lowers the expected tray count and the count of its kind (updates or new applications) by
     // one each, without a lower bound, under the tray-state lock: an ignored or finished update
     // will not bring its tray notification. Update kinds' parse: worker, manager's lock.

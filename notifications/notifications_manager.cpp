@@ -332,6 +332,26 @@ void NotificationsManager::broadcastOSTrayClicked(NotificationHost& host,
     host.sendToApplet(L"Z3Container_BL", L"BroadCastMessageToAllPanels", message);
 }
 
+bool NotificationsManager::takeActionOnTimelineItemById(const std::wstring& id,
+                                                        const std::wstring& actionDocument) {
+    // Held across the kind's host calls, as for a tray click.
+    std::scoped_lock guard(lock);
+    NotificationBase* object = findInStore(categoryOf(id), id);
+    return object != nullptr && object->takeActionOnTimelineItem(actionDocument);
+}
+
+bool NotificationsManager::handleProgressMessageById(const std::wstring& id,
+                                                     const std::wstring& progressDocument) {
+    std::scoped_lock guard(lock);
+    NotificationBase* object = findInStore(categoryOf(id), id);
+    return object != nullptr && object->handleProgressMessage(progressDocument);
+}
+
+bool NotificationsManager::getPendingRequestsHeader(std::wstring& text, std::uint32_t& count,
+                                                    bool& allDone) {
+    return updateStore.getPendingRequestsHeader(text, count, allDone);
+}
+
 void NotificationsManager::setNotificationFactory(const NotificationFactory& factory) {
     std::scoped_lock guard(lock);
     timelineStore.setNotificationFactory(factory);

@@ -6,8 +6,10 @@
 // Threads: the worker parses and asks; the host's thread sends the signals, the tray clicks and the
 // clear. `lock` is held for every parse, every query by id, every tray click (including the kind's
 // action and its host calls: the panel broadcast, the analytics event, the tab switch) and the
-// clear. Inside it the kinds may take the queue's lock, the quick-start lock or `trayStateLock`;
-// it is never taken while one of those is held. The signal handlers and the broadcast take no lock.
+// clear, and for the update kinds' timeline actions and progress reports by id (which nothing in
+// the applet sends yet). Inside it the kinds may take the queue's lock, the quick-start lock or
+// `trayStateLock`; it is never taken while one of those is held. The signal handlers and the
+// broadcast take no lock.
 #pragma once
 
 #include <cstdint>
@@ -108,6 +110,15 @@ class NotificationsManager {
     // for the applications, fonts and add-on kinds (asked of the host), always for the custom
     // type, never for other pairs.
     bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType);
+
+    // The click on an item of the timeline entry of the notification filed under `id`, and a
+    // progress report on it: the object's takeActionOnTimelineItem / handleProgressMessage, under
+    // the lock. False for an id that is not filed.
+    bool takeActionOnTimelineItemById(const std::wstring& id, const std::wstring& actionDocument);
+    bool handleProgressMessageById(const std::wstring& id, const std::wstring& progressDocument);
+
+    // The update store's getPendingRequestsHeader.
+    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count, bool& allDone);
 
     // Makes the objects of both stores with `factory` instead of their tables of kinds; an empty
     // factory puts the tables back.

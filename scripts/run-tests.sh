@@ -19,8 +19,9 @@ run build-tsan -DVELMORA_SANITIZER=thread -DVELMORA_BUILD_BENCH=OFF
 
 echo "== build-fuzz"
 CC=clang-14 CXX=clang++-14 scripts/build.sh build-fuzz -DVELMORA_BUILD_FUZZ=ON \
-  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -- xml_parser_fuzzer incoming_message_fuzzer
-for target in xml_parser_fuzzer incoming_message_fuzzer; do
+  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF -- \
+  xml_parser_fuzzer incoming_message_fuzzer custom_payload_fuzzer
+for target in xml_parser_fuzzer incoming_message_fuzzer custom_payload_fuzzer; do
   corpus=$(mktemp -d)
   build-fuzz/fuzz/$target -dict=fuzz/$target.dict -max_total_time=15 -rss_limit_mb=2048 \
     -timeout=10 -print_final_stats=1 "$corpus" 2>&1 | tail -n 3

@@ -275,6 +275,11 @@ std::wstring GlobalContext::getIgnoredUpdatesList() {
     return quickStart.snapshot().getIgnoredUpdatesList();
 }
 
+bool GlobalContext::getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) {
+    bool allDone = false;
+    return notificationsManager.getPendingRequestsHeader(text, count, allDone);
+}
+
 std::wstring GlobalContext::userLocale() {
     std::wstring locale;
     kelvo::FileUtils::getUserLocale(locale);

@@ -124,6 +124,7 @@ class GlobalContext final : public NotificationHost {
     void sendHeaderText(const std::wstring& text) override;
     bool isIgnoredUpdate(const std::wstring& updateContext) override;
     std::wstring getIgnoredUpdatesList() override;
+    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) override;
     void lowerExpectedTrayCount(TrayCount count) override;
     std::wstring userLocale() override;
     bool isAllowedUrl(const std::wstring& url) const override;

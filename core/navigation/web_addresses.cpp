@@ -5,6 +5,7 @@
 #include "core/clients/container_client.h"
 #include "core/context/global_context.h"
 #include "notifications/host/container_requests.h"
+#include "platform/url_scheme.h"
 
 namespace velmora {
 namespace {
@@ -14,8 +15,24 @@ constexpr std::wstring_view kWildcard = L"xx.";
 // The host part of what follows an entry's prefix. Cut at the first character that ends a host in
 // a web address, so a suffix in the path, query or fragment never passes for the host.
 std::wstring_view hostAfterPrefix(std::wstring_view rest) {
-    const std::size_t end = rest.find_first_of(L"?/#\\");
+    const std::size_t end = rest.find_first_of(L"?/#");
     return end == std::wstring_view::npos ? rest : rest.substr(0, end);
+}
+
+// Whether a backslash stands in the slashes after the address's scheme or in its host part (up to
+// the first "/", "?" or "#"). Browsers read such a backslash as a slash, other URI parsers as part
+// of the host's user information, so "https://a.tolvane.com\@evil.com/" names evil.com to one
+// of them: no entry can vouch for where it leads.
+bool hostPartHoldsBackslash(std::wstring_view url) {
+    std::size_t start = platform::isUrl(url) ? url.find(L':') + 1 : 0;
+    for (; start < url.size() && (url[start] == L'/' || url[start] == L'\\'); ++start) {
+        if (url[start] == L'\\') {
+            return true;
+        }
+    }
+    const std::size_t end = url.find_first_of(L"?/#", start);
+    return url.substr(start, end == std::wstring_view::npos ? end : end - start).find(L'\\') !=
+           std::wstring_view::npos;
 }
 
 bool hostMatchesSuffix(std::wstring_view host, std::wstring_view suffix) {
@@ -51,6 +68,9 @@ namespace detail {
 
 bool isAllowedByList(const std::wstring& url, const std::vector<std::wstring>& allowList) {
     const std::wstring_view address(url);
+    if (hostPartHoldsBackslash(address)) {
+        return false;
+    }
     for (const std::wstring& entry : allowList) {
         if (address.starts_with(entry)) {
             return true;

@@ -15,7 +15,8 @@ bool openUDXJumpURL(const JumpURLRequest& request);
 
 // Whether `url` may be opened by the allow-list of the global context: an entry is a plain
 // prefix, or a prefix and a host suffix split by the wildcard "xx.", which matches the suffix's
-// own host or any subdomain of it. Case-sensitive; an empty list refuses everything.
+// own host or any subdomain of it. Case-sensitive; an empty list refuses everything, and so does
+// any address with a backslash before or in its host part, where parsers disagree on the host.
 bool isAllowedUrl(const std::wstring& url);
 
 namespace detail {

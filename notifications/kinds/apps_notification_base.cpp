@@ -1,8 +1,9 @@
 #include "notifications/kinds/apps_notification_base.h"
 
 #include "notifications/host/analytics_event.h"
-#include "notifications/host/container_requests.h"
+#include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
+#include "notifications/model/quendel_jump_address.h"
 #include "utilities/xml/xml_parser.h"
 #include "utilities/xml/xml_reading.h"
 
@@ -21,17 +22,7 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     if (!NotificationBase::parseNotification(document)) {
         return false;
     }
-    // Asked of the document again: the base parse keeps an earlier payload when the element is
-    // absent, so only the document tells whether it has one.
-    std::wstring payloadText;
-    if (!document.field(L"payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s",
-            document.text().c_str());
-        return false;
-    }
-    if (!product.initWithXMLString(payloadText)) {
-        log(LogLevel::Error, L"failed to parse payload from notification.. %s",
-            document.text().c_str());
+    if (!loadNotificationPayload(host(), document, product)) {
         return false;
     }
     // The product's fields in one pass, applied in the order in which they are checked.
@@ -92,19 +83,7 @@ void AppsNotificationBase::openApplicationsTab() {
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,
                                            const std::wstring& responseType) {
-    JumpURLRequest request;
-    request.clientId = L"QuendelWeb1";
-    request.redirectURI = url;
-    request.scope =
-        L"openid,quendel,read_organizations,additional_info.screen_name,"
-        L"additional_info.secondary_email";
-    request.responseType = responseType;
-    ProxyCredentials credentials;
-    if (host().getProxyCredentials(credentials)) {
-        request.proxyUserName = credentials.user;
-        request.proxyPassword = credentials.password;
-    }
-    host().openJumpUrl(request);
+    openQuendelJumpAddress(host(), url, responseType);
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {

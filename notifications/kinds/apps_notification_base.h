@@ -39,7 +39,8 @@ class AppsNotificationBase : public NotificationBase {
     // action's analytics.
     void openApplicationsTab();
 
-    // Opens `url` through the jump address with the user's proxy credentials when known.
+    // Opens `url` through the jump address with the user's proxy credentials when known. Reads
+    // nothing of the object after its first host call.
     void openJumpAddress(const std::wstring& url, const std::wstring& responseType);
 
     // The base parse and the product fields, with the document and the payload each loaded once;

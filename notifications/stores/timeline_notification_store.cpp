@@ -3,8 +3,12 @@
 #include <string_view>
 #include <utility>
 
+#include "notifications/kinds/addons_notification_status.h"
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
+#include "notifications/kinds/fonts_notification_live_type.h"
+#include "notifications/kinds/custom_notification.h"
+#include "notifications/kinds/apps_notification_updated.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -27,14 +31,14 @@ struct KindRow {
 constexpr KindRow kKindRows[] = {
     {kAppsNotificationType, kAppInstallSubType, &makeKind<AppsNotificationInstalled>},
     {kAppsNotificationType, kAppStartTrialSubType, &makeKind<AppsNotificationStartTrialWorkflow>},
-    {kAppsNotificationType, kUpdateInstallSubType, nullptr},  // AppsNotificationUpdated
+    {kAppsNotificationType, kUpdateInstallSubType, &makeKind<AppsNotificationUpdated>},
     {kAppsNotificationType, nullptr, nullptr},
     {kFilesNotificationType, nullptr, nullptr},
-    {kFontsNotificationType, kLiveTypeSubType, nullptr},  // FontsNotificationLiveType
+    {kFontsNotificationType, kLiveTypeSubType, &makeKind<FontsNotificationLiveType>},
     {kFontsNotificationType, nullptr, nullptr},
-    {kAddOnNotificationType, kAddOnStatusSubType, nullptr},  // AddOnsNotificationStatus
+    {kAddOnNotificationType, kAddOnStatusSubType, &makeKind<AddOnsNotificationStatus>},
     {kAddOnNotificationType, nullptr, nullptr},
-    {kCustomNotificationType, nullptr, nullptr},  // CustomNotification
+    {kCustomNotificationType, nullptr, &makeKind<CustomNotification>},
 };
 
 // Only notifications of this origin set the limit under which new ones are dropped.

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "notifications/kinds/apps_notification_new_app_available.h"
+#include "notifications/kinds/apps_notification_updates_available.h"
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
@@ -16,12 +18,12 @@ namespace {
 
 struct KindRow {
     const wchar_t* subType;
-    MakeKind make;  // null: no object yet
+    MakeKind make;
 };
 
 constexpr KindRow kKindRows[] = {
-    {kUpdatesAvailableSubType, nullptr},  // AppsNotificationUpdatesAvailable
-    {kNewAppAvailableSubType, nullptr},   // AppsNotificationNewAppAvailable
+    {kUpdatesAvailableSubType, &makeKind<AppsNotificationUpdatesAvailable>},
+    {kNewAppAvailableSubType, &makeKind<AppsNotificationNewAppAvailable>},
 };
 
 }  // namespace
@@ -111,6 +113,12 @@ bool UpdateNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionD
         return false;
     }
     NotificationsManager::broadcastOSTrayClicked(host_, object);
+    // The host may have called back into the module from inside the broadcast and cleared the
+    // stores: the object is found again.
+    object = find(key);
+    if (object == nullptr) {
+        return false;
+    }
     // Read before the action: the object is not touched again once the kind has acted.
     const std::wstring type = object->getType();
     const std::wstring subType = object->getSubType();

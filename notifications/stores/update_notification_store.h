@@ -43,7 +43,8 @@ class UpdateNotificationStore {
     // The click on the OS tray notification that `actionDocument` names by "//actionMessage/id":
     // announces it to all panels, runs the kind's action (also for an expired request) and reports
     // it to analytics; the kind's result. False, with nothing announced, for a document without
-    // id or an update context that is not filed.
+    // id or an update context that is not filed; false, after the announcement, when the host
+    // answered it by removing the request (the object is found again after that host call).
     bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
 
     // The filed object's shouldShowInTimeline; true when nothing is filed under `key`.

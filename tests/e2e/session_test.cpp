@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "platform/utf8_codec.h"
+#include "tests/support/recording_program.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temporary_folder.h"
 #include "tools/host/host_services.h"
 #include "tools/host/test_host.h"
 
@@ -34,12 +37,50 @@ std::wstring installedNotification(const std::wstring& id, const std::wstring& t
            L"&lt;willLaunch&gt;true&lt;/willLaunch&gt;&lt;/product&gt;</payload></notification>";
 }
 
+// An add-on notification whose payload (given as XML) is written as the payload element's text.
+std::wstring addOnNotification(const std::wstring& id, const std::wstring& timestamp,
+                               const std::wstring& state) {
+    return L"<notification><notification-id>" + id +
+           L"</notification-id><type>ADDON_NOTIFICATIONS</type><sub-type>ADDON_STATUS</sub-type>"
+           L"<state>NEW</state><timestamp>" +
+           timestamp +
+           L"</timestamp><origin>SERVER</origin><payload>&lt;add-on&gt;&lt;name&gt;Cobbet "
+           L"Brushes&lt;/name&gt;&lt;version&gt;2.1&lt;/version&gt;&lt;iconInfo iconId=\"b\" "
+           L"iconPath=\"/icons/b.png\"/&gt;&lt;addOnURL&gt;https://addons.tolvane.com/brushes"
+           L"&lt;/addOnURL&gt;&lt;state&gt;" +
+           state + L"&lt;/state&gt;&lt;/add-on&gt;</payload></notification>";
+}
+
+std::wstring updateNotification(const std::wstring& id, const std::wstring& timestamp,
+                                const std::wstring& product, const std::wstring& context) {
+    return L"<notification><notification-id>" + id +
+           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
+           L"<sub-type>UPDATES_AVAILABLE_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
+           timestamp + L"</timestamp><payload>&lt;product&gt;&lt;productName&gt;" + product +
+           L"&lt;/productName&gt;&lt;updateContext&gt;" + context +
+           L"&lt;/updateContext&gt;&lt;/product&gt;</payload></notification>";
+}
+
+// The applications panel's count of the updates it has found.
+std::wstring updatesCount(int count) {
+    return L"<propertyChange><propertyID>UpdatesRequestDone</propertyID><data>"
+           L"<updatesAvailableRequest count=\"" +
+           std::to_wstring(count) + L"\"/></data></propertyChange>";
+}
+
 std::wstring batch(const std::vector<std::wstring>& notifications) {
     std::wstring text = L"<notifications>";
     for (const std::wstring& notification : notifications) {
         text += notification;
     }
     return text + L"</notifications>";
+}
+
+// Three available updates, none with the smallest context first.
+std::wstring threeUpdates() {
+    return batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),
+                  updateNotification(L"e2", L"1798675300001", L"Tolvane Cobbet", L"CBT-28"),
+                  updateNotification(L"e3", L"1798675300002", L"Tolvane Durnell", L"DRN-27")});
 }
 
 std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
@@ -257,6 +298,169 @@ TEST_F(SessionTest, TrayClickSwitchesToTheApplicationsTab) {
         << events[0].payload;
     EXPECT_EQ(events[0].payload.find(L"TQDX_CollabType"), std::wstring::npos);
     EXPECT_EQ(host.send(L"timelineViewOSTrayAction", L"not xml").text, L"Failure");
+}
+
+TEST_F(SessionTest, AddOnFailureToastIsRestrictedAndOpensTheErrorPage) {
+    testing_support::RecordingProgram opener;
+    testing_support::ScopedEnvironment environment;
+    environment.set("VELMORA_URL_OPENER", opener.scriptPath());
+    start();
+    host.send(L"tqdx.home.BL.Notifications.Timeline.Data",
+              batch({addOnNotification(L"a-ok", L"1798675100000",
+                                       L"&lt;status&gt;installed&lt;/status&gt;"),
+                     addOnNotification(L"a-err", L"1798675200000",
+                                       L"&lt;status&gt;error&lt;/status&gt;&lt;errorInfo&gt;"
+                                       L"&lt;errorType&gt;InstallFailed&lt;/errorType&gt;"
+                                       L"&lt;errorURL&gt;https://help.tolvane.com/addons/E42"
+                                       L"&lt;/errorURL&gt;&lt;errorCode&gt;E42&lt;/errorCode&gt;"
+                                       L"&lt;/errorInfo&gt;")}));
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 2));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(trays[0].payload.find(L"<title>Quendel</title>"
+                                    L"<message>The Add-on Cobbet Brushes was installed</message>"),
+              std::wstring::npos)
+        << trays[0].payload;
+    EXPECT_EQ(trays[0].payload.find(L"RestrictPopup"), std::wstring::npos);
+    EXPECT_NE(trays[1].payload.find(
+                  L"<message>Unable to install the Add-on Cobbet Brushes (error E42)</message>"),
+              std::wstring::npos)
+        << trays[1].payload;
+    EXPECT_NE(trays[1].payload.find(L"&lt;context&gt;RestrictPopup&lt;/context&gt;"),
+              std::wstring::npos);
+
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"timelineViewOSTrayAction",
+                        L"<data><actionMessage><id>a-ok</id></actionMessage><context/></data>")
+                  .text,
+              L"Success");
+    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].payload, L"<data><TabId>Velmora_UI</TabId></data>");
+
+    host.clearRecords();
+    host.send(L"timelineViewOSTrayAction",
+              L"<data><actionMessage><id>a-err</id></actionMessage>"
+              L"<context>RestrictPopup</context></data>");
+    const auto launched = opener.waitForRecord();
+    ASSERT_TRUE(launched.has_value());
+    // The browser launch adds the suite's tracking parameters.
+    EXPECT_EQ(*launched, (std::vector<std::string>{
+                             "1", "https://help.tolvane.com/addons/E42?mv=product&mv2=tqdx"}));
+    EXPECT_EQ(countNamed(L"switchTabAndLaunchMardelIfNotRunning"), 0u);
+    EXPECT_EQ(countNamed(L"OpenUDXJumpURL"), 0u);
+}
+
+TEST_F(SessionTest, FontToastNamesTheFontInTheUsersLocaleAndOpensTheFontsPanel) {
+    // The user's language preference asks for traditional Chinese.
+    testing_support::TemporaryFolder configuration;
+    configuration.writeFile("Tolvane/TORLID/QDLangPref", "zh_TW");
+    testing_support::ScopedEnvironment environment;
+    environment.set("XDG_CONFIG_HOME", configuration.path());
+    start();
+    host.send(
+        L"tqdx.home.BL.Notifications.Timeline.Data",
+        batch({L"<notification><notification-id>f-1</notification-id>"
+               L"<type>FONTS_NOTIFICATIONS</type><sub-type>LIVE_TYPE</sub-type>"
+               L"<state>NEW</state><timestamp>1798675100000</timestamp><origin>SERVER"
+               L"</origin><payload>&lt;fontsInfo&gt;&lt;font&gt;&lt;id&gt;m1&lt;/id&gt;"
+               L"&lt;status&gt;activated&lt;/status&gt;&lt;properties&gt;&lt;familyName&gt;"
+               L"Ming&lt;/familyName&gt;&lt;fullName&gt;Ming Bold&lt;/fullName&gt;"
+               L"&lt;i18n&gt;&lt;locales&gt;&lt;locale&gt;&lt;ianaTag&gt;zh-Hant&lt;/ianaTag&gt;"
+               L"&lt;fullName&gt;\u660E\u9AD4 \u7C97&lt;/fullName&gt;&lt;familyName&gt;"
+               L"\u660E\u9AD4&lt;/familyName&gt;&lt;/locale&gt;&lt;/locales&gt;&lt;/i18n&gt;"
+               L"&lt;/properties&gt;&lt;/font&gt;&lt;/fontsInfo&gt;</payload></notification>"}));
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(
+        trays[0].payload.find(L"<message>The font \u660E\u9AD4 \u7C97 was activated</message>"),
+        std::wstring::npos)
+        << trays[0].payload;
+
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"timelineViewOSTrayAction",
+                        L"<data><actionMessage><id>f-1</id></actionMessage><context/></data>")
+                  .text,
+              L"Success");
+    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].payload, L"<data><TabId>Ferrin_UI</TabId></data>");
+    // The click's own event names the kind; the tab switch sends none of its own.
+    const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].payload.find(
+                  L"<eventParam name=\"TQDX_newsFeed_type\">FontLiveTypeUpdates</eventParam>"),
+              std::wstring::npos)
+        << events[0].payload;
+}
+
+TEST_F(SessionTest, ExpectedUpdatesGoOutAsOneGroupedTrayNotification) {
+    start();
+    ASSERT_EQ(host.send(L"HandleMessagesFromDurnell", updatesCount(3)).text, L"Success");
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data", threeUpdates());
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    // Only one, once the batch is done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    ASSERT_EQ(trays.size(), 1u);
+    EXPECT_EQ(trays[0].targetId, L"TrayNotificationManager_CoreExt");
+    EXPECT_NE(trays[0].payload.find(L"<title/><message>You have 3 App updates available</message>"
+                                    L"<notificationID/><activityRequired>false</activityRequired>"
+                                    L"<onActionMessage>updateRequestViewOSTrayAction"
+                                    L"</onActionMessage><context>&lt;data&gt;&lt;actionMessage&gt;"
+                                    L"&lt;id&gt;CBT-28&lt;/id&gt;&lt;/actionMessage&gt;&lt;context"
+                                    L"&gt;CBT-28&lt;/context&gt;&lt;/data&gt;</context>"),
+              std::wstring::npos)
+        << trays[0].payload;
+
+    // The click on it opens the applications tab for the update it carries.
+    host.clearRecords();
+    EXPECT_EQ(host.send(L"updateRequestViewOSTrayAction",
+                        L"<data><actionMessage><id>CBT-28</id></actionMessage>"
+                        L"<context>CBT-28</context></data>")
+                  .text,
+              L"Success");
+    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
+    ASSERT_EQ(switches.size(), 1u);
+    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
+    EXPECT_EQ(countNamed(L"BroadCastMessageToAllPanels"), 1u);
+    const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_NE(events[0].payload.find(L"<eventParam name=\"Product_ID\">UC</eventParam>"),
+              std::wstring::npos);
+}
+
+TEST_F(SessionTest, SingleExpectedUpdateKeepsItsOwnText) {
+    start();
+    host.send(L"HandleMessagesFromDurnell", updatesCount(1));
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data",
+              batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27")}));
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(trays[0].payload.find(L"<title/><message>Update available for Tolvane Ferrin"
+                                    L"</message><notificationID/>"),
+              std::wstring::npos)
+        << trays[0].payload;
+}
+
+TEST_F(SessionTest, IgnoredUpdateLowersTheExpectedCount) {
+    // The user ignored FRN-27 earlier: the preferences hold it.
+    host.respondWith(L"Z3Prefs_CoreExt", L"GetValue", [](const SentMessage& request) {
+        return std::optional<std::wstring>(
+            request.payload.find(L"IgnoredUpdates") != std::wstring::npos ? L",FRN-27" : L"1");
+    });
+    start();
+    // Signing in reads the quick-start values, the ignored updates among them.
+    ASSERT_GE(countNamed(L"GetValue"), 1u);
+    host.send(L"HandleMessagesFromDurnell", updatesCount(3));
+    host.clearRecords();
+    host.send(L"tqdx.home.BL.Notifications.Updates.Data", threeUpdates());
+    ASSERT_TRUE(waitForCount(L"ShowTrayNotification", 1));
+    const auto trays = host.sentMessagesNamed(L"ShowTrayNotification");
+    EXPECT_NE(trays[0].payload.find(L"<message>You have 2 App updates available</message>"),
+              std::wstring::npos)
+        << trays[0].payload;
 }
 
 TEST_F(SessionTest, UnparsablePayloadsGetTheFailureAnswers) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/notifications/kinds/application_payload.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "tests/support/fake_notification_host.h"
 #include "tests/support/log_filters.h"
@@ -238,6 +239,45 @@ TEST_F(NotificationsManagerTest, TrayClickGoesToTheStoreOfTheIdAndIsAnnounced) {
     EXPECT_TRUE(test_support::announcedOneTrayClick(host, L"ctx"));
     ASSERT_EQ(host.analyticsEvents().size(), 1u);
     EXPECT_EQ(host.analyticsEvents()[0].params[0].second, L"UC");
+}
+
+// A host may answer the broadcast by calling back into the module, here by clearing the stores:
+// the click then finds no request to act on.
+TEST_F(NotificationsManagerTest, UpdateTrayClickWhoseBroadcastClearsTheStoresStops) {
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
+    host.setOnAppletSend([this](const test_support::AppletSend& send) {
+        if (send.message == L"BroadCastMessageToAllPanels") {
+            manager().clear(true);
+        }
+    });
+    host.clearRecords();
+    EXPECT_FALSE(manager().takeActionOnOSTrayItem(trayAction(L"ctx")));
+    EXPECT_TRUE(test_support::announcedOneTrayClick(host, L"ctx"));
+    EXPECT_EQ(manager().getNotification(L"ctx"), nullptr);
+    EXPECT_TRUE(host.analyticsEvents().empty());
+    EXPECT_TRUE(host.openedTabs().empty());
+}
+
+TEST_F(NotificationsManagerTest, TimelineActionsAndProgressReachTheFiledObjectById) {
+    manager().setNotificationFactory({});
+    test_support::ProductPayload product;
+    product.updateContext = L"CBT";
+    ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = product.toXml()}));
+    host.clearRecords();
+    EXPECT_TRUE(manager().takeActionOnTimelineItemById(
+        L"CBT", L"<actionMessage><itemIndex>1</itemIndex></actionMessage>"));
+    EXPECT_EQ(manager().getNotification(L"CBT")->state, L"INPROGRESS");
+    EXPECT_EQ(host.appletSendsNamed(L"UserAction").size(), 1u);
+    EXPECT_TRUE(manager().handleProgressMessageById(
+        L"CBT",
+        L"<productsInfo><actionDetails><UpdateProducts/></actionDetails><objects><object>"
+        L"<mode>update</mode></object></objects></productsInfo>"));
+    EXPECT_EQ(manager().getNotification(L"CBT")->state, L"NEW");
+
+    // An id that is not filed, and one the engine used before the store rewrote it.
+    EXPECT_FALSE(manager().takeActionOnTimelineItemById(
+        L"engine", L"<actionMessage><itemIndex>1</itemIndex></actionMessage>"));
+    EXPECT_FALSE(manager().handleProgressMessageById(L"unknown", L"<productsInfo/>"));
 }
 
 TEST_F(NotificationsManagerTest, TrayClickWithoutAFiledIdFails) {

@@ -125,6 +125,19 @@ void FakeNotificationHost::setGettingStartedResult(bool written) {
     gettingStartedResult_ = written;
 }
 
+void FakeNotificationHost::setPendingRequestsHeader(bool pending, std::wstring text,
+                                                    std::uint32_t count) {
+    std::scoped_lock lock(mutex_);
+    headerPending_ = pending;
+    headerText_ = std::move(text);
+    headerCount_ = count;
+}
+
+void FakeNotificationHost::setOnAppletSend(std::function<void(const AppletSend&)> onSend) {
+    std::scoped_lock lock(mutex_);
+    onAppletSend_ = std::move(onSend);
+}
+
 std::vector<std::wstring> FakeNotificationHost::engineMessages() const {
     std::scoped_lock lock(mutex_);
     return engineMessages_;
@@ -263,9 +276,17 @@ void FakeNotificationHost::sendToNotificationEngine(const std::wstring& payload)
 
 void FakeNotificationHost::sendToApplet(const std::wstring& targetId, const std::wstring& message,
                                         const std::wstring& payload) {
-    std::scoped_lock lock(mutex_);
-    hostCalls_.emplace_back(L"sendToApplet");
-    appletSends_.push_back({targetId, message, payload});
+    const AppletSend send{targetId, message, payload};
+    std::function<void(const AppletSend&)> onSend;
+    {
+        std::scoped_lock lock(mutex_);
+        hostCalls_.emplace_back(L"sendToApplet");
+        appletSends_.push_back(send);
+        onSend = onAppletSend_;
+    }
+    if (onSend) {
+        onSend(send);
+    }
 }
 
 void FakeNotificationHost::openPanelTab(const std::wstring& tabPayload) {
@@ -351,6 +372,13 @@ void FakeNotificationHost::lowerExpectedTrayCount(TrayCount count) {
     std::scoped_lock lock(mutex_);
     hostCalls_.emplace_back(L"lowerExpectedTrayCount");
     trayCountLowerings_.push_back(count);
+}
+
+bool FakeNotificationHost::getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) {
+    std::scoped_lock lock(mutex_);
+    text = headerPending_ ? headerText_ : std::wstring();
+    count = headerPending_ ? headerCount_ : 0;
+    return headerPending_;
 }
 
 std::wstring FakeNotificationHost::userLocale() {

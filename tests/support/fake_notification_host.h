@@ -12,6 +12,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -74,6 +76,11 @@ class FakeNotificationHost final : public NotificationHost {
     void setJumpUrlResult(bool opened);
     void setBrowserResult(bool opened);
     void setGettingStartedResult(bool written);
+    // What getPendingRequestsHeader answers; unless set, false with an empty text and count 0.
+    void setPendingRequestsHeader(bool pending, std::wstring text, std::uint32_t count);
+    // Called after each sendToApplet is recorded, outside the fake's lock, on the caller's thread:
+    // a host answering a send by calling back into the module.
+    void setOnAppletSend(std::function<void(const AppletSend&)> onSend);
 
     // --- Records. ---
     std::vector<std::wstring> engineMessages() const;
@@ -123,6 +130,7 @@ class FakeNotificationHost final : public NotificationHost {
     void sendHeaderText(const std::wstring& text) override;
     bool isIgnoredUpdate(const std::wstring& updateContext) override;
     std::wstring getIgnoredUpdatesList() override;
+    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) override;
     void lowerExpectedTrayCount(TrayCount count) override;
     std::wstring userLocale() override;
     bool isAllowedUrl(const std::wstring& url) const override;
@@ -150,6 +158,10 @@ class FakeNotificationHost final : public NotificationHost {
     bool jumpUrlResult_ = true;
     bool browserResult_ = true;
     bool gettingStartedResult_ = true;
+    bool headerPending_ = false;
+    std::wstring headerText_;
+    std::uint32_t headerCount_ = 0;
+    std::function<void(const AppletSend&)> onAppletSend_;
     // ...and the records.
     std::vector<std::wstring> engineMessages_;
     std::vector<AppletSend> appletSends_;

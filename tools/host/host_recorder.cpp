@@ -92,6 +92,7 @@ const wchar_t* HostRecorder::onSend(const RawMessage* message, ReleaseFn* releas
         sent.flags[4] = message->flag4;
         sent.flags[5] = message->flag5;
     }
+    sent.thread = std::this_thread::get_id();
     {
         std::scoped_lock lock(host->mutex_);
         host->sent_.push_back(sent);
@@ -146,6 +147,7 @@ void HostRecorder::onLog(int level, const wchar_t* module, const wchar_t* compon
     va_start(args, format);
     line.text = platform::formatWide(format, args);
     va_end(args);
+    line.thread = std::this_thread::get_id();
     {
         std::scoped_lock lock(host->mutex_);
         host->log_.push_back(std::move(line));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,6 +36,8 @@ struct SentMessage {
     std::wstring payload;
     std::wstring extraText;
     std::array<std::uint8_t, 6> flags{};
+    // The thread that sent it: the host's calling thread or the module's worker.
+    std::thread::id thread;
 };
 
 // One log line, with its format already applied.
@@ -45,6 +48,8 @@ struct LogLine {
     std::wstring reserved1;
     std::wstring reserved2;
     std::wstring text;
+    // The thread that logged it.
+    std::thread::id thread;
 };
 
 class HostRecorder {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -70,33 +72,44 @@ const char* levelName(int level) {
     }
 }
 
-// What the module sent since the last report, and what it logged.
+// Writes what the module sent and logged since the last report. A step's own report shows only
+// what the module did on the calling thread; what the worker does meanwhile waits for the next
+// "wait" or the end, which the scenario places after it, so the session reads the same from run
+// to run however the threads interleave.
 class Reporter {
   public:
     Reporter(TestHost& host, const Output& out) : host_(host), out_(out) {}
 
+    enum class Scope { CallingThread, Everything };
+
     // What arrived since the last report; nothing yet when the output reports at the end.
-    void report() {
+    void report(Scope scope) {
         if (!out_.reportAtEnd) {
-            reportArrived();
+            reportArrived(scope);
         }
     }
 
-    void reportArrived() {
+    void reportArrived(Scope scope) {
+        const std::thread::id caller = std::this_thread::get_id();
+        const auto wanted = [&](const auto& record) {
+            return scope == Scope::Everything || record.thread == caller;
+        };
         const std::vector<SentMessage> sent = host_.sentMessages();
-        for (; sentShown_ < sent.size(); ++sentShown_) {
-            const SentMessage& message = sent[sentShown_];
+        std::vector<std::size_t> messages;
+        takeUnshown(sent, sentShown_, wanted, messages);
+        for (std::size_t at = 0; at < messages.size(); ++at) {
+            const SentMessage& message = sent[messages[at]];
             // A long run of one request (the single-key text requests) is summed up.
             std::size_t run = 1;
-            while (!out_.full && sentShown_ + run < sent.size() &&
-                   sent[sentShown_ + run].name == message.name &&
-                   sent[sentShown_ + run].targetId == message.targetId) {
+            while (!out_.full && at + run < messages.size() &&
+                   sent[messages[at + run]].name == message.name &&
+                   sent[messages[at + run]].targetId == message.targetId) {
                 ++run;
             }
             if (run > 3) {
                 out_.write("  -> %-34s %s x %zu\n", utf8(message.targetId).c_str(),
                            utf8(message.name).c_str(), run);
-                sentShown_ += run - 1;
+                at += run - 1;
                 continue;
             }
             if (out_.full) {
@@ -111,9 +124,11 @@ class Reporter {
                 out_.write("       %s\n", shortened(out_, message.payload).c_str());
             }
         }
-        const auto lines = host_.logLines();
-        for (; logShown_ < lines.size(); ++logShown_) {
-            const auto& line = lines[logShown_];
+        const std::vector<LogLine> lines = host_.logLines();
+        std::vector<std::size_t> logged;
+        takeUnshown(lines, logShown_, wanted, logged);
+        for (const std::size_t at : logged) {
+            const LogLine& line = lines[at];
             if (out_.full || line.level >= 20) {
                 out_.write("  log %-5s %s\n", levelName(line.level),
                            shortened(out_, line.text).c_str());
@@ -134,10 +149,24 @@ class Reporter {
         out_.write("       %s\n", utf8(message.payload).c_str());
     }
 
+    // Appends to `taken` the indexes of the records not shown yet that `wanted` accepts, and
+    // marks them shown.
+    template <typename Record, typename Wanted>
+    static void takeUnshown(const std::vector<Record>& records, std::vector<bool>& shown,
+                            const Wanted& wanted, std::vector<std::size_t>& taken) {
+        shown.resize(records.size(), false);
+        for (std::size_t at = 0; at < records.size(); ++at) {
+            if (!shown[at] && wanted(records[at])) {
+                shown[at] = true;
+                taken.push_back(at);
+            }
+        }
+    }
+
     TestHost& host_;
     const Output& out_;
-    std::size_t sentShown_ = 0;
-    std::size_t logShown_ = 0;
+    std::vector<bool> sentShown_;
+    std::vector<bool> logShown_;
 };
 
 std::pair<std::wstring, std::wstring> splitWord(const std::wstring& text) {
@@ -175,13 +204,13 @@ void play(const std::string& scenarioPath, TestHost& host, const Output& out) {
             out.write("\n== %s\n", utf8(rest).c_str());
         } else if (verb == L"initialize") {
             out.write("initialize -> %d\n", host.initialize(rest));
-            reporter.report();
+            reporter.report(Reporter::Scope::CallingThread);
         } else if (verb == L"send") {
             const auto [name, payload] = splitWord(rest);
             const Reply reply = host.send(name, payload);
             out.write("%s -> \"%s\"%s\n", utf8(name).c_str(), shortened(out, reply.text).c_str(),
                       reply.release != nullptr ? " (a copy, released)" : "");
-            reporter.report();
+            reporter.report(Reporter::Scope::CallingThread);
         } else if (verb == L"wait") {
             const auto [waitedName, count] = splitWord(rest);
             const std::wstring name = waitedName;  // clang 14 cannot capture a binding
@@ -197,7 +226,7 @@ void play(const std::string& scenarioPath, TestHost& host, const Output& out) {
                 std::chrono::seconds(10));
             out.write("(waited for %zu %s: %s)\n", wanted, utf8(name).c_str(),
                       arrived ? "arrived" : "timed out");
-            reporter.report();
+            reporter.report(Reporter::Scope::Everything);
         } else if (verb == L"wait-log") {
             // The worker logs as it goes; waiting for one of its lines keeps the session's order
             // the same from run to run.
@@ -219,17 +248,17 @@ void play(const std::string& scenarioPath, TestHost& host, const Output& out) {
                 out.write("(waited for %zu log line \"%s\": timed out)\n", wanted,
                           utf8(text).c_str());
             }
-            reporter.report();
+            reporter.report(Reporter::Scope::Everything);
         } else if (verb == L"finalize") {
             out.write("finalize -> %d\n", host.finalize(rest));
-            reporter.report();
+            reporter.report(Reporter::Scope::Everything);
         } else {
             throw std::runtime_error("unknown scenario step: " + raw);
         }
     }
     if (out.reportAtEnd) {
         out.write("\n== Sent and logged\n");
-        reporter.reportArrived();
+        reporter.reportArrived(Reporter::Scope::Everything);
     }
 }
 

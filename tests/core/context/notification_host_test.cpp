@@ -10,6 +10,8 @@
 
 #include "core/context/global_context.h"
 #include "notifications/kinds/apps_notification_installed.h"
+#include "notifications/kinds/apps_notification_new_app_available.h"
+#include "notifications/kinds/apps_notification_updates_available.h"
 #include "notifications/model/pallix_notification_base.h"
 #include "tests/core/context/context_notification_fixture.h"
 #include "tests/core/context/global_context_fixture.h"
@@ -188,6 +190,24 @@ TEST_F(NotificationHostTest, PallixJumpAddressGoesToTheContainerWhoseRefusalIsTh
     }
 }
 
+TEST_F(NotificationHostTest, PendingRequestsHeaderComesFromTheUpdateStore) {
+    std::wstring text = L"stale";
+    std::uint32_t count = 9;
+    EXPECT_FALSE(context->getPendingRequestsHeader(text, count));
+    EXPECT_EQ(text, L"");
+    EXPECT_EQ(count, 0u);
+    kinds.prepare = [](test_support::StoreTestKind& kind) {
+        kind.pendingKnown = true;
+        kind.pendingKind = 1;
+        kind.pending = true;
+    };
+    ASSERT_TRUE(parse({.id = L"e1", .subType = kUpdates, .payload = updatePayload(L"a")}));
+    ASSERT_TRUE(parse({.id = L"e2", .subType = kUpdates, .payload = updatePayload(L"b")}));
+    // The header's wording is the store's (tested there), from texts this fixture does not load.
+    EXPECT_TRUE(context->getPendingRequestsHeader(text, count));
+    EXPECT_EQ(count, 2u);
+}
+
 // An installed application's notification of the applications tab, on the context's texts.
 class InstalledKindHostTest : public test_support::ContextNotificationFixture {
   protected:
@@ -231,6 +251,84 @@ TEST_F(InstalledKindHostTest, TutorialActionOpensTheJumpAddressWithTheContainers
               std::wstring::npos);
     EXPECT_NE(jumps[0].payload.find(L"<proxyUserName>u</proxyUserName>"), std::wstring::npos);
     EXPECT_EQ(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmora
+
+namespace velmora {
+namespace {
+
+// The update kinds on the context's services.
+class UpdateKindHostTest : public test_support::ContextNotificationFixture {
+  protected:
+    static std::wstring document(const wchar_t* subType) {
+        test_support::ProductPayload product;
+        product.updateContext = L"CBT";
+        test_support::NotificationFields fields;
+        fields.notificationId = L"CBT";
+        fields.subType = subType;
+        fields.state = L"NEW";
+        fields.timestamp = std::to_wstring(kNow);
+        fields.payload = product.toXml();
+        return test_support::notificationDocument(fields);
+    }
+};
+
+TEST_F(UpdateKindHostTest, IgnoredUpdateLowersTheContextsCountsWithoutALowerBound) {
+    using Kind = NotificationHost::TrayCount;
+    ASSERT_TRUE(context->updateGettingStartedState(L"IgnoredUpdates", L",CBT"));
+    struct Case {
+        const wchar_t* subType;
+        std::int32_t updates;
+        std::int32_t newApps;
+        GlobalContext::TrayCounts after;
+    };
+    const Case cases[] = {
+        {L"UPDATES_AVAILABLE_NOTIFICATIONS", 2, 1, {2, 1, 1}},
+        {L"NEWAPP_AVAILABLE_NOTIFICATIONS", 2, 1, {2, 2, 0}},
+        {L"UPDATES_AVAILABLE_NOTIFICATIONS", 0, 0, {-1, -1, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subType);
+        context->recordRequestedTrayCount(Kind::Updates, c.updates);
+        context->recordRequestedTrayCount(Kind::NewApps, c.newApps);
+        std::unique_ptr<NotificationBase> request;
+        if (std::wstring(c.subType) == L"UPDATES_AVAILABLE_NOTIFICATIONS") {
+            request = std::make_unique<AppsNotificationUpdatesAvailable>(*context);
+        } else {
+            request = std::make_unique<AppsNotificationNewAppAvailable>(*context);
+        }
+        EXPECT_FALSE(request->parseNotification(document(c.subType)));
+        const GlobalContext::TrayCounts counts = context->trayCounts();
+        EXPECT_EQ(counts.expected, c.after.expected);
+        EXPECT_EQ(counts.updates, c.after.updates);
+        EXPECT_EQ(counts.newApps, c.after.newApps);
+    }
+}
+
+TEST_F(UpdateKindHostTest, ActionsAndReportsReachTheApplicationsPanelAndTheDock) {
+    AppsNotificationUpdatesAvailable notification{*context};
+    ASSERT_TRUE(notification.parseNotification(document(L"UPDATES_AVAILABLE_NOTIFICATIONS")));
+    host.clearRecords();
+
+    EXPECT_TRUE(notification.takeActionOnTimelineItem(
+        L"<actionMessage><itemIndex>1</itemIndex></actionMessage>"));
+    const auto actions = host.sentMessagesNamed(L"UserAction");
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0].targetId, L"Durnell_BL");
+    EXPECT_EQ(actions[0].targetVersion, L"1.0");
+    EXPECT_NE(actions[0].payload.find(L"<context>CBT</context><event>click</event>"
+                                      L"<componentMode>update</componentMode>"),
+              std::wstring::npos);
+
+    host.clearRecords();
+    EXPECT_TRUE(notification.handleProgressMessage(
+        L"<productsInfo><actionDetails><UpdateProducts/></actionDetails><objects><object>"
+        L"<mode>update</mode></object></objects></productsInfo>"));
+    const auto docks = host.sentMessagesNamed(L"UpdateDock");
+    ASSERT_EQ(docks.size(), 1u);
+    EXPECT_EQ(docks[0].targetId, L"Z3Container_BL");
 }
 
 }  // namespace

@@ -34,6 +34,34 @@ TEST(AllowList, WildcardEntriesMatchTheDomainAndItsSubdomainsOnly) {
     }
 }
 
+TEST(AllowList, BackslashBeforeTheEndOfTheHostRefusesWhateverTheEntry) {
+    const std::vector<std::wstring> list = {L"https://xx.tolvane.com", L"https://a.tolvane.com"};
+    struct Case {
+        std::wstring url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        // A plain entry's prefix and a wildcard entry's host, each followed by another host.
+        {L"https://a.tolvane.com\\@evil.com/", false},
+        {L"https://b.tolvane.com\\@evil.com/", false},
+        {L"https://b.tolvane.com\\", false},
+        {L"https:\\\\b.tolvane.com/", false},
+        {L"https:/\\b.tolvane.com/", false},
+        // After the host the backslash is the path's, query's or fragment's own.
+        {L"https://b.tolvane.com/a\\b", true},
+        {L"https://b.tolvane.com?next=\\x", true},
+        {L"https://b.tolvane.com#\\x", true},
+        // The host still ends at "#".
+        {L"https://evil.com#.tolvane.com", false},
+        {L"https://evil.com#@a.tolvane.com", false},
+        {L"https://a.tolvane.com/", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(detail::isAllowedByList(c.url, list), c.allowed);
+    }
+}
+
 TEST(AllowList, EmptyListRefusesEverything) {
     EXPECT_FALSE(detail::isAllowedByList(L"https://tolvane.com", {}));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -142,6 +143,14 @@ class NotificationFixture : public ::testing::Test {
 
     // The log lines of the applet's own component, as formatted by the host.
     std::vector<std::wstring> appletLogLines() const { return appletLogTexts(host); }
+
+    // Whether a line of the applet's own component at `level` starts with `start`.
+    bool loggedStartingWith(int level, const std::wstring& start) const {
+        const auto lines = test_support::appletLogLines(host);
+        return std::any_of(lines.begin(), lines.end(), [&](const auto& line) {
+            return line.first == level && line.second.starts_with(start);
+        });
+    }
 
     FakeNotificationHost host;
     ScopedNotificationClock clock{kNow};

@@ -4,8 +4,15 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "notifications/kinds/addons_notification_status.h"
+#include "notifications/kinds/apps_notification_installed.h"
+#include "notifications/kinds/apps_notification_start_trial_workflow.h"
+#include "notifications/kinds/fonts_notification_live_type.h"
+#include "notifications/kinds/custom_notification.h"
+#include "notifications/model/notification_kinds.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "tests/support/fake_notification_host.h"
 #include "tests/support/log_filters.h"
@@ -20,6 +27,12 @@ using test_support::StoreKindFields;
 using test_support::StoreTestKind;
 using test_support::StoreTestKinds;
 using test_support::trayAction;
+
+// Whether `made` is an object of `Kind` exactly, not of a kind derived from it.
+template <typename Kind>
+bool isA(const NotificationBase* made) {
+    return made != nullptr && typeid(*made) == typeid(Kind);
+}
 
 // A store of its own over a fake host of its own; the pinned feature starts off.
 class TimelineStoreTest : public ::testing::Test {
@@ -285,6 +298,34 @@ TEST_F(TimelineStoreTest, TableMakesNothingForPairsOfNoTimelineKind) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.subType);
         EXPECT_EQ(TimelineNotificationStore::createNotification(host, c.type, c.subType), nullptr);
+    }
+}
+
+TEST_F(TimelineStoreTest, TableMakesTheKindOfEachTimelinePair) {
+    const struct {
+        const wchar_t* type;
+        const wchar_t* subType;
+        bool (*isKind)(const NotificationBase*);
+    } cases[] = {
+        {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", &isA<AppsNotificationInstalled>},
+        {L"APPS_NOTIFICATIONS", L"APP_START_TRIAL_NOTIFICATIONS",
+         &isA<AppsNotificationStartTrialWorkflow>},
+        {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE", &isA<FontsNotificationLiveType>},
+        {L"ADDON_NOTIFICATIONS", L"ADDON_STATUS", &isA<AddOnsNotificationStatus>},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.subType);
+        const auto made = TimelineNotificationStore::createNotification(host, c.type, c.subType);
+        EXPECT_TRUE(c.isKind(made.get()));
+    }
+}
+
+TEST_F(TimelineStoreTest, TableMakesACustomNotificationForEverySubTypeOfItsType) {
+    for (const wchar_t* subType : {L"", L"boards.shared", L"APP_INSTALL_NOTIFICATIONS"}) {
+        SCOPED_TRACE(testing::Message() << subType);
+        const std::unique_ptr<NotificationBase> made =
+            TimelineNotificationStore::createNotification(host, kCustomNotificationType, subType);
+        EXPECT_NE(dynamic_cast<CustomNotification*>(made.get()), nullptr);
     }
 }
 

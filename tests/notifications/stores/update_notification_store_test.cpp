@@ -9,6 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "notifications/kinds/apps_notification_new_app_available.h"
+#include "notifications/kinds/apps_notification_updates_available.h"
+#include "tests/notifications/kinds/application_payload.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "tests/support/fake_notification_host.h"
 #include "tests/support/log_filters.h"
@@ -248,12 +251,40 @@ TEST_F(UpdateStoreTest, EmptyUpdateContextIsAKeyOfItsOwn) {
     EXPECT_EQ(store->find(L"")->notificationId, L"");
 }
 
-TEST_F(UpdateStoreTest, WithoutAFactoryNoUpdateKindIsMadeYet) {
+TEST_F(UpdateStoreTest, TableMakesTheTwoUpdateKinds) {
+    EXPECT_NE(dynamic_cast<AppsNotificationUpdatesAvailable*>(
+                  UpdateNotificationStore::createNotification(host, kUpdates).get()),
+              nullptr);
+    EXPECT_NE(dynamic_cast<AppsNotificationNewAppAvailable*>(
+                  UpdateNotificationStore::createNotification(host, kNewApp).get()),
+              nullptr);
+    EXPECT_EQ(UpdateNotificationStore::createNotification(host, L"APP_INSTALL_NOTIFICATIONS"),
+              nullptr);
+    // The table's kinds read a product: a payload without a product name is refused.
     store->setNotificationFactory({});
     EXPECT_FALSE(add(request(L"engine-1", kUpdates, L"ctx")));
     EXPECT_EQ(store->find(L"ctx"), nullptr);
-    EXPECT_EQ(UpdateNotificationStore::createNotification(host, L"APP_INSTALL_NOTIFICATIONS"),
-              nullptr);
+}
+
+// The table's own kinds, with a full product payload.
+TEST_F(UpdateStoreTest, TableKindsAreKeyedByTheContextAsReceived) {
+    store->setNotificationFactory({});
+    test_support::ProductPayload product;
+    product.updateContext = L"C&B";
+    ASSERT_TRUE(add({.id = L"engine-1", .subType = kUpdates, .payload = product.toXml()}));
+    auto* held = dynamic_cast<AppsNotificationUpdatesAvailable*>(store->find(L"C&B"));
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->appContext, L"C&amp;B");
+    EXPECT_EQ(held->getTrayContext(), L"C&amp;B");
+
+    // Once expired, a new-application offer takes the context, unless the user ignored it.
+    held->state = L"EXPIRED";
+    host.setIgnoredUpdates({L"C&B"}, L",C&B");
+    EXPECT_FALSE(add({.id = L"engine-2", .subType = kNewApp, .payload = product.toXml()}));
+    EXPECT_EQ(store->find(L"C&B"), held);
+    host.setIgnoredUpdates({}, L"");
+    ASSERT_TRUE(add({.id = L"engine-2", .subType = kNewApp, .payload = product.toXml()}));
+    EXPECT_NE(dynamic_cast<AppsNotificationNewAppAvailable*>(store->find(L"C&B")), nullptr);
 }
 
 TEST_F(UpdateStoreTest, TrayClickActsEvenOnAnExpiredRequest) {

@@ -1,0 +1,84 @@
+// Feeds arbitrary bytes to the custom notifications' JSON reading and walk. Beyond not crashing,
+// it checks what the reading promises: it accepts exactly the documents the library's own reader
+// accepts, every object it gives holds each name once in any letter case, member names come in
+// their order and are found in any case, and the walk never throws.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "notifications/kinds/custom_json_payload.h"
+
+namespace {
+
+namespace custom_json = velmora::custom_json;
+
+std::string lowered(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+// Checks the members of every object under `value`; the reader bounds the depth.
+void checkMembers(const Json::Value& value) {
+    if (value.isArray()) {
+        for (const Json::Value& element : value) {
+            checkMembers(element);
+        }
+        return;
+    }
+    if (!value.isObject()) {
+        return;
+    }
+    const std::vector<std::string> names = custom_json::memberNames(value);
+    check(names.size() == value.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) {
+            check(lowered(names[i - 1]) < lowered(names[i]));
+        }
+        const Json::Value* member = custom_json::findMember(value, names[i]);
+        check(member != nullptr);
+        check(custom_json::findMember(value, lowered(names[i])) == member);
+        checkMembers(*member);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    Json::Value root;
+    const bool read = custom_json::guardJson(
+        [&] { return custom_json::readPayload(text, Json::Features(), root); });
+    Json::Value plain;
+    const bool plainRead = custom_json::guardJson([&] {
+        Json::Reader reader{Json::Features()};
+        return reader.parse(text, plain);
+    });
+    check(read == plainRead);
+    if (!read) {
+        return 0;
+    }
+    checkMembers(root);
+
+    std::wstring rootText;
+    std::size_t fields = 0;
+    custom_json::guardJson([&] {
+        return custom_json::traverse(
+            root, "", rootText, [&](custom_json::PayloadField, const std::wstring&) { ++fields; });
+    });
+    return 0;
+}

@@ -1,0 +1,99 @@
+#include "notifications/kinds/apps_notification_new_app_available.h"
+
+#include "notifications/model/notification_text.h"
+
+namespace velmora {
+namespace {
+
+using kelvo::IXMLDOMElementPtr;
+using kelvo::XMLParser;
+
+constexpr UpdateRequestKind kNewAppKind{
+    .ignorePropertyId = L"userActionIgnoreNewAppUpdate",
+    .newsFeedType = L"AppsNewAppAvailable",
+    .installMode = L"download",
+    .installInProgressLine =
+        L"User selected to install an update... But update already in progress... : %s.",
+    .installSendingLine = L"User selected to install an update...Sending message to Apps BL : %s.",
+    .cancelAction = L"CancelDownload",
+    .failureText = VelmoraText::InstallationFailed,
+    .ignoredCount = NotificationHost::TrayCount::NewApps,
+    .logsRefusedComplete = false,
+    .refusesEmptyContext = true,
+    .releaseNotesByUpdateType = false,
+    .closesAndInforms = false,
+    .cancelledOnInstallModes = true,
+    .passesOverUninstall = false,
+    .hasExtractingText = true,
+};
+
+}  // namespace
+
+AppsNotificationNewAppAvailable::AppsNotificationNewAppAvailable(NotificationHost& host)
+    : AppsNotificationUpdateRequest(host, kNewAppKind) {}
+AppsNotificationNewAppAvailable::~AppsNotificationNewAppAvailable() = default;
+
+bool AppsNotificationNewAppAvailable::parseNotification(const NotificationDocument& document) {
+    XMLParser payloadDocument;
+    if (!parseRequest(document, payloadDocument) || !readOfferPayload(payloadDocument)) {
+        return false;
+    }
+    xmlEscape(appContext);
+    return generateNotificationXML();
+}
+
+bool AppsNotificationNewAppAvailable::readOfferPayload(const XMLParser& payloadDocument) {
+    std::wstring typeText = L"WhatsNew";
+    payloadDocument.stringValueForXQuery(L"//product/updateType", typeText);
+    if (typeText != L"WhatsNew") {
+        log(LogLevel::Error, L"Undefined update type... %s", payload.c_str());
+        return false;
+    }
+    updateType = UpdateType::WhatsNew;
+    std::wstring offered;
+    if (payloadDocument.stringValueForXQuery(L"//product/mode", offered)) {
+        // Escaped as read, so a re-parse without the element does not escape it twice.
+        xmlEscape(offered);
+        mode = std::move(offered);
+    } else {
+        log(LogLevel::Error, L"Undefined mode ... %s", payload.c_str());
+    }
+    return true;
+}
+
+bool AppsNotificationNewAppAvailable::generateNotificationXML() {
+    NotificationDocumentParts parts;
+    parts.appendIcons = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
+        return document.addTextChildToNode(L"avatarIcon", iconPath, root);
+    };
+    parts.appendPayload = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
+        IXMLDOMElementPtr payloadElement;
+        if (!document.addTextChildToNodeAndGet(L"payload", L"", root, payloadElement)) {
+            return false;
+        }
+        std::wstring positive;
+        if (mode.empty() || mode == L"install") {
+            positive = host().localizedText(VelmoraText::Action_Install);
+        } else if (mode == L"try") {
+            positive = host().localizedText(VelmoraText::Action_Try);
+        }
+        document.addTextChildToNode(L"positiveItem", positive, payloadElement);
+        document.addTextChildToNode(
+            L"negativeItem", host().localizedText(VelmoraText::Action_Ignore), payloadElement);
+        if (!ProdInfoURL.empty()) {
+            document.addTextChildToNode(L"info", host().localizedText(VelmoraText::WhatNew),
+                                        payloadElement);
+        }
+        document.addTextChildToNode(L"pendingString", host().localizedText(VelmoraText::Waiting),
+                                    payloadElement);
+        return true;
+    };
+    return buildNotificationDocument(parts);
+}
+
+bool AppsNotificationNewAppAvailable::generateMessage() {
+    msgHTML = productName;
+    return true;
+}
+
+}  // namespace velmora

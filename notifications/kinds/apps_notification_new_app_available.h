@@ -1,0 +1,33 @@
+// A new application of the suite can be installed or tried. It lives beside the available updates
+// in the update store, keyed by its update context; its UI document offers install (or try),
+// ignore and what's new, and its tray notification is held back and grouped with the updates.
+#pragma once
+
+#include <string>
+
+#include "notifications/kinds/apps_notification_update_request.h"
+
+namespace velmora {
+
+class AppsNotificationNewAppAvailable : public AppsNotificationUpdateRequest {
+  public:
+    explicit AppsNotificationNewAppAvailable(NotificationHost& host);
+    ~AppsNotificationNewAppAvailable() override;
+
+    // The base parse, the request's state rule and ignored-update test, the offer's payload
+    // fields, then the UI document. False, logged, for a refused request or an update type other
+    // than "WhatsNew".
+    bool parseNotification(const NotificationDocument& document) override;
+    // Logs nothing when it fails.
+    bool generateNotificationXML() override;
+    // msgHTML only: the tray message stays empty. Always true.
+    bool generateMessage() override;
+
+    // "install" or "try", XML-escaped; kept when a later payload lacks it.
+    std::wstring mode = L"install";
+
+  private:
+    bool readOfferPayload(const kelvo::XMLParser& payload);
+};
+
+}  // namespace velmora

@@ -1,0 +1,36 @@
+// An application of the suite was updated: by the user (with or without the new version number),
+// by itself, or by the suite's automatic updates. Ordinary updates lead to the applications tab,
+// self- and automatic updates to this applet's own tab.
+#pragma once
+
+#include <string>
+
+#include "notifications/kinds/apps_notification_base.h"
+
+namespace velmora {
+
+class AppsNotificationUpdated : public AppsNotificationBase {
+  public:
+    explicit AppsNotificationUpdated(NotificationHost& host);
+    ~AppsNotificationUpdated() override;
+
+    bool parseNotification(const NotificationDocument& document) override;
+    // Opens the information page and reports the read; nothing in the applet calls it. True.
+    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    // The applications tab for an ordinary update, this applet's tab otherwise. True.
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    bool generateNotificationXML() override;
+    // Always true.
+    bool generateMessage() override;
+
+    // XML-escaped; kept from an earlier parse when a later payload lacks it.
+    std::wstring updateVersion;
+    // Set on every parse: exactly "true" in the payload, false otherwise.
+    bool isSelfUpdate = false;
+    bool isAutoUpdate = false;
+
+  private:
+    void readUpdatePayload(const kelvo::XMLParser& payload, const NotificationDocument& document);
+};
+
+}  // namespace velmora

@@ -1,0 +1,151 @@
+#include "notifications/kinds/apps_notification_updates_available.h"
+
+#include "notifications/model/notification_text.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_reading.h"
+
+namespace velmora {
+namespace {
+
+using kelvo::IXMLDOMElementPtr;
+using kelvo::XMLParser;
+
+constexpr const wchar_t* kReleaseNoteQuery = L"//product/updatesInfo/infoList/info";
+
+constexpr UpdateRequestKind kUpdateKind{
+    .ignorePropertyId = L"userActionIgnoreUpdate",
+    .newsFeedType = L"AppsUpdatesAvailable",
+    .installMode = L"update",
+    .installInProgressLine =
+        L"user selected to install an update... But update already in progress... : %s.",
+    .installSendingLine = L"user selected to install an update...Sending message to Apps BL : %s.",
+    .cancelAction = L"CancelUpdate",
+    .failureText = VelmoraText::UpdateFailed,
+    .ignoredCount = NotificationHost::TrayCount::Updates,
+    .logsRefusedComplete = true,
+    .refusesEmptyContext = false,
+    .releaseNotesByUpdateType = true,
+    .closesAndInforms = true,
+    .cancelledOnInstallModes = false,
+    .passesOverUninstall = true,
+    .hasExtractingText = false,
+};
+
+}  // namespace
+
+AppsNotificationUpdatesAvailable::AppsNotificationUpdatesAvailable(NotificationHost& host)
+    : AppsNotificationUpdateRequest(host, kUpdateKind) {}
+AppsNotificationUpdatesAvailable::~AppsNotificationUpdatesAvailable() = default;
+
+bool AppsNotificationUpdatesAvailable::parseNotification(const NotificationDocument& document) {
+    XMLParser payloadDocument;
+    if (!parseRequest(document, payloadDocument)) {
+        return false;
+    }
+    readUpdatePayload(payloadDocument);
+    xmlEscape(appContext);
+    return generateNotificationXML();
+}
+
+void AppsNotificationUpdatesAvailable::readUpdatePayload(const XMLParser& payloadDocument) {
+    std::wstring typeText = L"WhatsNew";
+    payloadDocument.stringValueForXQuery(L"//product/updateType", typeText);
+    if (typeText == L"AppUpdate") {
+        updateType = UpdateType::AppUpdate;
+    } else if (typeText == L"BugFixes") {
+        // Its own type: the release-notes label and action have a case for bug fixes.
+        updateType = UpdateType::BugFixes;
+    } else {
+        updateType = UpdateType::WhatsNew;
+    }
+
+    std::wstring reboot = L"false";
+    payloadDocument.stringValueForXQuery(L"//product/rebootRequired", reboot);
+    if (reboot == L"true") {
+        rebootRequired = true;
+    } else if (reboot == L"false") {
+        rebootRequired = false;
+    }
+
+    // Each selected note is read once, as a document of its own: an indexed query per note would
+    // cost the whole selection again for every note.
+    releaseNotes.clear();
+    kelvo::forEachSelected(payloadDocument, kReleaseNoteQuery, [&](const IXMLDOMElementPtr& info) {
+        std::wstring xml;
+        XMLParser noteDocument;
+        std::wstring note;
+        if (info && payloadDocument.getXMLStringOfNode(info, xml) &&
+            noteDocument.initWithXMLString(xml) &&
+            noteDocument.stringValueForXQuery(L"/info", note)) {
+            releaseNotes.push_back(std::move(note));
+        }
+    });
+}
+
+bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
+    NotificationDocumentParts parts;
+    parts.kindName = L"AppsNotificationUpdatesAvailable";
+    parts.appendIcons = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
+        return document.addTextChildToNode(L"avatarIcon", iconPath, root);
+    };
+    parts.appendPayload = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
+        IXMLDOMElementPtr payloadElement;
+        if (!document.addTextChildToNodeAndGet(L"payload", L"", root, payloadElement)) {
+            return false;
+        }
+        const auto add = [&](const wchar_t* name, const std::wstring& text) {
+            document.addTextChildToNode(name, text, payloadElement);
+        };
+        if (rebootRequired) {
+            add(L"restartRequiredString", host().localizedText(VelmoraText::RestartRequired));
+        }
+        add(L"positiveItem", host().localizedText(VelmoraText::Action_Update));
+        add(L"negativeItem", host().localizedText(VelmoraText::Action_Ignore));
+        add(L"moreInfoLink", host().localizedText(VelmoraText::MoreInformation));
+        add(L"releaseNotesString",
+            host().localizedText(updateType == UpdateType::BugFixes ? VelmoraText::BugFixes
+                                                                    : VelmoraText::WhatNew));
+        add(L"pendingString", host().localizedText(VelmoraText::Waiting));
+        add(L"closeString", host().localizedText(VelmoraText::Close));
+        if (updateType == UpdateType::AppUpdate) {
+            add(L"updateType", L"AppUpdate");
+        }
+        IXMLDOMElementPtr notesElement;
+        if (document.addTextChildToNodeAndGet(L"releaseNotes", L"", payloadElement, notesElement)) {
+            for (const std::wstring& note : releaseNotes) {
+                document.addTextChildToNode(L"note", note, notesElement);
+            }
+        }
+        return true;
+    };
+    return buildNotificationDocument(parts);
+}
+
+bool AppsNotificationUpdatesAvailable::generateMessage() {
+    msgHTML = productName;
+    osTrayMessage = host().localizedText(TrayText::UpdateAvailable);
+    kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", rawName);
+    return true;
+}
+
+std::wstring AppsNotificationUpdatesAvailable::moreInformationUrl() const {
+    return productLinkURL;
+}
+
+void AppsNotificationUpdatesAvailable::finishDoneReport(const XMLParser& object, XMLParser& shown) {
+    object.stringValueForXQuery(L"//productLinkURL", productLinkURL);
+    const IXMLDOMElementPtr payloadElement = shown.getNodeForXQuery(L"//payload");
+    if (!payloadElement) {
+        return;
+    }
+    for (const wchar_t* query :
+         {L"//payload/releaseNotesString", L"//payload/restartRequiredString"}) {
+        if (const IXMLDOMElementPtr element = shown.getNodeForXQuery(query)) {
+            shown.deleteNode(element);
+        }
+    }
+    shown.addTextChildToNode(L"releaseNotesString",
+                             host().localizedText(VelmoraText::MoreInformation), payloadElement);
+}
+
+}  // namespace velmora

@@ -1,0 +1,40 @@
+// An update is available for one of the suite's installed applications. The update store keeps one
+// object per update context; its UI document offers update, ignore, more information and the
+// release notes, and its tray notification is held back and grouped with the other requests.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "notifications/kinds/apps_notification_update_request.h"
+
+namespace velmora {
+
+class AppsNotificationUpdatesAvailable : public AppsNotificationUpdateRequest {
+  public:
+    explicit AppsNotificationUpdatesAvailable(NotificationHost& host);
+    ~AppsNotificationUpdatesAvailable() override;
+
+    // The base parse, the request's state rule and ignored-update test, the update's payload
+    // fields, then the UI document. False, logged, for a refused request.
+    bool parseNotification(const NotificationDocument& document) override;
+    bool generateNotificationXML() override;
+    // msgHTML and the tray message. Always true.
+    bool generateMessage() override;
+
+    // Given by the applications panel when the update is done; the more-information item opens it.
+    std::wstring productLinkURL;
+    bool rebootRequired = false;
+    // In document order.
+    std::vector<std::wstring> releaseNotes;
+
+  protected:
+    std::wstring moreInformationUrl() const override;
+    // The done update's page address, and the payload's release-notes label becomes a link to it.
+    void finishDoneReport(const kelvo::XMLParser& object, kelvo::XMLParser& shown) override;
+
+  private:
+    void readUpdatePayload(const kelvo::XMLParser& payload);
+};
+
+}  // namespace velmora

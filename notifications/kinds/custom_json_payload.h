@@ -1,0 +1,76 @@
+// Reading the JSON payload of the custom notifications: jsoncpp's reading with object member names
+// compared without regard to ASCII case, the member order and lookup that go with it, the text of
+// a value, and the walk over the fixed dotted paths that fill the kind's fields.
+//
+// jsoncpp throws from some of the calls made here (a document nested deeper than its reader
+// allows, a number converted outside its range): every caller runs them through guardJson, the
+// one place where those exceptions are caught.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <json/json.h>
+
+namespace velmora::custom_json {
+
+// What the kind does with the text found at one path of the walk.
+enum class PayloadField : std::uint8_t {
+    WalkOnly,  // an object whose members are walked; its own text is not used
+    Avatar,
+    AvatarURL,
+    Service,
+    Content,
+    Title,
+    Comment,
+    CommentURL,
+    ViewType,
+    TimelineSSO,
+    TrayTitle,
+    TrayMessage,
+    ShowWhenMachineActive,
+    ClickAction,
+    PanelName,
+    WebURL,
+    TraySSO,
+    AppSapCode,
+    TrackingSystemPayload,
+};
+
+// The field of `path` (member names joined by ".", starting with "."), compared exactly and with
+// case. False for a path the walk skips.
+bool fieldForPath(std::string_view path, PayloadField& field);
+
+// Runs `step` and returns its result; false when it throws.
+bool guardJson(const std::function<bool()>& step) noexcept;
+
+// Parses `text` with a jsoncpp reader built from `features` into `root`, member names compared
+// without regard to ASCII case: a member whose name repeats an earlier one in any letter case is
+// that member, with the name as first written and the value written last. False, with `root`
+// untouched, when `text` is not JSON. Throws when jsoncpp does: run it through guardJson.
+bool readPayload(const std::string& text, const Json::Features& features, Json::Value& root);
+
+// The member names of `object`, in ascending order with ASCII letters compared as lower case and
+// every other byte by value; empty for a value that is not an object.
+std::vector<std::string> memberNames(const Json::Value& object);
+
+// The member of `object` named `name` in any letter case; null when there is none or `object` is
+// not an object.
+const Json::Value* findMember(const Json::Value& object, std::string_view name);
+
+// Receives the text found at each path of the walk's table, in walk order.
+using FieldSink = std::function<void(PayloadField field, const std::wstring& text)>;
+
+// Sets `text` to the text of `value` (null: empty; integers in decimal; a real number in fixed
+// notation with 3 digits after the point; strings decoded from UTF-8; booleans "true" or
+// "false"; arrays and objects leave it unchanged). For an object, walks its members in member
+// order: each member whose path (`path` + "." + name) is in the table is walked in turn with a
+// text of its own, which then goes to `sink`; other members are not visited. False, stopping the
+// walk, for an integer outside -2147483648 to 4294967295 at a visited path: it has no text.
+bool traverse(const Json::Value& value, const std::string& path, std::wstring& text,
+              const FieldSink& sink);
+
+}  // namespace velmora::custom_json

@@ -1,0 +1,274 @@
+#include "notifications/kinds/custom_notification.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+#include "notifications/host/analytics_event.h"
+#include "notifications/kinds/custom_json_payload.h"
+#include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_text.h"
+#include "notifications/model/pallix_notification_base.h"
+#include "notifications/model/quendel_jump_address.h"
+#include "utilities/strings/string_utils.h"
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+namespace {
+
+using custom_json::PayloadField;
+
+constexpr const wchar_t* kSimpleView = L"simpletimeline1";
+constexpr const wchar_t* kCommentView = L"commenttimeline";
+constexpr const wchar_t* kOpenUrlAction = L"openURL";
+
+struct PanelRow {
+    std::wstring_view panelName;
+    const wchar_t* tabId;
+};
+
+// Exact and case-sensitive; any other panel name does nothing.
+constexpr PanelRow kPanels[] = {
+    {L"Apps", L"Durnell_UI"},    {L"Files", L"Cobbet_UI"},    {L"Fonts", L"Ferrin_UI"},
+    {L"Pallix", L"Pallixen_UI"}, {L"Sorvan", L"Sorvanel_UI"}, {L"Tressel", L"Tresselin_UI"},
+};
+
+const wchar_t* tabForPanel(const std::wstring& panelName) {
+    for (const PanelRow& row : kPanels) {
+        if (row.panelName == panelName) {
+            return row.tabId;
+        }
+    }
+    return nullptr;
+}
+
+// The address a timeline item carries in its index: Base64 of the address's UTF-8 bytes. False
+// when a step of the decoding fails.
+bool decodeItemAddress(const std::wstring& itemIndex, std::wstring& address) {
+    std::string encoded;
+    if (!kelvo::StringUtils::utilNativeToUTF8(itemIndex.c_str(), encoded)) {
+        return false;
+    }
+    const auto length = static_cast<std::int32_t>(
+        std::min<std::size_t>(encoded.size(), std::numeric_limits<std::int32_t>::max()));
+    std::string bytes;
+    return kelvo::StringUtils::utilDecodeBase64Data(encoded.c_str(), length, bytes) &&
+           kelvo::StringUtils::utilUTF8ToNative(bytes.c_str(), address);
+}
+
+}  // namespace
+
+CustomNotification::CustomNotification(NotificationHost& host) : CustomNotificationBase(host) {}
+CustomNotification::~CustomNotification() = default;
+
+bool CustomNotification::parseNotification(const NotificationDocument& document) {
+    if (!CustomNotificationBase::parseNotification(document)) {
+        return false;
+    }
+    std::wstring rootText;
+    if (!custom_json::guardJson(
+            [&] { return traverseJsonValue(jsonRoot, std::string(), rootText); })) {
+        log(LogLevel::Error, L"failed to traverse json value from notification.. %s",
+            document.text().c_str());
+        return false;
+    }
+    stripScriptTags(host(), comment);
+    stripScriptTags(host(), message);
+    if (!viewType.empty() && viewType != kSimpleView && viewType != kCommentView) {
+        return false;
+    }
+    return generateNotificationXML();
+}
+
+bool CustomNotification::traverseJsonValue(const Json::Value& value, std::string path,
+                                           std::wstring& text) {
+    return custom_json::traverse(value, path, text,
+                                 [this](PayloadField field, const std::wstring& found) {
+                                     switch (field) {
+                                         case PayloadField::WalkOnly:
+                                             break;
+                                         case PayloadField::Avatar:
+                                             avatar = found;
+                                             break;
+                                         case PayloadField::AvatarURL:
+                                             avatarURL = found;
+                                             break;
+                                         case PayloadField::Service:
+                                             service = found;
+                                             break;
+                                         case PayloadField::Content:
+                                         case PayloadField::Title:
+                                             message = found;
+                                             break;
+                                         case PayloadField::Comment:
+                                             comment = found;
+                                             break;
+                                         case PayloadField::CommentURL:
+                                             commentURL = found;
+                                             break;
+                                         case PayloadField::ViewType:
+                                             viewType = found;
+                                             break;
+                                         case PayloadField::TimelineSSO:
+                                             timelineSSO = found;
+                                             break;
+                                         case PayloadField::TrayTitle:
+                                             trayTitle = found;
+                                             break;
+                                         case PayloadField::TrayMessage:
+                                             trayMessage = found;
+                                             break;
+                                         case PayloadField::ShowWhenMachineActive:
+                                             showWhenMachineActive = found == L"true";
+                                             break;
+                                         case PayloadField::ClickAction:
+                                             clickAction = found;
+                                             break;
+                                         case PayloadField::PanelName:
+                                             panelName = found;
+                                             break;
+                                         case PayloadField::WebURL:
+                                             webURL = found;
+                                             break;
+                                         case PayloadField::TraySSO:
+                                             traySSO = found;
+                                             break;
+                                         case PayloadField::AppSapCode:
+                                             appSapCode = found;
+                                             break;
+                                         case PayloadField::TrackingSystemPayload:
+                                             // The one from the notification's metadata comes
+                                             // first.
+                                             if (trackingSystemPayload.empty()) {
+                                                 trackingSystemPayload = found;
+                                             }
+                                             break;
+                                     }
+                                 });
+}
+
+bool CustomNotification::generateMessage() {
+    if (!message.empty()) {
+        msgHTML = message;
+    } else {
+        showInTimeline = false;
+    }
+    if (trayMessage.empty()) {
+        showInOSTray = false;
+        return true;
+    }
+    osTrayMessage = trayMessage;
+    osTrayTitle = trayTitle;
+    return true;
+}
+
+bool CustomNotification::generateNotificationXML() {
+    NotificationDocumentParts parts;
+    parts.kindName = L"CustomNotification";
+    parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
+        return document.addTextChildToNode(L"avatarIcon", avatar, root) &&
+               document.addTextChildToNode(L"viewType", viewType, root) &&
+               (service.empty() || document.addTextChildToNode(L"serviceIcon", service, root));
+    };
+    parts.appendAfterMessage = [this](kelvo::XMLParser& document,
+                                      const kelvo::IXMLDOMElementPtr& root) {
+        return document.addTextChildToNode(L"readMoreText",
+                                           host().localizedText(VelmoraText::ReadMoreText), root) &&
+               document.addTextChildToNode(L"readLessText",
+                                           host().localizedText(VelmoraText::ReadLessText), root);
+    };
+    parts.appendPayload = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
+        if (viewType != kCommentView) {
+            return true;
+        }
+        std::wstring quoted = host().localizedText(VelmoraText::Quotes);
+        kelvo::StringUtils::replaceFirst(quoted, L"{0}", comment);
+        kelvo::XMLParser payloadDocument;
+        kelvo::IXMLDOMElementPtr payloadRoot;
+        return payloadDocument.initWithXMLString(L"<payload/>") &&
+               payloadDocument.getRootNode(payloadRoot) && payloadRoot &&
+               payloadDocument.addTextChildToNode(L"comment", quoted, payloadRoot) &&
+               document.addChildToNode(payloadRoot, root);
+    };
+    return buildNotificationDocument(parts);
+}
+
+std::wstring CustomNotification::getTrayContext() {
+    return clickAction == kOpenUrlAction ? L"RestrictPopup" : L"";
+}
+
+bool CustomNotification::shouldShowInTimeline() {
+    return showInTimeline;
+}
+
+bool CustomNotification::shouldShowOSTrayNotification() {
+    return state == kStateNew && showInOSTray;
+}
+
+bool CustomNotification::takeActionOnOSTrayItem(const std::wstring& /*actionDocument*/) {
+    if (clickAction == L"panelSwitch") {
+        if (const wchar_t* tabId = tabForPanel(panelName)) {
+            host().markAnalyticsSentByAction();
+            host().openPanelTab(std::wstring(L"<data><TabId>") + tabId + L"</TabId></data>");
+        }
+    } else if (clickAction == kOpenUrlAction) {
+        if (webURL.empty()) {
+            log(LogLevel::Error,
+                L"CustomNotification : URL to open afer clicking OS notification is empty");
+        } else if (!host().isAllowedUrl(webURL)) {
+            log(LogLevel::Warn,
+                L"GenericNotification URL launch : URL not whitelisted. Cancelling url launch : %s",
+                webURL.c_str());
+        } else if (traySSO == L"true") {
+            openQuendelJumpAddress(host(), webURL, L"code");
+        } else {
+            host().openInDefaultBrowser(webURL);
+        }
+    }
+    return true;
+}
+
+bool CustomNotification::takeActionOnTimelineItem(const std::wstring& actionDocument) {
+    kelvo::XMLParser action;
+    if (!action.initWithXMLString(actionDocument)) {
+        return false;
+    }
+    std::wstring itemIndex;
+    const bool indexRead = action.stringValueForXQuery(L"//actionMessage/itemIndex", itemIndex);
+    if (indexRead && itemIndex == L"10") {
+        if (avatarURL.empty()) {
+            return false;
+        }
+        PallixNotificationBase::launchPallixJumpUrl(host(), avatarURL);
+        return true;
+    }
+    std::wstring address;
+    if (indexRead && itemIndex == L"5") {
+        address = commentURL;
+    } else if (!indexRead) {
+        log(LogLevel::Error, L"CustomNotification : Failed To Parse URL");
+        return false;
+    } else if (itemIndex.empty() || itemIndex == L"0") {
+        log(LogLevel::Error, L"CustomNotification : URL is empty");
+        return false;
+    } else if (!decodeItemAddress(itemIndex, address)) {
+        return false;
+    }
+    const bool opened = openTimelineAddress(address);
+    AnalyticsEvent event;
+    event.eventCode = L"TQDX_HOME_FEED_READ";
+    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
+    event.addParam(L"TQDX_newsFeed_type", L"CustomNotifications");
+    host().sendAnalyticsEvent(event);
+    return opened;
+}
+
+bool CustomNotification::openTimelineAddress(const std::wstring& address) {
+    if (timelineSSO == L"true") {
+        return openQuendelJumpAddress(host(), address, L"token");
+    }
+    return host().openInDefaultBrowser(address);
+}
+
+}  // namespace velmora

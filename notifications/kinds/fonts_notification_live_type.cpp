@@ -1,0 +1,168 @@
+#include "notifications/kinds/fonts_notification_live_type.h"
+
+#include <utility>
+
+#include "notifications/host/analytics_event.h"
+#include "notifications/model/notification_kinds.h"
+#include "utilities/strings/string_utils.h"
+
+namespace velmora {
+namespace {
+
+using kelvo::StringUtils;
+
+// `text` with its first "{0}" replaced by `first`.
+std::wstring filled(std::wstring text, const std::wstring& first) {
+    StringUtils::replaceFirst(text, L"{0}", first);
+    return text;
+}
+
+// The texts of one group of fonts in one place (timeline or tray).
+struct GroupTexts {
+    // For one font, and for several.
+    const std::wstring& single;
+    const std::wstring& several;
+};
+
+}  // namespace
+
+FontsNotificationLiveType::FontsNotificationLiveType(NotificationHost& host)
+    : FontsNotificationBase(host) {}
+
+FontsNotificationLiveType::~FontsNotificationLiveType() {
+    fontsByStatus.clear();
+}
+
+bool FontsNotificationLiveType::parseNotification(const NotificationDocument& document) {
+    fontsByStatus.clear();
+    return FontsNotificationBase::parseNotification(document) && generateNotificationXML();
+}
+
+const std::vector<FontInfo>& FontsNotificationLiveType::fontsOf(const wchar_t* status) const {
+    static const std::vector<FontInfo> none;
+    const auto found = fontsByStatus.find(status);
+    return found != fontsByStatus.end() ? found->second : none;
+}
+
+bool FontsNotificationLiveType::generateMessage() {
+    clickOpensPanel = false;
+    showInTimeline = false;
+    showInOSTray = false;
+    msgHTML.clear();
+
+    const std::vector<FontInfo>& activated = fontsOf(L"activated");
+    const std::vector<FontInfo>& deactivated = fontsOf(L"deactivated");
+    const std::vector<FontInfo>& conflicts = fontsOf(L"conflict");
+
+    // A group's name: its one font's name, or the number of its fonts. The timeline's is escaped
+    // HTML text inside a link; the tray's is plain text.
+    const auto name = [this](const std::vector<FontInfo>& fonts, bool forTray) {
+        if (fonts.size() == 1) {
+            return forTray ? fonts.front().rawFullName : fonts.front().fullName;
+        }
+        return filled(host().localizedText(VelmoraText::NumFonts), std::to_wstring(fonts.size()));
+    };
+    const auto link = [&](const std::vector<FontInfo>& fonts, const wchar_t* id) {
+        return L"<a id=\"" + std::wstring(id) + L"\">" + name(fonts, false) + L"</a>";
+    };
+    const auto sentence = [](const std::vector<FontInfo>& fonts, const GroupTexts& texts,
+                             const std::wstring& groupName) {
+        return filled(fonts.size() == 1 ? texts.single : texts.several, groupName);
+    };
+    const std::wstring& multipleAdded = host().localizedText(VelmoraText::MultipleFontsAdded);
+    const std::wstring& multipleRemoved = host().localizedText(VelmoraText::MultipleFontsRemoved);
+
+    if (!activated.empty()) {
+        clickOpensPanel = true;
+        showInTimeline = true;
+        showInOSTray = true;
+        msgHTML =
+            sentence(activated, {host().localizedText(VelmoraText::FontsAdded), multipleAdded},
+                     link(activated, L"0"));
+        osTrayMessage =
+            sentence(activated, {host().localizedText(TrayText::FontsAdded), multipleAdded},
+                     name(activated, true));
+        if (!deactivated.empty()) {
+            std::wstring timeline =
+                filled(host().localizedText(VelmoraText::FontsAddedRemoved), msgHTML);
+            StringUtils::replaceFirst(
+                timeline, L"{1}",
+                sentence(deactivated,
+                         {host().localizedText(VelmoraText::FontsRemovedSmall), multipleRemoved},
+                         link(deactivated, L"1")));
+            std::wstring tray =
+                filled(host().localizedText(TrayText::FontsAddedRemoved), osTrayMessage);
+            StringUtils::replaceFirst(
+                tray, L"{1}",
+                sentence(deactivated,
+                         {host().localizedText(TrayText::FontsRemovedSmall), multipleRemoved},
+                         name(deactivated, true)));
+            msgHTML = std::move(timeline);
+            osTrayMessage = std::move(tray);
+        }
+        return true;
+    }
+    if (!deactivated.empty()) {
+        showInOSTray = true;
+        msgHTML = sentence(deactivated,
+                           {host().localizedText(VelmoraText::FontsRemoved), multipleRemoved},
+                           link(deactivated, L"0"));
+        osTrayMessage =
+            sentence(deactivated, {host().localizedText(TrayText::FontsRemoved), multipleRemoved},
+                     name(deactivated, true));
+        return true;
+    }
+    if (!conflicts.empty()) {
+        clickOpensPanel = true;
+        showInOSTray = true;
+        osTrayMessage = host().localizedText(TrayText::FontsConflict);
+        return true;
+    }
+    log(LogLevel::Trace,
+        L"FontsNotificationLiveType : Ignoring Notification as this notification status is not "
+        L"supported");
+    return false;
+}
+
+bool FontsNotificationLiveType::generateNotificationXML() {
+    NotificationDocumentParts parts;
+    parts.kindName = L"FontsNotificationLiveType";
+    return buildNotificationDocument(parts);
+}
+
+bool FontsNotificationLiveType::shouldShowInTimeline() {
+    return showInTimeline;
+}
+
+bool FontsNotificationLiveType::shouldShowOSTrayNotification() {
+    return showInOSTray && state == kStateNew;
+}
+
+bool FontsNotificationLiveType::supportsGroupedTrayNotification() {
+    return true;
+}
+
+void FontsNotificationLiveType::openFontsPanel() {
+    host().markAnalyticsSentByAction();
+    host().openPanelTab(L"<data><TabId>Ferrin_UI</TabId></data>");
+}
+
+bool FontsNotificationLiveType::takeActionOnOSTrayItem(const std::wstring& /*actionDocument*/) {
+    openFontsPanel();
+    return true;
+}
+
+bool FontsNotificationLiveType::takeActionOnTimelineItem(const std::wstring& /*actionDocument*/) {
+    if (!clickOpensPanel) {
+        return true;
+    }
+    openFontsPanel();
+    AnalyticsEvent event;
+    event.eventCode = L"TQDX_HOME_FEED_READ";
+    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
+    event.addParam(L"TQDX_newsFeed_type", L"FontLiveTypeUpdates");
+    host().sendAnalyticsEvent(event);
+    return true;
+}
+
+}  // namespace velmora

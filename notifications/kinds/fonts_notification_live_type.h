@@ -1,0 +1,46 @@
+// Fonts the font service activated or deactivated, or could not add because of a conflict: one
+// timeline text and one toast from the group sizes and the fonts' names; the toast leads to the
+// fonts panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "notifications/kinds/fonts_notification_base.h"
+
+namespace velmora {
+
+class FontsNotificationLiveType : public FontsNotificationBase {
+  public:
+    explicit FontsNotificationLiveType(NotificationHost& host);
+    ~FontsNotificationLiveType() override;
+
+    // Regroups the payload's fonts, then builds the texts, flags and UI document. False, logged,
+    // as the base parse, and when no font is activated, deactivated or in conflict.
+    bool parseNotification(const NotificationDocument& document) override;
+    // Opens the fonts panel when the entry links it, and reports it; nothing in the applet calls
+    // it. Always true.
+    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    // Opens the fonts panel, whatever the notification holds. Always true.
+    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    bool generateNotificationXML() override;
+    // Sets the texts and the three flags from the group sizes; false (TRACE) when there is
+    // nothing the texts report.
+    bool generateMessage() override;
+    bool shouldShowInTimeline() override;
+    // showInOSTray while the state is "NEW".
+    bool shouldShowOSTrayNotification() override;
+    // True; the manager still gives every font notification a toast of its own.
+    bool supportsGroupedTrayNotification() override;
+
+    bool clickOpensPanel = false;
+    bool showInTimeline = false;
+    bool showInOSTray = false;
+
+  private:
+    // The fonts of `status`; empty when there are none.
+    const std::vector<FontInfo>& fontsOf(const wchar_t* status) const;
+    void openFontsPanel();
+};
+
+}  // namespace velmora
