@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,6 +19,30 @@ std::string readWhole(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// `text` with each "{...}" of upper-case hexadecimal digits and dashes written "GUID", as the
+// demo's output is compared.
+std::string withGuidsNormalised(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '{') {
+            std::size_t end = i + 1;
+            while (end < text.size() &&
+                   ((text[end] >= '0' && text[end] <= '9') ||
+                    (text[end] >= 'A' && text[end] <= 'F') || text[end] == '-')) {
+                ++end;
+            }
+            if (end < text.size() && text[end] == '}') {
+                out += "GUID";
+                i = end;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 // The first line where the two texts differ, numbered from 1, with both versions of it.
@@ -48,7 +71,7 @@ TEST(SessionReplayTest, SentMessagesAndLogLinesMatchTheRecording) {
         playScenario(VELMORA_REPLAY_SCENARIO, host, {.full = true, .reportAtEnd = true},
                      [&](std::string_view text) { transcript += text; });
     }
-    transcript = std::regex_replace(transcript, std::regex("\\{[0-9A-F-]*\\}"), "GUID");
+    transcript = withGuidsNormalised(transcript);
     const std::string recording = readWhole(VELMORA_REPLAY_RECORDING);
     if (transcript != recording) {
         // Left in the working folder, to compare with the recording whole.
