@@ -125,12 +125,18 @@ bool NotificationsManager::clear(bool all) {
 }
 
 bool NotificationsManager::parseNotification(std::wstring& document, const std::int32_t& mode) {
+    NotificationDocument loaded(document);
+    std::wstring filedId;
+    const bool filed = parseNotification(loaded, mode, filedId);
+    document = loaded.text();
+    return filed;
+}
+
+bool NotificationsManager::parseNotification(NotificationDocument& document,
+                                             const std::int32_t& mode, std::wstring& filedId) {
     NotificationHeader header;
-    {
-        kelvo::XMLParser parser;
-        if (!loadNotificationHeader(host_, document, parser, header)) {
-            return false;
-        }
+    if (!readNotificationHeader(host_, document, header)) {
+        return false;
     }
     const std::wstring& id = header.id;
     const std::wstring& type = header.type;
@@ -161,10 +167,7 @@ bool NotificationsManager::parseNotification(std::wstring& document, const std::
         return false;
     }
     // The id as the document now stands: the update store has put the update context in.
-    kelvo::XMLParser filed;
-    std::wstring filedId;
-    if (!filed.initWithXMLString(document) ||
-        !filed.stringValueForXQuery(L"/notification/notification-id", filedId)) {
+    if (!document.field(L"notification-id", filedId)) {
         return false;
     }
     categoryIndex.emplace(filedId, category);
@@ -190,7 +193,21 @@ NotificationBase* NotificationsManager::findInStore(std::int32_t category,
 
 bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstring& xml,
                                               std::int32_t& category) {
+    return getNotificationXMLReading(id, xml, category, nullptr);
+}
+
+bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstring& xml,
+                                              std::int32_t& category, UiDocumentHeader& header) {
+    return getNotificationXMLReading(id, xml, category, &header);
+}
+
+bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std::wstring& xml,
+                                                     std::int32_t& category,
+                                                     UiDocumentHeader* header) {
     category = kNoCategory;
+    if (header != nullptr) {
+        *header = UiDocumentHeader{};
+    }
     std::scoped_lock guard(lock);
     const auto found = categoryIndex.find(id);
     if (found == categoryIndex.end()) {
@@ -198,7 +215,11 @@ bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstri
     }
     category = found->second;
     NotificationBase* object = findInStore(category, id);
-    return object != nullptr && object->getNotificationXML(id, xml);
+    if (object == nullptr) {
+        return false;
+    }
+    return header != nullptr ? object->getNotificationXMLAndHeader(id, xml, *header)
+                             : object->getNotificationXML(id, xml);
 }
 
 NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {
@@ -230,15 +251,17 @@ bool NotificationsManager::shouldShowInTimelineFromXml(const std::wstring& xml) 
 }
 
 bool NotificationsManager::shouldShowOSTrayNotificationFromXml(const std::wstring& xml) {
-    std::wstring id;
-    std::wstring type;
-    std::wstring subType;
+    UiDocumentHeader header;
+    header.read = readUiDocument(xml, header.id, header.type, header.subType);
+    return shouldShowOSTrayNotificationFromHeader(header);
+}
+
+bool NotificationsManager::shouldShowOSTrayNotificationFromHeader(const UiDocumentHeader& header) {
     // The setting is asked of the host before the manager's lock is taken.
-    if (!readUiDocument(xml, id, type, subType) ||
-        !isTrayNotificationEnabledForKind(type, subType)) {
+    if (!header.read || !isTrayNotificationEnabledForKind(header.type, header.subType)) {
         return false;
     }
-    return shouldShowOSTrayNotificationById(id);
+    return shouldShowOSTrayNotificationById(header.id);
 }
 
 bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* notification,

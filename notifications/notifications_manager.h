@@ -13,8 +13,8 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "notifications/model/notification_base.h"
 #include "notifications/notification_host.h"
@@ -45,17 +45,28 @@ class NotificationsManager {
     // true.
     bool clear(bool all);
 
-    // Files the notification `document` in the store of its kind (the update store may rewrite
-    // `document` to carry the update context as its id) and records the id's store unless the id
-    // already has one. `mode` goes to the timeline store. False, logged, for a document that does
-    // not load or lacks id, type or sub-type; false, with a TRACE line, for a kind of no store or a
-    // notification its store refused.
+    // Files the loaded notification `document` in the store of its kind (the update store may
+    // edit `document` to carry the update context as its id), records the id's store unless the
+    // id already has one, and gives the id it is filed under in `filedId`. `mode` goes to the
+    // timeline store. False, logged, for a document that did not load or lacks id, type or
+    // sub-type; false, with a TRACE line, for a kind of no store or a notification its store
+    // refused.
+    bool parseNotification(NotificationDocument& document, const std::int32_t& mode,
+                           std::wstring& filedId);
+
+    // The same for a notification text, loaded here; `document` becomes the text as filed (the
+    // update store's edit in it).
     bool parseNotification(std::wstring& document, const std::int32_t& mode);
 
     // `xml` = the refreshed UI document of the notification filed under `id`, `category` = its
     // store. False with `category` -1 for an id that is not filed; false when the store holds no
     // object for it or the object gives no document.
     bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category);
+
+    // The same, with `header` read from the document handed out where that needs no new load of
+    // it (see NotificationBase::getNotificationXMLAndHeader); `header.read` tells.
+    bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category,
+                            UiDocumentHeader& header);
 
     // The object filed under `id`, owned by its store: valid until the next clear or until the
     // update store replaces it. Null when the id is not filed.
@@ -71,6 +82,9 @@ class NotificationsManager {
     // an OS tray notification.
     bool shouldShowInTimelineFromXml(const std::wstring& xml);
     bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
+
+    // shouldShowOSTrayNotificationFromXml for a document whose header was read already.
+    bool shouldShowOSTrayNotificationFromHeader(const UiDocumentHeader& header);
 
     // The text of a grouped OS tray notification: `groupKey` = the notification's tray group key
     // (when not null); true for a kind that supports grouping other than "LIVE_TYPE", with the
@@ -111,6 +125,9 @@ class NotificationsManager {
     void setNotificationFactory(const NotificationFactory& factory);
 
   private:
+    // getNotificationXML, reading the header into `header` when not null.
+    bool getNotificationXMLReading(const std::wstring& id, std::wstring& xml,
+                                   std::int32_t& category, UiDocumentHeader* header);
     // The store of `id`: its entry in categoryIndex, else the timeline store. Under `lock`.
     std::int32_t categoryOf(const std::wstring& id) const;
     // The object filed under `id` in the store of `category`; null when there is none. Under
@@ -123,7 +140,7 @@ class NotificationsManager {
     kelvo::NamedLock lock;
     // Guarded by `lock`: notification id -> the store that holds it. An entry is never
     // overwritten; only clear(true) removes entries.
-    std::map<std::wstring, std::int32_t> categoryIndex;
+    std::unordered_map<std::wstring, std::int32_t> categoryIndex;
     // Guarded by `lock`.
     TimelineNotificationStore timelineStore;
     UpdateNotificationStore updateStore;

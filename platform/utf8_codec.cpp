@@ -51,8 +51,13 @@ std::wstring utf8ToWide(std::string_view utf8) {
     while (p < end) {
         const unsigned char lead = *p;
         if (lead < 0x80) {
-            out.push_back(static_cast<wchar_t>(lead));
-            ++p;
+            // A run of ASCII, the common case, in one append.
+            const auto* run = p;
+            while (run < end && *run < 0x80) {
+                ++run;
+            }
+            out.append(p, run);
+            p = run;
             continue;
         }
         int length = 0;
@@ -93,6 +98,18 @@ std::string wideToUtf8(std::wstring_view wide) {
     out.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
         char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wide[i]));
+        if (c < 0x80) {
+            // A run of ASCII, the common case, in one append.
+            std::size_t run = i + 1;
+            while (run < wide.size() &&
+                   static_cast<std::make_unsigned_t<wchar_t>>(wide[run]) < 0x80) {
+                ++run;
+            }
+            out.append(wide.begin() + static_cast<std::ptrdiff_t>(i),
+                       wide.begin() + static_cast<std::ptrdiff_t>(run));
+            i = run - 1;
+            continue;
+        }
         if constexpr (sizeof(wchar_t) == 2) {
             if (c >= 0xD800 && c <= 0xDBFF && i + 1 < wide.size()) {
                 const char32_t low = static_cast<std::uint16_t>(wide[i + 1]);

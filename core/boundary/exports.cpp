@@ -46,14 +46,14 @@ extern "C" VELMORA_EXPORT const wchar_t* processMessage(const RawMessage* messag
         return kInvalidArguments;
     }
     try {
-        const AppletMessage record = AppletMessage::fromRaw(*message);
+        AppletMessage record = AppletMessage::fromRaw(*message);
         MessageReply reply;
         ProcessMessageManager* manager =
             ProcessMessageManager::findProcessor(record.targetInstanceId);
         if (manager == nullptr) {
             manager = &HomeAppBLMessageProcessor::getInstance();
         }
-        manager->dispatchMessage(record.name, record.payload, reply, record);
+        manager->dispatchRecord(record, reply);
         return reply.toHost(releaseSlot);
     } catch (...) {
         if (releaseSlot != nullptr) {

@@ -3,10 +3,13 @@
 namespace velmora {
 namespace {
 
-void fillWhenEmpty(std::wstring& field, const std::wstring& value) {
-    if (field.empty()) {
-        field = value;
+// True when `field` was empty and took `value`.
+bool fillWhenEmpty(std::wstring& field, const std::wstring& value) {
+    if (!field.empty()) {
+        return false;
     }
+    field = value;
+    return true;
 }
 
 }  // namespace
@@ -34,13 +37,14 @@ bool CoreExtensionClient::sendCommandCenterMessage(const std::wstring& name,
 }
 
 std::wstring& CoreExtensionClient::showTrayNotification(std::wstring& reply,
-                                                        TrayNotificationData& data) const {
-    fillWhenEmpty(data.receiverId, identity_.senderId);
-    fillWhenEmpty(data.receiverVersion, identity_.senderVersion);
-    fillWhenEmpty(data.receiverInstanceId, identity_.senderInstanceId);
+                                                        TrayNotificationData& data,
+                                                        const std::wstring& builtXml) const {
+    bool filled = fillWhenEmpty(data.receiverId, identity_.senderId);
+    filled = fillWhenEmpty(data.receiverVersion, identity_.senderVersion) || filled;
+    filled = fillWhenEmpty(data.receiverInstanceId, identity_.senderInstanceId) || filled;
     AppletMessage record = identity_.requestRecord(
         RequestTarget{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0", {}},
-        L"ShowTrayNotification", data.toXml(), 1);
+        L"ShowTrayNotification", filled || builtXml.empty() ? data.toXml() : builtXml, 1);
     reply = sendClientRequest(hostInterface_, record);
     return reply;
 }

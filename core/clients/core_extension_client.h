@@ -23,9 +23,11 @@ class CoreExtensionClient {
                                   const std::wstring& targetInstanceId) const;
 
     // Asks the tray notification manager to show `data`. Each empty receiver field of `data`
-    // first takes the client's matching sender field, and keeps it. `reply` = the reply, "" when
-    // the host answers none; returns `reply`.
-    std::wstring& showTrayNotification(std::wstring& reply, TrayNotificationData& data) const;
+    // first takes the client's matching sender field, and keeps it. `builtXml`, when not empty,
+    // is data.toXml() as the caller already made it: sent as it is unless a receiver field was
+    // filled. `reply` = the reply, "" when the host answers none; returns `reply`.
+    std::wstring& showTrayNotification(std::wstring& reply, TrayNotificationData& data,
+                                       const std::wstring& builtXml = {}) const;
 
     const ClientIdentity& identity() const { return identity_; }
 

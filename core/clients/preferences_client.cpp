@@ -77,11 +77,26 @@ PreferencesClient::PreferencesClient(const KeptHostTable* hostInterface,
 
 bool PreferencesClient::getValue(const std::wstring& key, const std::wstring& defaultValue,
                                  std::wstring& value) const {
-    const std::wstring payload = kelvo::buildRequestDocument(
-        kRootText, {{L"appID", identity_.nameSpace},
-                    {L"key", key},
-                    {L"default", defaultValue},
-                    {L"encrypted", kelvo::boolText(identity_.encrypted)}});
+    std::pair<std::wstring, std::wstring> requestKey(key, defaultValue);
+    std::wstring payload;
+    {
+        std::scoped_lock lock(getValueRequestsMutex_);
+        const auto found = getValueRequests_.find(requestKey);
+        if (found != getValueRequests_.end()) {
+            payload = found->second;
+        }
+    }
+    if (payload.empty()) {
+        payload = kelvo::buildRequestDocument(
+            kRootText, {{L"appID", identity_.nameSpace},
+                        {L"key", key},
+                        {L"default", defaultValue},
+                        {L"encrypted", kelvo::boolText(identity_.encrypted)}});
+        if (!payload.empty()) {
+            std::scoped_lock lock(getValueRequestsMutex_);
+            getValueRequests_.emplace(std::move(requestKey), payload);
+        }
+    }
     return sendBuilt(L"GetValue", payload, value);
 }
 

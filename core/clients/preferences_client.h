@@ -3,7 +3,9 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "core/boundary/kept_host_table.h"
 #include "core/clients/client_identity.h"
@@ -54,6 +56,10 @@ class PreferencesClient {
 
     const KeptHostTable* hostInterface_;
     ClientIdentity identity_;
+    // The text of each GetValue request made so far, by key and default: the same every time.
+    // Both threads ask.
+    mutable std::mutex getValueRequestsMutex_;
+    mutable std::map<std::pair<std::wstring, std::wstring>, std::wstring> getValueRequests_;
     Redirections redirections_;
     LocalConfiguration localConfiguration_;
     std::wstring localConfigurationText_;

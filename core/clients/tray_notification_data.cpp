@@ -1,9 +1,6 @@
 #include "core/clients/tray_notification_data.h"
 
-#include <vector>
-
 #include "utilities/xml/request_document.h"
-#include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 
@@ -21,33 +18,24 @@ std::wstring trayIconTypeName(std::int32_t iconType) {
 }
 
 std::wstring TrayNotificationData::toXml() const {
-    const std::vector<kelvo::TextChild> fields = {
-        {L"iconType", trayIconTypeName(iconType)},
-        {L"title", title},
-        {L"message", message},
-        {L"notificationID", notificationID},
-        {L"activityRequired", kelvo::boolText(activityRequired)},
-        {L"onActionMessage", onActionMessage},
-        {L"context", context},
-        {L"contextHasLocalizationInfo", kelvo::boolText(contextHasLocalizationInfo)},
-    };
-    const std::vector<kelvo::TextChild> receiverFields = {
-        {L"id", receiverId},
-        {L"version", receiverVersion},
-        {L"instanceId", receiverInstanceId},
-    };
-    kelvo::XMLParser document;
-    kelvo::IXMLDOMElementPtr root;
-    if (!kelvo::startRequestDocument(document, L"<TrayNotificationData/>", fields, root)) {
-        return {};
-    }
-    kelvo::IXMLDOMElementPtr receiver;
-    if (!document.addTextChildToNodeAndGet(L"ActionReceiverClientInfo", L"", root, receiver) ||
-        !kelvo::appendTextChildren(document, receiver, receiverFields)) {
-        return {};
-    }
-    std::wstring xml;
-    return document.getXMLString(xml) ? xml : std::wstring();
+    // Written as text: it is the same document as one built and serialised.
+    kelvo::TextElementWriter xml;
+    xml.open(L"TrayNotificationData");
+    xml.textElement(L"iconType", trayIconTypeName(iconType));
+    xml.textElement(L"title", title);
+    xml.textElement(L"message", message);
+    xml.textElement(L"notificationID", notificationID);
+    xml.textElement(L"activityRequired", kelvo::boolText(activityRequired));
+    xml.textElement(L"onActionMessage", onActionMessage);
+    xml.textElement(L"context", context);
+    xml.textElement(L"contextHasLocalizationInfo", kelvo::boolText(contextHasLocalizationInfo));
+    xml.open(L"ActionReceiverClientInfo");
+    xml.textElement(L"id", receiverId);
+    xml.textElement(L"version", receiverVersion);
+    xml.textElement(L"instanceId", receiverInstanceId);
+    xml.close();
+    xml.close();
+    return xml.take();
 }
 
 }  // namespace velmora

@@ -137,9 +137,11 @@ std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
     data.receiverId = processor_.getAppletID();
     data.receiverVersion = processor_.getAppletVersion();
     data.receiverInstanceId = processor_.getAppletInstanceID();
-    appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", data.toXml().c_str());
+    // The one text serves the line and the request.
+    const std::wstring xml = data.toXml();
+    appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", xml.c_str());
     std::wstring reply;
-    return trayClient->showTrayNotification(reply, data);
+    return trayClient->showTrayNotification(reply, data, xml);
 }
 
 void GlobalContext::sendToNotificationEngine(const std::wstring& payload) {

@@ -68,6 +68,10 @@ void HomeAppBLMessageProcessor::registerHandlers() {
     for (const auto& row : kPayloadHandlers) {
         registerPayloadHandler(row.name, row.handler);
     }
+    // The notification data goes into the queue as it came: taken over, not copied.
+    registerTakingPayloadHandler(L"tqdx.home.BL.Notifications.Updates.Data",
+                                 &P::takeUpdatesRequestsData);
+    registerTakingPayloadHandler(L"tqdx.home.BL.Notifications.Timeline.Data", &P::takeTimelineData);
 }
 
 }  // namespace velmora

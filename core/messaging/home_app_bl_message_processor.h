@@ -66,6 +66,9 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     MessageReply& onUpdatesRequestsData(MessageReply& reply, const std::wstring& payload);
     MessageReply& onTimelineAvailable(MessageReply& reply, const std::wstring& payload);
     MessageReply& onTimelineData(MessageReply& reply, const std::wstring& payload);
+    // The same two, taking the payload over into the queue.
+    MessageReply& takeUpdatesRequestsData(MessageReply& reply, std::wstring&& payload);
+    MessageReply& takeTimelineData(MessageReply& reply, std::wstring&& payload);
 
   private:
     HomeAppBLMessageProcessor() = default;
@@ -74,7 +77,7 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     void registerHandlers();
 
     // Queues a batch of notification documents for the worker; "Failure" when it holds none.
-    MessageReply& queueNotificationData(MessageReply& reply, const std::wstring& payload);
+    MessageReply& queueNotificationData(MessageReply& reply, std::wstring payload);
 
     // Set once loading has started for the current sign-in. Host thread only.
     std::uint8_t loadStarted = 0;

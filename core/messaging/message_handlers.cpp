@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
@@ -172,23 +173,41 @@ MessageReply& HomeAppBLMessageProcessor::onUpdatesRequestsAvailable(MessageReply
     return reply;
 }
 
+namespace {
+
+constexpr const wchar_t* kTimelineDataLine =
+    L"Received notification for timeline notification data....%s";
+constexpr const wchar_t* kUpdatesDataLine =
+    L"Received notification for updates and requests notification data....%s";
+
+}  // namespace
+
 MessageReply& HomeAppBLMessageProcessor::onTimelineData(MessageReply& reply,
                                                         const std::wstring& payload) {
-    appletLog(LogLevel::Debug, L"Received notification for timeline notification data....%s",
-              payload.c_str());
+    appletLog(LogLevel::Debug, kTimelineDataLine, payload.c_str());
     return queueNotificationData(reply, payload);
+}
+
+MessageReply& HomeAppBLMessageProcessor::takeTimelineData(MessageReply& reply,
+                                                          std::wstring&& payload) {
+    appletLog(LogLevel::Debug, kTimelineDataLine, payload.c_str());
+    return queueNotificationData(reply, std::move(payload));
 }
 
 MessageReply& HomeAppBLMessageProcessor::onUpdatesRequestsData(MessageReply& reply,
                                                                const std::wstring& payload) {
-    appletLog(LogLevel::Debug,
-              L"Received notification for updates and requests notification data....%s",
-              payload.c_str());
+    appletLog(LogLevel::Debug, kUpdatesDataLine, payload.c_str());
     return queueNotificationData(reply, payload);
 }
 
+MessageReply& HomeAppBLMessageProcessor::takeUpdatesRequestsData(MessageReply& reply,
+                                                                 std::wstring&& payload) {
+    appletLog(LogLevel::Debug, kUpdatesDataLine, payload.c_str());
+    return queueNotificationData(reply, std::move(payload));
+}
+
 MessageReply& HomeAppBLMessageProcessor::queueNotificationData(MessageReply& reply,
-                                                               const std::wstring& payload) {
+                                                               std::wstring payload) {
     XMLParser document;
     std::int32_t count = 0;
     if (!document.initWithXMLString(payload) ||
@@ -196,8 +215,9 @@ MessageReply& HomeAppBLMessageProcessor::queueNotificationData(MessageReply& rep
         reply.status = kStatusFailure;
         return reply;
     }
-    reply.status =
-        GlobalContext::getInstance()->messageQueue.push(payload) ? kStatusSuccess : kStatusFailure;
+    // Loaded above: the queue need not check it again.
+    GlobalContext::getInstance()->messageQueue.pushLoaded(std::move(payload));
+    reply.status = kStatusSuccess;
     return reply;
 }
 

@@ -1,5 +1,7 @@
 #include "core/messaging/process_message_manager.h"
 
+#include <utility>
+
 #include "core/logging/applet_log.h"
 #include "utilities/logging/log_routing.h"
 #include "utilities/xml/xml_parser.h"
@@ -20,6 +22,11 @@ ProcessMessageManager::PayloadHandlerTable& ProcessMessageManager::payloadHandle
 
 ProcessMessageManager::RecordHandlerTable& ProcessMessageManager::recordHandlers() {
     static RecordHandlerTable table;
+    return table;
+}
+
+ProcessMessageManager::TakingPayloadHandlerTable& ProcessMessageManager::takingPayloadHandlers() {
+    static TakingPayloadHandlerTable table;
     return table;
 }
 
@@ -81,6 +88,16 @@ bool ProcessMessageManager::dispatchMessage(const std::wstring& name, const std:
     appletLogAs(LogLevel::Debug, L"ProcessMessageManager", L"WARN: %s message is not defined",
                 name.c_str());
     return false;
+}
+
+bool ProcessMessageManager::dispatchRecord(AppletMessage& record, MessageReply& reply) {
+    const auto& takingTable = takingPayloadHandlers();
+    if (const auto found = takingTable.find(record.name); found != takingTable.end()) {
+        MessageReply fresh;
+        reply = (this->*found->second)(fresh, std::move(record.payload));
+        return true;
+    }
+    return dispatchMessage(record.name, record.payload, reply, record);
 }
 
 const KeptHostTable* ProcessMessageManager::getHostInterface() const {

@@ -21,6 +21,10 @@ class ProcessMessageManager {
                                                                     const std::wstring& payload);
     using RecordHandler = MessageReply& (ProcessMessageManager::*)(MessageReply& reply,
                                                                    const AppletMessage& message);
+    // A payload handler that takes the payload over: for the messages whose payload the module
+    // keeps, so that a large text is not copied.
+    using TakingPayloadHandler = MessageReply& (ProcessMessageManager::*)(MessageReply& reply,
+                                                                          std::wstring&& payload);
 
     // A handler and the object it runs on; a null object means the manager that dispatches.
     template <typename Handler>
@@ -32,12 +36,14 @@ class ProcessMessageManager {
     // Keys compare code unit by code unit, case-sensitively.
     using PayloadHandlerTable = std::map<std::wstring, HandlerEntry<PayloadHandler>>;
     using RecordHandlerTable = std::map<std::wstring, HandlerEntry<RecordHandler>>;
+    using TakingPayloadHandlerTable = std::map<std::wstring, TakingPayloadHandler>;
     // Owns the managers registered for other target instances.
     using ProcessorRegistry = std::map<std::wstring, std::unique_ptr<ProcessMessageManager>>;
 
     // The process-wide tables. Filled during `initialize` on the host thread, read-only after.
     static PayloadHandlerTable& payloadHandlers();
     static RecordHandlerTable& recordHandlers();
+    static TakingPayloadHandlerTable& takingPayloadHandlers();
     static ProcessorRegistry& processorRegistry();
 
     // The manager registered for a target instance, or null.
@@ -60,6 +66,10 @@ class ProcessMessageManager {
     // false, logs the unknown name and leaves `reply` as it was when there is none.
     virtual bool dispatchMessage(const std::wstring& name, const std::wstring& payload,
                                  MessageReply& reply, const AppletMessage& message);
+
+    // dispatchMessage for a record the caller is done with: a handler that takes its payload
+    // over, run on this manager, gets `record.payload`, which is left empty.
+    bool dispatchRecord(AppletMessage& record, MessageReply& reply);
 
     // The kept host table; valid for the manager's lifetime.
     virtual const KeptHostTable* getHostInterface() const;
@@ -103,6 +113,15 @@ class ProcessMessageManager {
                                        MessageReply& (Derived::*handler)(MessageReply&,
                                                                          const std::wstring&)) {
         payloadHandlers()[name] = {static_cast<PayloadHandler>(handler), nullptr};
+        takingPayloadHandlers().erase(name);
+    }
+    // Binds `name`, already bound to a payload handler, also to `handler`, which dispatchRecord
+    // runs instead; it must answer as the payload handler does.
+    template <typename Derived>
+    static void registerTakingPayloadHandler(const std::wstring& name,
+                                             MessageReply& (Derived::*handler)(MessageReply&,
+                                                                               std::wstring&&)) {
+        takingPayloadHandlers()[name] = static_cast<TakingPayloadHandler>(handler);
     }
     template <typename Derived>
     static void registerRecordHandler(const std::wstring& name,

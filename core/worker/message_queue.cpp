@@ -15,11 +15,15 @@ bool MessageQueue::push(const std::wstring& document) {
     if (!check.initWithXMLString(document)) {
         return false;
     }
+    pushLoaded(document);
+    return true;
+}
+
+void MessageQueue::pushLoaded(std::wstring document) {
     std::scoped_lock lock(lock_);
-    entries_.push_back(document);
+    entries_.push_back(std::move(document));
     // Signalled under the lock, so the worker cannot miss an entry between its pop and its wait.
     kelvo::SetEvnt(wakeUpEvent_ != nullptr ? wakeUpEvent_->get() : nullptr);
-    return true;
 }
 
 bool MessageQueue::pop(std::wstring& document) {

@@ -23,6 +23,10 @@ class MessageQueue {
     // when the text is not well-formed XML.
     bool push(const std::wstring& document);
 
+    // Appends `document`, which the caller has loaded already and so knows to be well-formed,
+    // and wakes the worker.
+    void pushLoaded(std::wstring document);
+
     // Takes the oldest entry into `document`. False, with `document` unchanged, when empty.
     bool pop(std::wstring& document);
 

@@ -4,17 +4,18 @@
 #include <chrono>
 #include <exception>
 #include <map>
-#include <optional>
 #include <system_error>
 #include <thread>
 
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "notifications/model/notification_base.h"
+#include "notifications/model/notification_document.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
+#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -28,28 +29,15 @@ constexpr auto kBacklogPause = std::chrono::milliseconds(50);
 // The tray context document: what comes back with a click on the tray notification.
 std::wstring trayContextDocument(const std::wstring& notificationId,
                                  const std::wstring& trayContext) {
-    XMLParser document;
-    IXMLDOMElementPtr root;
-    IXMLDOMElementPtr actionMessage;
-    std::wstring xml;
-    if (document.initWithXMLString(L"<data/>") && document.getRootNode(root) &&
-        document.addTextChildToNodeAndGet(L"actionMessage", L"", root, actionMessage) &&
-        document.addTextChildToNode(L"id", notificationId, actionMessage) &&
-        document.addTextChildToNode(L"context", trayContext, root)) {
-        document.getXMLString(xml);
-    }
-    return xml;
-}
-
-// The text of one element of a notification document, read from a document of its own.
-std::optional<std::wstring> readField(const std::wstring& notificationXml, const wchar_t* query) {
-    XMLParser document;
-    std::wstring value;
-    if (!document.initWithXMLString(notificationXml) ||
-        !document.stringValueForXQuery(query, value)) {
-        return std::nullopt;
-    }
-    return value;
+    // Written as text: it is the same document as one built and serialised.
+    kelvo::TextElementWriter xml;
+    xml.open(L"data");
+    xml.open(L"actionMessage");
+    xml.textElement(L"id", notificationId);
+    xml.close();
+    xml.textElement(L"context", trayContext);
+    xml.close();
+    return xml.take();
 }
 
 bool isGroupedUpdate(const std::wstring& groupKey) {
@@ -135,37 +123,41 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     if (count == 0) {
         return false;
     }
-    // Timestamp texts in text order ("1000" before "999"); equal texts keep their batch order.
-    std::multimap<std::wstring, std::wstring> ordering;
+    // Each notification is read where it lies in the batch from here on. Timestamp texts in text
+    // order ("1000" before "999"); equal texts keep their batch order.
+    std::multimap<std::wstring, NotificationDocument> ordering;
     for (std::int32_t i = 0; i < count; ++i) {
-        std::wstring xml;
-        if (!document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(nodes, i), xml)) {
+        const IXMLDOMElementPtr element = document.getNodeAtIndexFromNodeList(nodes, i);
+        if (!element) {
             continue;
         }
-        if (std::optional<std::wstring> timestamp = readField(xml, L"/notification/timestamp")) {
-            ordering.emplace(std::move(*timestamp), std::move(xml));
+        NotificationDocument notification(document, element);
+        std::wstring timestamp;
+        if (notification.field(L"timestamp", timestamp)) {
+            ordering.emplace(std::move(timestamp), std::move(notification));
         }
     }
 
-    for (auto& [timestamp, notificationXml] : ordering) {
-        if (!notificationsManager.parseNotification(notificationXml,
-                                                    NotificationsManager::kParseFromWorker)) {
+    for (auto& [timestamp, notificationDocument] : ordering) {
+        std::wstring id;
+        if (!notificationsManager.parseNotification(notificationDocument,
+                                                    NotificationsManager::kParseFromWorker, id)) {
             continue;
         }
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
-                  notificationXml.c_str());
-        const std::optional<std::wstring> id =
-            readField(notificationXml, L"/notification/notification-id");
-        if (!id) {
-            continue;
-        }
+                  notificationDocument.text().c_str());
         std::wstring uiDocument;
         std::int32_t category = 0;
-        if (!notificationsManager.getNotificationXML(*id, uiDocument, category) ||
-            !notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument)) {
+        UiDocumentHeader header;
+        if (!notificationsManager.getNotificationXML(id, uiDocument, category, header)) {
             continue;
         }
-        NotificationBase* notification = notificationsManager.getNotification(*id);
+        // The header as read from the document handed out, or else from its text.
+        if (!(header.read ? notificationsManager.shouldShowOSTrayNotificationFromHeader(header)
+                          : notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument))) {
+            continue;
+        }
+        NotificationBase* notification = notificationsManager.getNotification(id);
         if (notification == nullptr || notification->reparsed) {
             continue;
         }
@@ -180,7 +172,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
-        data.context = trayContextDocument(*id, trayContext);
+        data.context = trayContextDocument(id, trayContext);
         if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
@@ -195,7 +187,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
             continue;
         }
         data.activityRequired = notification->showWhenMachineActive;
-        data.notificationID = *id;
+        data.notificationID = id;
         showTrayNotification(data);
     }
     return true;

@@ -11,28 +11,26 @@ namespace velmora {
 AddOnsNotificationBase::AddOnsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 AddOnsNotificationBase::~AddOnsNotificationBase() = default;
 
-bool AddOnsNotificationBase::parseNotification(const std::wstring& document) {
+bool AddOnsNotificationBase::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     return parseAddOn(document, payload);
 }
 
-bool AddOnsNotificationBase::parseAddOn(const std::wstring& document, kelvo::XMLParser& payload) {
-    kelvo::XMLParser notification;
-    if (!parseKeepingDocument(document, notification)) {
-        return false;
-    }
-    return loadNotificationPayload(host(), notification, document, payload) &&
-           readAddOn(payload, document);
+bool AddOnsNotificationBase::parseAddOn(const NotificationDocument& document,
+                                        kelvo::XMLParser& payload) {
+    return NotificationBase::parseNotification(document) &&
+           loadNotificationPayload(host(), document, payload) && readAddOn(payload, document);
 }
 
 bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
-                                       const std::wstring& document) {
+                                       const NotificationDocument& document) {
     if (!payload.stringValueForXQuery(L"//add-on/name", name)) {
-        log(LogLevel::Error, L"failed to get add-on name from notification.. %s", document.c_str());
+        log(LogLevel::Error, L"failed to get add-on name from notification.. %s",
+            document.text().c_str());
         return false;
     }
     if (name.empty()) {
-        log(LogLevel::Error, L"Add-On name should not be empty...%s", document.c_str());
+        log(LogLevel::Error, L"Add-On name should not be empty...%s", document.text().c_str());
         return false;
     }
     // Escaped as read, so that a later delivery without a version keeps it escaped once.
@@ -42,7 +40,7 @@ bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
         version = std::move(readVersion);
     } else {
         log(LogLevel::Warn, L"No add-on version exists in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
     const kelvo::IXMLDOMElementPtr iconInfo = payload.getNodeForXQuery(L"//add-on/iconInfo");
     const auto icon =
@@ -51,11 +49,11 @@ bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
     iconPath = kelvo::valueOrEmpty(icon, L"iconPath");
     if (iconPath.empty()) {
         log(LogLevel::Warn, L"No add-on icon path exist in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
     if (!payload.stringValueForXQuery(L"//add-on/addOnURL", addOnURL)) {
         log(LogLevel::Warn, L"No add-on Info URL exist in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
     return true;
 }

@@ -16,7 +16,7 @@ class AddOnsNotificationBase : public NotificationBase {
     // The base parse, then the add-on fields. False, logged, when the payload is missing or not
     // XML, or the add-on's name is missing or empty; a missing version, icon path or web address
     // is only logged.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
 
     // As received, except `version`, which is XML-escaped as it is read. A field whose element a
     // later delivery lacks keeps its earlier value.
@@ -31,12 +31,12 @@ class AddOnsNotificationBase : public NotificationBase {
 
     // parseNotification, with the payload left loaded in `payload` (a new parser) for the kind to
     // read its own elements.
-    bool parseAddOn(const std::wstring& document, kelvo::XMLParser& payload);
+    bool parseAddOn(const NotificationDocument& document, kelvo::XMLParser& payload);
 
   private:
     // The add-on fields of the loaded `payload`; `document` is the incoming text the log lines
     // quote.
-    bool readAddOn(const kelvo::XMLParser& payload, const std::wstring& document);
+    bool readAddOn(const kelvo::XMLParser& payload, const NotificationDocument& document);
 };
 
 }  // namespace velmora

@@ -84,7 +84,7 @@ AddOnsNotificationStatus::AddOnsNotificationStatus(NotificationHost& host)
     : AddOnsNotificationBase(host) {}
 AddOnsNotificationStatus::~AddOnsNotificationStatus() = default;
 
-bool AddOnsNotificationStatus::parseNotification(const std::wstring& document) {
+bool AddOnsNotificationStatus::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     if (!parseAddOn(document, payload)) {
         return false;
@@ -99,9 +99,9 @@ bool AddOnsNotificationStatus::parseNotification(const std::wstring& document) {
 }
 
 bool AddOnsNotificationStatus::readOutcome(const kelvo::XMLParser& payload,
-                                           const std::wstring& document) {
+                                           const NotificationDocument& document) {
     const auto logError = [&](const wchar_t* line) {
-        log(LogLevel::Error, line, document.c_str());
+        log(LogLevel::Error, line, document.text().c_str());
     };
     if (!readRequired(payload, L"//add-on/state/status", status,
                       L"No add-on status found in notification.. %s",
@@ -123,7 +123,7 @@ bool AddOnsNotificationStatus::readOutcome(const kelvo::XMLParser& payload,
         return false;
     }
     if (!payload.stringValueForXQuery(L"//add-on/state/errorInfo/errorURL", errorURL)) {
-        log(LogLevel::Debug, L"No error url found in notification.. %s", document.c_str());
+        log(LogLevel::Debug, L"No error url found in notification.. %s", document.text().c_str());
     }
     if (isInstallError(errorType) &&
         !readRequired(payload, L"//add-on/state/errorInfo/errorCode", errorCode,

@@ -18,7 +18,7 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
     // The add-on fields (name, version and icon id then XML-escaped), the outcome and its error
     // details, then the UI document. False, logged, when a field the outcome needs is missing or
     // empty, or when the status or error type is not one the messages know.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // For the item "0" of `actionDocument`, opens the add-on's page and reports it; nothing in the
     // applet calls it. False when the document or its item index is missing.
     bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
@@ -47,7 +47,7 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
   private:
     // The outcome fields of the loaded `payload`; `document` is the incoming text the log lines
     // quote.
-    bool readOutcome(const kelvo::XMLParser& payload, const std::wstring& document);
+    bool readOutcome(const kelvo::XMLParser& payload, const NotificationDocument& document);
     // The error message of `errorType` into osTrayMessage.
     bool generateErrorMessage();
 };

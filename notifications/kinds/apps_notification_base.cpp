@@ -9,58 +9,66 @@
 
 namespace velmora {
 
-void AppsNotificationBase::readEscaped(const kelvo::XMLParser& payload, const wchar_t* query,
-                                       std::wstring& field) {
-    std::wstring value;
-    if (payload.stringValueForXQuery(query, value)) {
-        xmlEscape(value);
-        field = std::move(value);
-    }
-}
-
 AppsNotificationBase::AppsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 AppsNotificationBase::~AppsNotificationBase() = default;
 
-bool AppsNotificationBase::parseNotification(const std::wstring& document) {
+bool AppsNotificationBase::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser product;
     return parseProduct(document, product);
 }
 
-bool AppsNotificationBase::parseProduct(const std::wstring& document, kelvo::XMLParser& product) {
-    kelvo::XMLParser notification;
-    return parseProduct(document, notification, product);
-}
-
-bool AppsNotificationBase::parseProduct(const std::wstring& document,
-                                        kelvo::XMLParser& notification, kelvo::XMLParser& product) {
-    if (!parseKeepingDocument(document, notification)) {
+bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
+                                        kelvo::XMLParser& product) {
+    if (!NotificationBase::parseNotification(document)) {
         return false;
     }
-    if (!loadNotificationPayload(host(), notification, document, product)) {
+    if (!loadNotificationPayload(host(), document, product)) {
         return false;
     }
-    if (!product.stringValueForXQuery(L"//product/productName", productName)) {
+    // The product's fields in one pass, applied in the order in which they are checked.
+    std::wstring name;
+    std::wstring versionText;
+    std::wstring language;
+    kelvo::IXMLDOMElementPtr iconInfo;
+    std::wstring context;
+    std::wstring infoUrl;
+    kelvo::XMLParser::ChildText fields[] = {
+        {L"productName", &name},         {L"version", &versionText},
+        {L"productLanguage", &language}, {L"iconInfo", nullptr, false, &iconInfo},
+        {L"updateContext", &context},    {L"ProdInfoURL", &infoUrl},
+    };
+    readProductFields(product, fields);
+    if (!fields[0].found) {
         log(LogLevel::Error, L"failed to get product name from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
+    productName = std::move(name);
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
-    readEscaped(product, L"//product/version", version);
-    readEscaped(product, L"//product/productLanguage", productLanguage);
-
-    const kelvo::IXMLDOMElementPtr iconInfo = product.getNodeForXQuery(L"//product/iconInfo");
+    if (fields[1].found) {
+        xmlEscape(versionText);
+        version = std::move(versionText);
+    }
+    if (fields[2].found) {
+        xmlEscape(language);
+        productLanguage = std::move(language);
+    }
     const auto icon =
         iconInfo ? product.getAttrsMapOfNode(iconInfo) : kelvo::XMLParser::StringMap{};
     iconId = kelvo::valueOrEmpty(icon, L"iconId");
     iconPath = kelvo::valueOrEmpty(icon, L"iconPath");
 
-    if (!product.stringValueForXQuery(L"//product/updateContext", updateContext)) {
+    if (fields[4].found) {
+        updateContext = std::move(context);
+    } else {
         log(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
-    if (!product.stringValueForXQuery(L"//product/ProdInfoURL", ProdInfoURL)) {
+    if (fields[5].found) {
+        ProdInfoURL = std::move(infoUrl);
+    } else {
         log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
-            document.c_str());
+            document.text().c_str());
     }
     rawName = productName;
     xmlEscape(productName);
@@ -82,22 +90,16 @@ std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const 
     return truncateWithEllipsis(rawName, maximum);
 }
 
-bool AppsNotificationBase::parseWithKindPayload(const std::wstring& document,
-                                                kelvo::XMLParser& payload,
-                                                std::wstring& launchPath) {
-    if (!parseProduct(document, payload)) {
-        return false;
-    }
-    readPayloadField(payload, L"//product/launchPath", launchPath,
-                     L"No App launch path found in notification.. %s", document);
-    return true;
+void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,
+                                             std::span<kelvo::XMLParser::ChildText> fields) {
+    payload.readTextsUnder(L"product", fields);
 }
 
-void AppsNotificationBase::readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
-                                            std::wstring& field, const wchar_t* missingWarning,
-                                            const std::wstring& document) const {
-    if (!payload.stringValueForXQuery(query, field)) {
-        log(LogLevel::Warn, missingWarning, document.c_str());
+void AppsNotificationBase::warnWhenMissing(const kelvo::XMLParser::ChildText& field,
+                                           const wchar_t* missingWarning,
+                                           const NotificationDocument& document) const {
+    if (!field.found) {
+        log(LogLevel::Warn, missingWarning, document.text().c_str());
     }
 }
 

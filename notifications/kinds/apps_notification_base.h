@@ -3,6 +3,7 @@
 // identity service's jump address).
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "notifications/model/notification_base.h"
@@ -16,7 +17,7 @@ class AppsNotificationBase : public NotificationBase {
 
     // The base parse, then the product fields of the payload's "//product" element. False,
     // logged, when the payload or its product name is missing.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
@@ -45,21 +46,16 @@ class AppsNotificationBase : public NotificationBase {
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
     // False, logged, as parseNotification.
-    bool parseProduct(const std::wstring& document, kelvo::XMLParser& product);
-    // The same, with `document` also left loaded in `notification` (a new parser).
-    bool parseProduct(const std::wstring& document, kelvo::XMLParser& notification,
-                      kelvo::XMLParser& product);
+    bool parseProduct(const NotificationDocument& document, kelvo::XMLParser& product);
 
-    // For the kinds of this family that keep a launch path and a tutorial link: parseProduct with
-    // the payload loaded into `payload`, then "//product/launchPath". False (logged) as
-    // parseProduct.
-    bool parseWithKindPayload(const std::wstring& document, kelvo::XMLParser& payload,
-                              std::wstring& launchPath);
+    // Reads `fields` of the payload's "//product" element in one pass: each as
+    // "//product/<name>" selects it.
+    static void readProductFields(const kelvo::XMLParser& payload,
+                                  std::span<kelvo::XMLParser::ChildText> fields);
 
-    // Reads `query` into `field`; logs `missingWarning` with the document when it is absent.
-    void readPayloadField(const kelvo::XMLParser& payload, const wchar_t* query,
-                          std::wstring& field, const wchar_t* missingWarning,
-                          const std::wstring& document) const;
+    // Logs `missingWarning` with the document when `field` was not found.
+    void warnWhenMissing(const kelvo::XMLParser::ChildText& field, const wchar_t* missingWarning,
+                         const NotificationDocument& document) const;
 
     // The UI document of a kind whose only part of its own is the `serviceIcon` element.
     bool generateWithServiceIcon(const wchar_t* kindName);
@@ -70,10 +66,6 @@ class AppsNotificationBase : public NotificationBase {
     bool openTutorialFromTimeline(const std::wstring& actionDocument, const wchar_t* tutorialIndex,
                                   const std::wstring& tutorialUrl, const wchar_t* newsFeedType,
                                   bool alwaysReportProductDetails);
-
-    // Reads `query` into `field`, XML-escaped; an absent element leaves `field` as it was.
-    static void readEscaped(const kelvo::XMLParser& payload, const wchar_t* query,
-                            std::wstring& field);
 
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;

@@ -14,15 +14,20 @@ AppsNotificationInstalled::AppsNotificationInstalled(NotificationHost& host)
     : AppsNotificationBase(host) {}
 AppsNotificationInstalled::~AppsNotificationInstalled() = default;
 
-bool AppsNotificationInstalled::parseNotification(const std::wstring& document) {
+bool AppsNotificationInstalled::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
-    if (!parseWithKindPayload(document, payload, launchPath)) {
+    if (!parseProduct(document, payload)) {
         return false;
     }
-    readPayloadField(payload, L"//product/ProdTutorialURL", ProdTutorialURL,
-                     L"No App tutorial link found in notification.. %s", document);
-    readPayloadField(payload, L"//product/willLaunch", willLaunch,
-                     L"No Will Launch parameter found in notification.. %s", document);
+    kelvo::XMLParser::ChildText fields[] = {
+        {L"launchPath", &launchPath},
+        {L"ProdTutorialURL", &ProdTutorialURL},
+        {L"willLaunch", &willLaunch},
+    };
+    readProductFields(payload, fields);
+    warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
+    warnWhenMissing(fields[1], L"No App tutorial link found in notification.. %s", document);
+    warnWhenMissing(fields[2], L"No Will Launch parameter found in notification.. %s", document);
     return generateNotificationXML();
 }
 

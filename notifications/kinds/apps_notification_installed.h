@@ -13,7 +13,7 @@ class AppsNotificationInstalled : public AppsNotificationBase {
     explicit AppsNotificationInstalled(NotificationHost& host);
     ~AppsNotificationInstalled() override;
 
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // Opens the tutorials for the tutorial link; nothing in the applet calls it.
     bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // Opens the applications tab. True.

@@ -33,7 +33,7 @@ AppsNotificationNewAppAvailable::AppsNotificationNewAppAvailable(NotificationHos
     : AppsNotificationUpdateRequest(host, kNewAppKind) {}
 AppsNotificationNewAppAvailable::~AppsNotificationNewAppAvailable() = default;
 
-bool AppsNotificationNewAppAvailable::parseNotification(const std::wstring& document) {
+bool AppsNotificationNewAppAvailable::parseNotification(const NotificationDocument& document) {
     XMLParser payloadDocument;
     if (!parseRequest(document, payloadDocument) || !readOfferPayload(payloadDocument)) {
         return false;

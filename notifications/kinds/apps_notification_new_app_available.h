@@ -17,7 +17,7 @@ class AppsNotificationNewAppAvailable : public AppsNotificationUpdateRequest {
     // The base parse, the request's state rule and ignored-update test, the offer's payload
     // fields, then the UI document. False, logged, for a refused request or an update type other
     // than "WhatsNew".
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // Logs nothing when it fails.
     bool generateNotificationXML() override;
     // msgHTML only: the tray message stays empty. Always true.

@@ -15,22 +15,28 @@ AppsNotificationStartTrialWorkflow::AppsNotificationStartTrialWorkflow(Notificat
     : AppsNotificationBase(host) {}
 AppsNotificationStartTrialWorkflow::~AppsNotificationStartTrialWorkflow() = default;
 
-bool AppsNotificationStartTrialWorkflow::parseNotification(const std::wstring& document) {
+bool AppsNotificationStartTrialWorkflow::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
-    if (!parseWithKindPayload(document, payload, launchPath)) {
+    if (!parseProduct(document, payload)) {
         return false;
     }
-    std::wstring days = trialDaysRemaining;
-    if (payload.stringValueForXQuery(L"//product/trialDaysRemaining", days)) {
+    std::wstring days;
+    kelvo::XMLParser::ChildText fields[] = {
+        {L"launchPath", &launchPath},
+        {L"trialDaysRemaining", &days},
+        {L"ProdTutorialURL", &ProdTutorialURL},
+    };
+    readProductFields(payload, fields);
+    warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
+    if (fields[1].found) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
         xmlEscape(days);
         trialDaysRemaining = std::move(days);
     } else {
         log(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",
-            document.c_str());
+            document.text().c_str());
     }
-    readPayloadField(payload, L"//product/ProdTutorialURL", ProdTutorialURL,
-                     L"No App tutorial link found in notification.. %s", document);
+    warnWhenMissing(fields[2], L"No App tutorial link found in notification.. %s", document);
     return generateNotificationXML();
 }
 

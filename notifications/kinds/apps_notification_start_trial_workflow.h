@@ -12,7 +12,7 @@ class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
     explicit AppsNotificationStartTrialWorkflow(NotificationHost& host);
     ~AppsNotificationStartTrialWorkflow() override;
 
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // Opens the tutorials for the product link; nothing in the applet calls it.
     bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // Whether the product has an information page; opens nothing.

@@ -150,19 +150,18 @@ AppsNotificationUpdateRequest::AppsNotificationUpdateRequest(NotificationHost& h
 
 AppsNotificationUpdateRequest::~AppsNotificationUpdateRequest() = default;
 
-bool AppsNotificationUpdateRequest::parseRequest(const std::wstring& document,
+bool AppsNotificationUpdateRequest::parseRequest(const NotificationDocument& document,
                                                  XMLParser& payloadDocument) {
-    XMLParser notification;
-    if (!parseProduct(document, notification, payloadDocument)) {
+    if (!parseProduct(document, payloadDocument)) {
         return false;
     }
     // The engine's state replaces whatever the common rules kept, except that an expired request
     // does not become complete again.
     std::wstring documentState;
-    const bool hasState = notification.stringValueForXQuery(L"/notification/state", documentState);
+    const bool hasState = document.field(L"state", documentState);
     if (state == kStateExpired && hasState && documentState == kStateComplete) {
         if (kind_.logsRefusedComplete) {
-            log(LogLevel::Trace, L"Ignoring Notification %s", document.c_str());
+            log(LogLevel::Trace, L"Ignoring Notification %s", document.text().c_str());
         }
         return false;
     }

@@ -87,7 +87,7 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     // The parse steps both kinds share: the base parse with the product fields (the payload
     // left loaded in `payload`), the state rule, appContext and the ignored-update test. False,
     // logged, when the request is refused.
-    bool parseRequest(const std::wstring& document, kelvo::XMLParser& payload);
+    bool parseRequest(const NotificationDocument& document, kelvo::XMLParser& payload);
 
     // The web address the more-information item opens; empty: none.
     virtual std::wstring moreInformationUrl() const;

@@ -22,7 +22,7 @@ AppsNotificationUpdated::AppsNotificationUpdated(NotificationHost& host)
     : AppsNotificationBase(host) {}
 AppsNotificationUpdated::~AppsNotificationUpdated() = default;
 
-bool AppsNotificationUpdated::parseNotification(const std::wstring& document) {
+bool AppsNotificationUpdated::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     if (!parseProduct(document, payload)) {
         return false;
@@ -32,14 +32,15 @@ bool AppsNotificationUpdated::parseNotification(const std::wstring& document) {
 }
 
 void AppsNotificationUpdated::readUpdatePayload(const kelvo::XMLParser& payload,
-                                                const std::wstring& document) {
+                                                const NotificationDocument& document) {
     std::wstring version = updateVersion;
     if (payload.stringValueForXQuery(L"//product/updateVersion", version)) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
         xmlEscape(version);
         updateVersion = std::move(version);
     } else {
-        log(LogLevel::Warn, L"No App Update version found in notification.. %s", document.c_str());
+        log(LogLevel::Warn, L"No App Update version found in notification.. %s",
+            document.text().c_str());
     }
     isSelfUpdate = isExactlyTrue(payload, L"//product/isSelfUpdate");
     isAutoUpdate = isExactlyTrue(payload, L"//product/isAutoUpdate");

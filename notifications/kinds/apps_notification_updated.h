@@ -14,7 +14,7 @@ class AppsNotificationUpdated : public AppsNotificationBase {
     explicit AppsNotificationUpdated(NotificationHost& host);
     ~AppsNotificationUpdated() override;
 
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // Opens the information page and reports the read; nothing in the applet calls it. True.
     bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // The applications tab for an ordinary update, this applet's tab otherwise. True.
@@ -30,7 +30,7 @@ class AppsNotificationUpdated : public AppsNotificationBase {
     bool isAutoUpdate = false;
 
   private:
-    void readUpdatePayload(const kelvo::XMLParser& payload, const std::wstring& document);
+    void readUpdatePayload(const kelvo::XMLParser& payload, const NotificationDocument& document);
 };
 
 }  // namespace velmora

@@ -37,7 +37,7 @@ AppsNotificationUpdatesAvailable::AppsNotificationUpdatesAvailable(NotificationH
     : AppsNotificationUpdateRequest(host, kUpdateKind) {}
 AppsNotificationUpdatesAvailable::~AppsNotificationUpdatesAvailable() = default;
 
-bool AppsNotificationUpdatesAvailable::parseNotification(const std::wstring& document) {
+bool AppsNotificationUpdatesAvailable::parseNotification(const NotificationDocument& document) {
     XMLParser payloadDocument;
     if (!parseRequest(document, payloadDocument)) {
         return false;

@@ -17,7 +17,7 @@ class AppsNotificationUpdatesAvailable : public AppsNotificationUpdateRequest {
 
     // The base parse, the request's state rule and ignored-update test, the update's payload
     // fields, then the UI document. False, logged, for a refused request.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     bool generateNotificationXML() override;
     // msgHTML and the tray message. Always true.
     bool generateMessage() override;

@@ -62,7 +62,7 @@ bool decodeItemAddress(const std::wstring& itemIndex, std::wstring& address) {
 CustomNotification::CustomNotification(NotificationHost& host) : CustomNotificationBase(host) {}
 CustomNotification::~CustomNotification() = default;
 
-bool CustomNotification::parseNotification(const std::wstring& document) {
+bool CustomNotification::parseNotification(const NotificationDocument& document) {
     if (!CustomNotificationBase::parseNotification(document)) {
         return false;
     }
@@ -70,7 +70,7 @@ bool CustomNotification::parseNotification(const std::wstring& document) {
     if (!custom_json::guardJson(
             [&] { return traverseJsonValue(jsonRoot, std::string(), rootText); })) {
         log(LogLevel::Error, L"failed to traverse json value from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
     stripScriptTags(host(), comment);

@@ -18,7 +18,7 @@ class CustomNotification : public CustomNotificationBase {
     // then the UI document. False, logged, when the payload is missing or not JSON, or the walk
     // meets a value it cannot write; false, silently, for a view type other than
     // "simpletimeline1", "commenttimeline" or empty. Fields the walk wrote stay written.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // Copies the values at the payload's known paths into the fields.
     bool traverseJsonValue(const Json::Value& value, std::string path, std::wstring& text) override;
 

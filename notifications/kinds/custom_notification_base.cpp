@@ -8,16 +8,17 @@ namespace velmora {
 CustomNotificationBase::CustomNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 CustomNotificationBase::~CustomNotificationBase() = default;
 
-bool CustomNotificationBase::parseNotification(const std::wstring& document) {
-    kelvo::XMLParser parsed;
-    return parseKeepingDocument(document, parsed) && readJsonPayload(parsed, document);
+bool CustomNotificationBase::parseNotification(const NotificationDocument& document) {
+    return NotificationBase::parseNotification(document) && readJsonPayload(document);
 }
 
-bool CustomNotificationBase::readJsonPayload(const kelvo::XMLParser& parsed,
-                                             const std::wstring& document) {
+bool CustomNotificationBase::readJsonPayload(const NotificationDocument& document) {
+    std::wstring payloadWide;
     std::string payloadText;
-    if (!parsed.stringValueForXQueryAsUTF8(L"/notification/payload", payloadText)) {
-        log(LogLevel::Error, L"failed to get payload from notification.. %s", document.c_str());
+    if (!document.field(L"payload", payloadWide) ||
+        !kelvo::StringUtils::utilNativeToUTF8(payloadWide.c_str(), payloadText)) {
+        log(LogLevel::Error, L"failed to get payload from notification.. %s",
+            document.text().c_str());
         return false;
     }
     if (!custom_json::guardJson(

@@ -18,7 +18,7 @@ class CustomNotificationBase : public NotificationBase {
     // The base parse, then the payload read as JSON into jsonRoot. False, logged, when the
     // payload element is missing or its text is not JSON (a document nested deeper than the
     // reader allows counts as not JSON); jsonRoot then keeps the document it held.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
 
     // Walks `value`, found at `path` (the empty path for the root, else ".name" for each member
     // on the way, as written, in UTF-8), into the kind's fields and `text`. Called by the kind's
@@ -36,9 +36,8 @@ class CustomNotificationBase : public NotificationBase {
     explicit CustomNotificationBase(NotificationHost& host);
 
   private:
-    // Reads the payload of the loaded notification `parsed` (whose text is `document`, for the
-    // log lines) into jsonRoot.
-    bool readJsonPayload(const kelvo::XMLParser& parsed, const std::wstring& document);
+    // Reads the payload of the loaded notification `document` into jsonRoot.
+    bool readJsonPayload(const NotificationDocument& document);
 };
 
 }  // namespace velmora

@@ -51,17 +51,14 @@ void readEscaped(const kelvo::XMLParser& font, const wchar_t* query, std::wstrin
 FontsNotificationBase::FontsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 FontsNotificationBase::~FontsNotificationBase() = default;
 
-bool FontsNotificationBase::parseNotification(const std::wstring& document) {
-    kelvo::XMLParser notification;
-    return parseKeepingDocument(document, notification) && readFonts(notification, document);
+bool FontsNotificationBase::parseNotification(const NotificationDocument& document) {
+    return NotificationBase::parseNotification(document) && readFonts(document);
 }
 
-bool FontsNotificationBase::readFonts(const kelvo::XMLParser& notification,
-                                      const std::wstring& document) {
+bool FontsNotificationBase::readFonts(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     std::wstring payloadText;
-    if (!loadNotificationPayload(host(), notification, document, payload, PayloadQuote::Payload,
-                                 &payloadText)) {
+    if (!loadNotificationPayload(host(), document, payload, PayloadQuote::Payload, &payloadText)) {
         return false;
     }
     // Asked once: the locale is the same for every font of one notification.

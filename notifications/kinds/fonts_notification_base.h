@@ -33,7 +33,7 @@ class FontsNotificationBase : public NotificationBase {
     // The base parse, then the fonts, appended to fontsByStatus. A font without id or status is
     // skipped (logged). False, logged, when the payload is missing or not XML, or when a font
     // has no family name in its locale or its properties; the fonts grouped before it stay.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
 
     // Status text (exact) -> the fonts of that status, in payload order.
     std::map<std::wstring, std::vector<FontInfo>> fontsByStatus;
@@ -44,9 +44,8 @@ class FontsNotificationBase : public NotificationBase {
   private:
     struct FontLocale;
 
-    // The fonts of the loaded notification document `notification`; `document` is its text, which
-    // the log line of a missing payload quotes.
-    bool readFonts(const kelvo::XMLParser& notification, const std::wstring& document);
+    // The fonts of the loaded notification `document`.
+    bool readFonts(const NotificationDocument& document);
     // One font of the payload, loaded on its own in `font` (`fontXml` its text): false only when
     // the whole notification is to be refused; a font to skip gives true and no record.
     bool readFont(const kelvo::XMLParser& font, const std::wstring& fontXml,

@@ -33,7 +33,7 @@ FontsNotificationLiveType::~FontsNotificationLiveType() {
     fontsByStatus.clear();
 }
 
-bool FontsNotificationLiveType::parseNotification(const std::wstring& document) {
+bool FontsNotificationLiveType::parseNotification(const NotificationDocument& document) {
     fontsByStatus.clear();
     return FontsNotificationBase::parseNotification(document) && generateNotificationXML();
 }

@@ -17,7 +17,7 @@ class FontsNotificationLiveType : public FontsNotificationBase {
 
     // Regroups the payload's fonts, then builds the texts, flags and UI document. False, logged,
     // as the base parse, and when no font is activated, deactivated or in conflict.
-    bool parseNotification(const std::wstring& document) override;
+    bool parseNotification(const NotificationDocument& document) override;
     // Opens the fonts panel when the entry links it, and reports it; nothing in the applet calls
     // it. Always true.
     bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "notifications/model/notification_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -14,15 +15,14 @@ class NotificationHost;
 // What the log line of a payload that is not XML quotes.
 enum class PayloadQuote : std::uint8_t { Document, Payload };
 
-// Loads the payload of the loaded `notification` (whose text is `document`) into `payload`.
+// Loads the payload of the loaded notification `document` into `payload`.
 // False, logged at ERROR, when the element is absent ("failed to get payload from notification..
 // %s" with `document`) or its text is not XML ("failed to parse payload from notification.. %s"
 // with `document` or the payload text, as `quote` says). The payload element is asked of this
 // document: the base parse keeps an earlier payload when a later delivery has none. When
 // `payloadText` is not null it receives the payload's text once the element is found.
-bool loadNotificationPayload(const NotificationHost& host, const kelvo::XMLParser& notification,
-                             const std::wstring& document, kelvo::XMLParser& payload,
-                             PayloadQuote quote = PayloadQuote::Document,
+bool loadNotificationPayload(const NotificationHost& host, const NotificationDocument& document,
+                             kelvo::XMLParser& payload, PayloadQuote quote = PayloadQuote::Document,
                              std::wstring* payloadText = nullptr);
 
 }  // namespace velmora

@@ -1,7 +1,9 @@
 #include "notifications/model/notification_base.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "notifications/model/notification_clock.h"
 #include "notifications/model/notification_header.h"
@@ -18,11 +20,10 @@ using kelvo::XMLParser;
 
 constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
 
-// Decides the state from the state held before this parse and the document's state element.
-void applyStateRules(const NotificationHost& host, NotificationBase& notification,
-                     const XMLParser& document, const std::wstring& documentText) {
-    std::wstring documentState;
-    const bool hasState = document.stringValueForXQuery(L"/notification/state", documentState);
+// Decides the state from the state held before this parse and the document's state element,
+// `hasState` telling whether it has one.
+void applyStateRules(const NotificationHost& host, NotificationBase& notification, bool hasState,
+                     std::wstring documentState, const NotificationDocument& document) {
     std::wstring& state = notification.state;
     if (state == kStateExpired) {
         notification.stateFinal = true;
@@ -52,7 +53,7 @@ void applyStateRules(const NotificationHost& host, NotificationBase& notificatio
                     host, LogLevel::Error,
                     L"In case of timeline notification is state is read and it is coming as "
                     L"read from server: %s",
-                    documentText.c_str());
+                    document.text().c_str());
             }
         }
     } else {
@@ -94,16 +95,19 @@ void logKindFailure(const NotificationHost& host, const wchar_t* kindName, const
     notificationLog(host, LogLevel::Error, line.c_str());
 }
 
-// Replaces the first element `query` selects by a new last child `name` of the root holding
-// `text`; nothing when it selects none.
-void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const wchar_t* query,
-                  const wchar_t* name, const std::wstring& text) {
-    const IXMLDOMElementPtr old = document.getNodeForXQuery(query);
+// Replaces `old` by a new last child `name` of the root holding `text`, put in `added`; nothing
+// for none.
+void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const IXMLDOMElementPtr& old,
+                  const wchar_t* name, const std::wstring& text,
+                  std::vector<IXMLDOMElementPtr>& added) {
     if (!old) {
         return;
     }
     document.deleteNode(old);
-    document.addTextChildToNode(name, text, root);
+    IXMLDOMElementPtr element;
+    if (document.addTextChildToNodeAndGet(name, text, root, element)) {
+        added.push_back(std::move(element));
+    }
 }
 
 }  // namespace
@@ -130,45 +134,57 @@ std::wstring NotificationBase::getSourceContext() const {
     return sourceContext;
 }
 
-bool NotificationBase::parseNotification(const std::wstring& document) {
-    XMLParser parser;
-    return parseKeepingDocument(document, parser);
-}
-
-bool NotificationBase::parseKeepingDocument(const std::wstring& document, XMLParser& parser) {
-    if (!parser.initWithXMLString(document)) {
-        log(LogLevel::Error, kNotificationParseFailure, document.c_str());
+bool NotificationBase::parseNotification(const NotificationDocument& document) {
+    if (!document.loaded()) {
+        log(LogLevel::Error, kNotificationParseFailure, document.text().c_str());
         return false;
     }
-    if (!parser.stringValueForXQuery(L"/notification/notification-id", notificationId)) {
+    // Every field in one pass; applied below in the order, and with the early ends, in which the
+    // fields are checked.
+    enum Field { kId, kType, kSubType, kState, kSource, kOrigin, kPayload, kTime, kPinned, kMeta };
+    std::wstring texts[kMeta + 1];
+    XMLParser::ChildText fields[] = {
+        {L"notification-id", &texts[kId]},    {L"type", &texts[kType]},
+        {L"sub-type", &texts[kSubType]},      {L"state", &texts[kState]},
+        {L"source-context", &texts[kSource]}, {L"origin", &texts[kOrigin]},
+        {L"payload", &texts[kPayload]},       {L"timestamp", &texts[kTime]},
+        {L"isPinned", &texts[kPinned]},       {L"metaData", &texts[kMeta]},
+    };
+    document.readFields(fields);
+    const auto take = [&](Field field, std::wstring& into) {
+        if (fields[field].found) {
+            into = std::move(texts[field]);
+        }
+        return fields[field].found;
+    };
+    if (!take(kId, notificationId)) {
         log(LogLevel::Error, L"failed to get notification id from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
-    if (!parser.stringValueForXQuery(L"/notification/type", type)) {
+    if (!take(kType, type)) {
         log(LogLevel::Error, L"failed to get notification type from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
-    if (!parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+    if (!take(kSubType, subType)) {
         log(LogLevel::Error, L"failed to get notification subtype from notification.. %s",
-            document.c_str());
+            document.text().c_str());
         return false;
     }
-    applyStateRules(host_, *this, parser, document);
-    parser.stringValueForXQuery(L"/notification/source-context", sourceContext);
-    parser.stringValueForXQuery(L"/notification/origin", origin);
-    parser.stringValueForXQuery(L"/notification/payload", payload);
-    if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
+    applyStateRules(host_, *this, fields[kState].found, std::move(texts[kState]), document);
+    take(kSource, sourceContext);
+    take(kOrigin, origin);
+    take(kPayload, payload);
+    if (!take(kTime, timestamp)) {
         log(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
             notificationId.c_str());
         return false;
     }
-    std::wstring pinned;
-    if (parser.stringValueForXQuery(L"/notification/isPinned", pinned)) {
-        isPinned = pinned == L"true";
+    if (fields[kPinned].found) {
+        isPinned = texts[kPinned] == L"true";
     }
-    if (parser.stringValueForXQuery(L"/notification/metaData", metaData) && !metaData.empty()) {
+    if (take(kMeta, metaData) && !metaData.empty()) {
         readMetaData(*this);
     }
     xmlEscape(notificationId);
@@ -185,27 +201,104 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
     if (generated && !generateNotificationXML()) {
         return false;
     }
+    // The document just built stands for a load of its text while that text is unchanged.
+    std::unique_ptr<XMLParser> document = std::move(builtDocument_);
+    // A document just built is known to read as its text: only what the refresh adds is looked at.
+    const bool checkedAlready = document && builtXml_ == notificationXml;
+    if (!checkedAlready) {
+        document = std::make_unique<XMLParser>();
+        if (!document->initWithXMLString(notificationXml)) {
+            document.reset();
+        }
+    }
+    std::wstring().swap(builtXml_);
     // A stored document that does not load stays as it is and is still handed out.
-    XMLParser document;
     IXMLDOMElementPtr root;
-    if (document.initWithXMLString(notificationXml) && document.getRootNode(root) && root) {
-        if (!generated) {
-            replaceAtEnd(document, root, L"//timeString", L"timeString", timeString);
-            replaceAtEnd(document, root, L"//state", L"state",
-                         state == kStateInProgress ? std::wstring(kStateNew) : state);
-            if (const IXMLDOMElementPtr old = document.getNodeForXQuery(L"//isPinned")) {
-                document.deleteNode(old);
+    if (document && document->getRootNode(root) && root) {
+        // What the refresh selects by "//name", found in one pass over the document as it
+        // stands. The edits below leave those selections as found unless an element they remove
+        // holds elements itself; then each is made where the refresh needs it.
+        IXMLDOMElementPtr oldTime;
+        IXMLDOMElementPtr oldState;
+        IXMLDOMElementPtr oldPin;
+        UiDocumentHeader found;
+        XMLParser::ChildText targets[] = {
+            {L"timeString", nullptr, false, &oldTime},
+            {L"state", nullptr, false, &oldState},
+            {L"isPinned", nullptr, false, &oldPin},
+            {L"id", &found.id},
+            {L"type", &found.type},
+            {L"subtype", &found.subType},
+        };
+        document->readFirstElements(targets);
+        const auto holdsElements = [&](const IXMLDOMElementPtr& element) {
+            return element && document->hasChildElements(element);
+        };
+        const bool asFound = generated || (!holdsElements(oldTime) && !holdsElements(oldState) &&
+                                           !holdsElements(oldPin));
+        const std::wstring shownState = state == kStateInProgress ? std::wstring(kStateNew) : state;
+        std::vector<IXMLDOMElementPtr> added;
+        if (!generated && asFound) {
+            replaceAtEnd(*document, root, oldTime, L"timeString", timeString, added);
+            replaceAtEnd(*document, root, oldState, L"state", shownState, added);
+            if (oldPin) {
+                document->deleteNode(oldPin);
+            }
+        } else if (!generated) {
+            replaceAtEnd(*document, root, document->getNodeForXQuery(L"//timeString"),
+                         L"timeString", timeString, added);
+            replaceAtEnd(*document, root, document->getNodeForXQuery(L"//state"), L"state",
+                         shownState, added);
+            if (const IXMLDOMElementPtr old = document->getNodeForXQuery(L"//isPinned")) {
+                document->deleteNode(old);
             }
         }
-        document.addTextChildToNode(
+        document->addTextChildToNode(
             L"isPinned", isPinned && host_.pinnedNotificationsEnabled() ? L"true" : L"false", root);
         std::wstring refreshed;
-        if (document.getXMLString(refreshed)) {
+        if (document->getXMLString(refreshed)) {
             notificationXml = std::move(refreshed);
+            const auto readsAsItsXml = [&] {
+                if (!checkedAlready) {
+                    return document->readsAsItsXml(root);
+                }
+                return std::all_of(added.begin(), added.end(), [&](const IXMLDOMElementPtr& e) {
+                    return document->readsAsItsXml(e);
+                });
+            };
+            if (headerOut_ != nullptr && readsAsItsXml()) {
+                if (asFound) {
+                    // As the three selections read them, each only when those before it matched.
+                    found.read = targets[3].found && targets[4].found && targets[5].found;
+                    *headerOut_ = std::move(found);
+                } else {
+                    headerOut_->read =
+                        kelvo::readFirstTexts(*document, {{L"//id", &headerOut_->id},
+                                                          {L"//type", &headerOut_->type},
+                                                          {L"//subtype", &headerOut_->subType}});
+                }
+                *headerXmlOut_ = notificationXml;
+            }
         }
     }
     xml = notificationXml;
     return true;
+}
+
+bool NotificationBase::getNotificationXMLAndHeader(const std::wstring& id, std::wstring& xml,
+                                                   UiDocumentHeader& header) {
+    header = UiDocumentHeader{};
+    std::wstring headerXml;
+    headerOut_ = &header;
+    headerXmlOut_ = &headerXml;
+    const bool made = getNotificationXML(id, xml);
+    headerOut_ = nullptr;
+    headerXmlOut_ = nullptr;
+    // Only a header of the very document handed out counts.
+    if (!made || !header.read || headerXml != xml) {
+        header = UiDocumentHeader{};
+    }
+    return made;
 }
 
 bool NotificationBase::takeActionOnTimelineItem(const std::wstring& /*actionDocument*/) {
@@ -296,7 +389,8 @@ bool NotificationBase::generateTimeString() {
 }
 
 bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts& parts) {
-    XMLParser document;
+    auto built = std::make_unique<XMLParser>();
+    XMLParser& document = *built;
     IXMLDOMElementPtr root;
     if (!document.initWithXMLString(L"<Notification/>") || !document.getRootNode(root) || !root) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
@@ -336,6 +430,12 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         return false;
     }
     notificationXml = std::move(xml);
+    builtDocument_.reset();
+    std::wstring().swap(builtXml_);
+    if (document.readsAsItsXml(root)) {
+        builtDocument_ = std::move(built);
+        builtXml_ = notificationXml;
+    }
     return true;
 }
 

@@ -2,6 +2,30 @@
 // document with the state rules, the refresh of its UI document ("<Notification/>") and its
 // relative time text.
 //
+// How an incoming notification reaches its kind, the path every kind takes:
+//   - The worker loads each batch once and hands each `notification` element of it, as a
+//     NotificationDocument (notification_document.h), to NotificationsManager::parseNotification
+//     (document, mode, filedId). No one loads the notification's text again; its XML text is made
+//     once, when a log line first needs it.
+//   - The manager reads the header (id, type, sub-type) from the document, hands the same
+//     document to the store of the kind and gives the worker back the id the notification is
+//     filed under.
+//   - The store reads what it needs from the document (the timeline store the timestamp, the
+//     update store its payload's update context; the update store edits the document so that the
+//     context is its id) and calls parseNotification(document) on a new object or the one held.
+//   - A kind's parseNotification(const NotificationDocument& document) runs its base class's parse
+//     first (here: the common fields, read in one pass), then reads its own fields from the same
+//     document: document.field(L"x", value) for "/notification/x", document.readFields(...) for
+//     several in one pass, document.text() for a log line that carries the document. It loads its
+//     payload text once into a parser of its own and ends with generateNotificationXML.
+//   - A kind written for the text shape changes mechanically: the parameter `const std::wstring&
+//     document` becomes `const NotificationDocument& document`; parseKeepingDocument(document,
+//     parser) becomes NotificationBase::parseNotification(document) (or its base class's);
+//     parser.stringValueForXQuery(L"/notification/x", value) becomes document.field(L"x", value);
+//     document.c_str() in a log line becomes document.text().c_str().
+//   - A caller holding a text (the tests) passes it as it is: a text converts to a document of
+//     its own.
+//
 // Objects are created, parsed again and deleted only by the two stores; everyone else holds plain
 // pointers, valid until the next clear of the stores (or, in the update store, until the object
 // under its key is replaced). Objects carry no lock: parsing, the refresh, the queries and the
@@ -10,13 +34,24 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "notifications/model/job_base.h"
+#include "notifications/model/notification_document.h"
 #include "notifications/notification_host.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
+
+// The "//id", "//type" and "//subtype" of a UI notification document, as a load of its text reads
+// them; `read` is false when they were not read.
+struct UiDocumentHeader {
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    bool read = false;
+};
 
 class NotificationBase : public JobBase {
   public:
@@ -32,15 +67,22 @@ class NotificationBase : public JobBase {
     virtual std::wstring getState() const;
     virtual std::wstring getSourceContext() const;
 
-    // The base parse: loads `document` (root `notification`), reads its common fields and applies
-    // the state rules. Every kind runs its base class's parse first, then reads its payload and
-    // ends with generateNotificationXML. False, logged, when the document does not load or a
-    // needed element is missing; fields read before the failure keep their new values.
-    virtual bool parseNotification(const std::wstring& document);
+    // The base parse: reads the common fields of the loaded notification `document` in one pass
+    // and applies the state rules. False, logged, when the document did not load or a needed
+    // element is missing; fields read before the failure keep their new values. A kind's override
+    // runs its base class's parse first, then reads its payload from `document` and ends with
+    // generateNotificationXML (see the top of this header).
+    virtual bool parseNotification(const NotificationDocument& document);
 
     // Refreshes the UI document (time text, state, pin mark; generated first when empty) and
     // copies it into `xml`. `id` is not read. False only when the first generation fails.
     virtual bool getNotificationXML(const std::wstring& id, std::wstring& xml);
+
+    // getNotificationXML, and `header` read from the document it hands out without loading its
+    // text again, when the base refresh made that document; `header.read` is false otherwise
+    // (the document does not load, a kind's refresh made it, or its text would read otherwise).
+    bool getNotificationXMLAndHeader(const std::wstring& id, std::wstring& xml,
+                                     UiDocumentHeader& header);
 
     // Click actions; the base answers false. Kinds override those they support.
     virtual bool takeActionOnTimelineItem(const std::wstring& actionDocument);
@@ -109,10 +151,6 @@ class NotificationBase : public JobBase {
         notificationLog(host_, level, format, args...);
     }
 
-    // The base parse, with `document` left loaded in `parser` (a new one) whenever the load
-    // succeeded, so that a kind reads the rest of the document without loading it again.
-    bool parseKeepingDocument(const std::wstring& document, kelvo::XMLParser& parser);
-
     // Appends a kind's own elements to the root `Notification` element of the UI document being
     // built. False ends the generation as failed.
     using DocumentHook =
@@ -140,6 +178,14 @@ class NotificationBase : public JobBase {
 
   private:
     NotificationHost& host_;
+    // The UI document buildNotificationDocument made, kept for the next refresh while
+    // notificationXml is still its text (`builtXml_`), so that the refresh need not load that
+    // text again. Kept only when it reads as a load of its text would; released by the refresh.
+    std::unique_ptr<kelvo::XMLParser> builtDocument_;
+    std::wstring builtXml_;
+    // Set during getNotificationXMLAndHeader: where the base refresh puts the header it reads.
+    UiDocumentHeader* headerOut_ = nullptr;
+    std::wstring* headerXmlOut_ = nullptr;
 };
 
 }  // namespace velmora

@@ -4,15 +4,15 @@
 
 namespace velmora {
 
-bool loadNotificationHeader(const NotificationHost& host, const std::wstring& document,
-                            kelvo::XMLParser& parser, NotificationHeader& header) {
-    if (parser.initWithXMLString(document) &&
-        parser.stringValueForXQuery(L"/notification/notification-id", header.id) &&
-        parser.stringValueForXQuery(L"/notification/type", header.type) &&
-        parser.stringValueForXQuery(L"/notification/sub-type", header.subType)) {
+bool readNotificationHeader(const NotificationHost& host, const NotificationDocument& document,
+                            NotificationHeader& header) {
+    kelvo::XMLParser::ChildText fields[] = {
+        {L"notification-id", &header.id}, {L"type", &header.type}, {L"sub-type", &header.subType}};
+    document.readFields(fields);
+    if (fields[0].found && fields[1].found && fields[2].found) {
         return true;
     }
-    notificationLog(host, LogLevel::Error, kNotificationParseFailure, document.c_str());
+    notificationLog(host, LogLevel::Error, kNotificationParseFailure, document.text().c_str());
     return false;
 }
 

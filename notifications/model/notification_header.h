@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "utilities/xml/xml_parser.h"
+#include "notifications/model/notification_document.h"
 
 namespace velmora {
 class NotificationHost;
@@ -21,10 +21,10 @@ struct NotificationHeader {
     std::wstring subType;
 };
 
-// Loads `document` into `parser` and reads "/notification/notification-id", "/notification/type"
-// and "/notification/sub-type". False, with kNotificationParseFailure, when the document does not
-// load or lacks one of them, logged through `host`.
-bool loadNotificationHeader(const NotificationHost& host, const std::wstring& document,
-                            kelvo::XMLParser& parser, NotificationHeader& header);
+// Reads the notification's "notification-id", "type" and "sub-type" in one pass. False, with
+// kNotificationParseFailure, when the document did not load or lacks one of them, logged through
+// `host`.
+bool readNotificationHeader(const NotificationHost& host, const NotificationDocument& document,
+                            NotificationHeader& header);
 
 }  // namespace velmora

@@ -53,17 +53,16 @@ TimelineNotificationStore::~TimelineNotificationStore() {
 }
 
 bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(
-    const std::wstring& document, const std::int32_t& /*mode*/) {
-    kelvo::XMLParser parser;
+    const NotificationDocument& document, const std::int32_t& /*mode*/) {
     NotificationHeader header;
-    if (!loadNotificationHeader(host_, document, parser, header)) {
+    if (!readNotificationHeader(host_, document, header)) {
         return false;
     }
     const std::wstring& id = header.id;
     const std::wstring& type = header.type;
     const std::wstring& subType = header.subType;
     std::wstring timestamp;
-    if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp)) {
+    if (!document.field(L"timestamp", timestamp)) {
         notificationLog(host_, LogLevel::Debug,
                         L"Inside processIncomingHistoricalTimelineNotificationsDataOnLoad. No "
                         L"notification-timestamp tag exist. Ignoring");
@@ -102,7 +101,8 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         pinnedByTime.emplace(timestamp, id);
     }
     allById.emplace(id, std::move(created));
-    allByTime.emplace(timestamp, id);
+    // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
+    allByTime.emplace_hint(allByTime.end(), timestamp, id);
     if (object->origin == kServerOrigin && timestamp > newestServerTimestamp_) {
         newestServerTimestamp_ = timestamp;
     }
@@ -110,13 +110,9 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
 }
 
 NotificationBase* TimelineNotificationStore::find(const std::wstring& id) const {
-    if (const auto all = allById.find(id); all != allById.end()) {
-        return all->second.get();
-    }
-    if (const auto pinned = pinnedById.find(id); pinned != pinnedById.end()) {
-        return pinned->second;
-    }
-    return nullptr;
+    // A pinned notification is always in allById too.
+    const auto all = allById.find(id);
+    return all != allById.end() ? all->second.get() : nullptr;
 }
 
 bool TimelineNotificationStore::isFiledAsPinned(const std::wstring& id) const {
@@ -174,7 +170,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
 bool TimelineNotificationStore::clear() {
     // The indexes are empty before the first object goes; allById alone owns, so each object is
     // deleted once, pinned or not.
-    std::map<std::wstring, std::unique_ptr<NotificationBase>> owned;
+    std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> owned;
     owned.swap(allById);
     pinnedById.clear();
     pinnedByTime.clear();

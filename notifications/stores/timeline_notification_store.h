@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "notifications/model/notification_base.h"
 #include "notifications/stores/notification_factory.h"
@@ -30,8 +31,8 @@ class TimelineNotificationStore {
     // or timestamp; false, silently, for a pair of no kind and for a new notification older than
     // the newest one from the server. A new object whose parse fails is deleted; a known one stays
     // filed whatever its parse gives. Only mode 2 is ever passed, and its rules apply to any mode.
-    bool processIncomingHistoricalTimelineNotificationsDataOnLoad(const std::wstring& document,
-                                                                  const std::int32_t& mode);
+    bool processIncomingHistoricalTimelineNotificationsDataOnLoad(
+        const NotificationDocument& document, const std::int32_t& mode);
 
     // The filed object under `id`, still owned by the store and valid until the next clear; null
     // when none.
@@ -67,12 +68,12 @@ class TimelineNotificationStore {
   private:
     NotificationHost& host_;
     // Every filed notification by id; the one owner of the objects.
-    std::map<std::wstring, std::unique_ptr<NotificationBase>> allById;
+    std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> allById;
     // Timestamp text -> id, one entry per filed notification. Keys order as text, so "999" comes
     // after "1000"; for the engine's 13-digit timestamps that is chronological order.
     std::multimap<std::wstring, std::wstring> allByTime;
     // The notifications that were pinned when filed; the same objects as in allById.
-    std::map<std::wstring, NotificationBase*> pinnedById;
+    std::unordered_map<std::wstring, NotificationBase*> pinnedById;
     std::multimap<std::wstring, std::wstring> pinnedByTime;
     // The greatest timestamp text of allByTime whose notification now comes from the server, kept
     // up to date as notifications are filed and parsed again, so that filing a new one does not

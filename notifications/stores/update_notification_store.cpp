@@ -12,7 +12,6 @@
 #include "notifications/stores/notification_factory.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
-#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 namespace {
@@ -27,26 +26,6 @@ constexpr KindRow kKindRows[] = {
     {kNewAppAvailableSubType, &makeKind<AppsNotificationNewAppAvailable>},
 };
 
-// Replaces the notification id of the loaded document by `key`, as the last child of
-// `notification`, and writes the document back into `document`. False when an edit fails.
-bool rewriteNotificationId(kelvo::XMLParser& parser, const std::wstring& key,
-                           std::wstring& document) {
-    const kelvo::IXMLDOMElementPtr notification = parser.getNodeForXQuery(L"/notification");
-    if (!notification) {
-        return true;
-    }
-    // Every copy goes, so that no later reader can take an engine id for the key.
-    kelvo::forEachSelected(parser, L"/notification/notification-id",
-                           [&](const kelvo::IXMLDOMElementPtr& id) { parser.deleteNode(id); });
-    std::wstring rewritten;
-    if (!parser.addTextChildToNode(L"notification-id", key, notification) ||
-        !parser.getXMLString(rewritten)) {
-        return false;
-    }
-    document = std::move(rewritten);
-    return true;
-}
-
 }  // namespace
 
 UpdateNotificationStore::UpdateNotificationStore(NotificationHost& host,
@@ -58,9 +37,15 @@ UpdateNotificationStore::~UpdateNotificationStore() {
 }
 
 bool UpdateNotificationStore::addNotification(std::wstring& document) {
-    kelvo::XMLParser parser;
+    NotificationDocument loaded(document);
+    const bool filed = addNotification(loaded);
+    document = loaded.text();
+    return filed;
+}
+
+bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
     NotificationHeader header;
-    if (!loadNotificationHeader(host_, document, parser, header)) {
+    if (!readNotificationHeader(host_, document, header)) {
         return false;
     }
     const std::wstring& id = header.id;
@@ -77,10 +62,9 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
     std::wstring payload;
     kelvo::XMLParser payloadDocument;
     std::wstring key;
-    if (!parser.stringValueForXQuery(L"/notification/payload", payload) ||
-        !payloadDocument.initWithXMLString(payload) ||
+    if (!document.field(L"payload", payload) || !payloadDocument.initWithXMLString(payload) ||
         !payloadDocument.stringValueForXQuery(L"//product/updateContext", key)) {
-        notificationLog(host_, LogLevel::Error, kNotificationParseFailure, document.c_str());
+        notificationLog(host_, LogLevel::Error, kNotificationParseFailure, document.text().c_str());
         return false;
     }
 
@@ -90,7 +74,7 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
         notificationLog(host_, LogLevel::Warn,
                         L"Got a notification with same context but different subtype and existing "
                         L"object was not expired: Context : %s, %s",
-                        key.c_str(), document.c_str());
+                        key.c_str(), document.text().c_str());
         return false;
     }
     // For an empty place or an expired request of the other sub-type.
@@ -101,8 +85,8 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
             return false;
         }
     }
-    if (!rewriteNotificationId(parser, key, document)) {
-        notificationLog(host_, LogLevel::Error, kNotificationParseFailure, document.c_str());
+    if (!document.replaceField(L"notification-id", key)) {
+        notificationLog(host_, LogLevel::Error, kNotificationParseFailure, document.text().c_str());
         return false;
     }
 
@@ -201,7 +185,7 @@ void UpdateNotificationStore::setNotificationFactory(NotificationFactory factory
 
 bool UpdateNotificationStore::clear() {
     // The map is empty before the first object goes.
-    std::map<std::wstring, std::unique_ptr<NotificationBase>> owned;
+    std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> owned;
     owned.swap(byContext);
     owned.clear();
     return true;

@@ -8,9 +8,9 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "notifications/model/notification_base.h"
 #include "notifications/stores/notification_factory.h"
@@ -27,13 +27,17 @@ class UpdateNotificationStore {
     UpdateNotificationStore& operator=(const UpdateNotificationStore&) = delete;
 
     // Files the request under its update context, or lets the object already there parse it
-    // again; `document` is rewritten in place to carry the update context as its notification id
+    // again; `document` is edited in place to carry the update context as its notification id
     // (its last child). An object held under the document's own id parses the document unchanged.
     // An expired request of the other sub-type is replaced, its object deleted only once the new
     // one has parsed. False, logged, for a document that does not load or lacks id, type,
     // sub-type, payload or update context; false with a WARN, nothing changed and the document
     // not rewritten, when a live request of the other sub-type holds the context; false, silently,
     // for another kind; false when the parse fails, with the held object kept.
+    bool addNotification(NotificationDocument& document);
+
+    // The same for a notification text, loaded here; `document` becomes the text as filed (with
+    // the update context as its id once rewritten).
     bool addNotification(std::wstring& document);
 
     // The click on the OS tray notification that `actionDocument` names by "//actionMessage/id":
@@ -75,7 +79,7 @@ class UpdateNotificationStore {
     kelvo::NamedLock& managerLock_;
     // Update context -> its one request, which the store owns; the object's notification id is
     // the key.
-    std::map<std::wstring, std::unique_ptr<NotificationBase>> byContext;
+    std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> byContext;
     NotificationFactory factory_;
 };
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -253,6 +252,12 @@ std::wstring nodeText(pugi::xml_node node) {
         default:
             return {};
     }
+    // The usual element: one text and nothing else.
+    if (const pugi::xml_node only = node.first_child();
+        only && !only.next_sibling() &&
+        (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+        return platform::utf8ToWide(only.value());
+    }
     std::string text;
     // Walked without recursion: a hostile document may nest very deeply.
     for (pugi::xml_node current = node.first_child(); current;) {
@@ -274,21 +279,106 @@ std::wstring nodeText(pugi::xml_node node) {
     return platform::utf8ToWide(text);
 }
 
+// Takes the engine's wide output straight into a string.
+class WideStringWriter : public pugi::xml_writer {
+  public:
+    explicit WideStringWriter(std::wstring& out) : out_(out) {}
+    void write(const void* data, std::size_t size) override {
+        out_.append(static_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+    }
+
+  private:
+    std::wstring& out_;
+};
+
+void printWide(pugi::xml_node node, std::wstring& out) {
+    WideStringWriter writer(out);
+    node.print(writer, "", kSerialiseFlags, pugi::encoding_wchar);
+}
+
 std::wstring nodeXml(pugi::xml_node node) {
-    std::wostringstream out;
-    node.print(out, "", kSerialiseFlags);
-    return out.str();
+    std::wstring out;
+    printWide(node, out);
+    return out;
 }
 
 std::wstring documentXml(const DocumentStore& store) {
-    std::wostringstream out;
+    std::wstring out;
     for (pugi::xml_node child = store.document().first_child(); child;
          child = child.next_sibling()) {
         if (!store.isHolder(child)) {
-            child.print(out, "", kSerialiseFlags);
+            printWide(child, out);
         }
     }
-    return out.str();
+    return out;
+}
+
+// Whether `text` passes through the engine's wide output and a new parse byte for byte. The
+// engine's UTF-8 for a wide character beyond Unicode (more than 21 bits) does not: its output
+// drops or changes it. Such a character is the only source of a four-byte sequence outside
+// U+10000 to U+10FFFF in a parsed document.
+bool carriedWhole(const char* text) {
+    for (const auto* c = reinterpret_cast<const unsigned char*>(text); *c != 0; ++c) {
+        if (*c >= 0xF5 || (*c == 0xF0 && c[1] < 0x90) || (*c == 0xF4 && c[1] >= 0x90)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// What one look at every byte of a text finds; written so that the compiler can look at many
+// bytes at a time.
+struct TextScan {
+    bool fourByteLead = false;
+    bool carriageReturn = false;
+    bool blank = true;
+};
+
+TextScan scanText(const char* text) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    const std::size_t length = std::strlen(text);
+    TextScan scan;
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned char b = bytes[i];
+        scan.fourByteLead |= b >= 0xF0;
+        scan.carriageReturn |= b == '\r';
+        // The characters the engine's parser skips as white space.
+        scan.blank &= b == ' ' || b == '\t' || b == '\n' || b == '\r';
+    }
+    return scan;
+}
+
+bool nameCarried(const char* name) {
+    return !scanText(name).fourByteLead || carriedWhole(name);
+}
+
+// Whether a fresh parse of the XML of the text node `value` reads it back unchanged: the parser
+// drops a text of white space alone and turns each carriage return (alone or before a line feed)
+// into a line feed.
+bool textReadsBack(const char* value) {
+    const TextScan scan = scanText(value);
+    return !scan.carriageReturn && !scan.blank && (!scan.fourByteLead || carriedWhole(value));
+}
+
+bool nodeReadsBack(pugi::xml_node node) {
+    switch (node.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+            return textReadsBack(node.value());
+        case pugi::node_element:
+            break;
+        default:
+            return false;
+    }
+    if (!nameCarried(node.name())) {
+        return false;
+    }
+    for (const pugi::xml_attribute attribute : node.attributes()) {
+        if (!nameCarried(attribute.name()) || !nameCarried(attribute.value())) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::wstring domNodeName(pugi::xml_node node) {
@@ -492,6 +582,36 @@ IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
     return list;
 }
 
+IXMLDOMNodeListPtr XMLParser::getChildElementsNamed(const IXMLDOMNodePtr& node,
+                                                    const std::wstring& name,
+                                                    std::int32_t* count) const {
+    if (count == nullptr) {
+        return {};
+    }
+    *count = 0;
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return {};
+    }
+    IXMLDOMNodeListPtr list;
+    guarded(logger, kChildNodesTexts, [&] {
+        const std::string wanted = platform::wideToUtf8(name);
+        std::vector<pugi::xml_node> children;
+        for (const pugi::xml_node child : ref->node.children()) {
+            if (child.type() == pugi::node_element && wanted == child.name()) {
+                children.push_back(child);
+            }
+        }
+        if (children.empty()) {
+            return;
+        }
+        const std::int32_t size = clampedCount(children.size());
+        list = HandleAccess::list(ref->store, std::move(children));
+        *count = size;
+    });
+    return list;
+}
+
 XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const {
     const NodeRef* ref = HandleAccess::ref(node);
     if (!checksPass(logger, kMapFromNodeTexts, doc != nullptr, ref != nullptr)) {
@@ -513,6 +633,139 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
         }
     });
     return entries;
+}
+
+namespace {
+
+// Whether the element name `name` (UTF-8) is `wanted` (ASCII).
+bool sameName(const char* name, const wchar_t* wanted) {
+    while (*wanted != L'\0' && static_cast<unsigned char>(*name) == *wanted) {
+        ++wanted;
+        ++name;
+    }
+    return *wanted == L'\0' && *name == '\0';
+}
+
+// Fills every field not found yet that `element` is named for; the number filled.
+std::size_t takeField(const std::shared_ptr<DocumentStore>& store, pugi::xml_node element,
+                      std::span<XMLParser::ChildText> fields) {
+    std::size_t taken = 0;
+    for (XMLParser::ChildText& field : fields) {
+        if (field.found || !sameName(element.name(), field.name)) {
+            continue;
+        }
+        if (field.text != nullptr) {
+            *field.text = nodeText(element);
+        }
+        if (field.element != nullptr) {
+            *field.element = HandleAccess::element(store, element);
+        }
+        field.found = true;
+        ++taken;
+    }
+    return taken;
+}
+
+}  // namespace
+
+bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> fields) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return false;
+    }
+    std::size_t left = fields.size();
+    for (pugi::xml_node child = ref->node.first_child(); child && left != 0;
+         child = child.next_sibling()) {
+        if (child.type() == pugi::node_element) {
+            left -= takeField(doc, child, fields);
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// Offers each element of the document that `wanted` accepts to the fields, in document order,
+// until every field is found. Walked without recursion: a hostile document may nest very deeply.
+// The holder of removed nodes, the document's last child, is never entered.
+template <typename Wanted>
+void readInDocumentOrder(const std::shared_ptr<DocumentStore>& store,
+                         std::span<XMLParser::ChildText> fields, Wanted&& wanted) {
+    std::size_t left = fields.size();
+    const pugi::xml_node top = store->document();
+    for (pugi::xml_node current = top.first_child();
+         current && left != 0 && !store->isHolder(current);) {
+        if (current.type() == pugi::node_element && wanted(current)) {
+            left -= takeField(store, current, fields);
+        }
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != top && !current.next_sibling()) {
+            current = current.parent();
+        }
+        if (current == top) {
+            break;
+        }
+        current = current.next_sibling();
+    }
+}
+
+}  // namespace
+
+void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const {
+    if (doc == nullptr) {
+        return;
+    }
+    const std::string parent = platform::wideToUtf8(parentName);
+    readInDocumentOrder(doc, fields, [&](pugi::xml_node element) {
+        return element.parent().type() == pugi::node_element && parent == element.parent().name();
+    });
+}
+
+void XMLParser::readFirstElements(std::span<ChildText> fields) const {
+    if (doc != nullptr) {
+        readInDocumentOrder(doc, fields, [](pugi::xml_node) { return true; });
+    }
+}
+
+bool XMLParser::hasChildElements(const IXMLDOMNodePtr& node) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return false;
+    }
+    for (const pugi::xml_node child : ref->node.children()) {
+        if (child.type() == pugi::node_element) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XMLParser::readsAsItsXml(const IXMLDOMNodePtr& node) const {
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (doc == nullptr || ref == nullptr) {
+        return false;
+    }
+    // Walked without recursion: a hostile document may nest very deeply.
+    const pugi::xml_node top = ref->node;
+    for (pugi::xml_node current = top;;) {
+        if (!nodeReadsBack(current)) {
+            return false;
+        }
+        if (current.first_child()) {
+            current = current.first_child();
+            continue;
+        }
+        while (current != top && !current.next_sibling()) {
+            current = current.parent();
+        }
+        if (current == top) {
+            return true;
+        }
+        current = current.next_sibling();
+    }
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -76,6 +77,17 @@ class XMLParser {
   public:
     using StringMap = std::map<std::wstring, std::wstring>;
 
+    // One child element readChildTexts or readTextsUnder reads by its name.
+    struct ChildText {
+        // An element name in ASCII.
+        const wchar_t* name;
+        // Set to the text of the first element found; untouched when there is none. May be null.
+        std::wstring* text;
+        bool found = false;
+        // When not null, set to that element.
+        IXMLDOMElementPtr* element = nullptr;
+    };
+
     XMLParser();
     ~XMLParser();
     XMLParser(const XMLParser&) = delete;
@@ -115,10 +127,44 @@ class XMLParser {
     // are none. A null `count` gives null and nothing else. Logs nothing.
     IXMLDOMNodeListPtr getChildNodesOfNode(const IXMLDOMNodePtr& node, std::int32_t* count) const;
 
+    // The child elements of `node` named `name`, in order, with `*count` set to their number;
+    // null with `*count` = 0 when there are none, for a null node or a null `count`. Logs
+    // nothing.
+    IXMLDOMNodeListPtr getChildElementsNamed(const IXMLDOMNodePtr& node, const std::wstring& name,
+                                             std::int32_t* count) const;
+
     // Child node name -> child text for every child whose text is not empty; the first of two
     // equal names wins. Children whose names are longer than 259 characters are left out. On
     // failure, the entries gathered so far.
     StringMap getMapFromNode(const IXMLDOMNodePtr& node) const;
+
+    // For each of `fields`, the text of the first child element of `node` with its name, as
+    // stringValueForXQuery reads it for "<path of node>/<name>", read in one pass over the
+    // children. False, with nothing read and nothing logged, for a null node or without a
+    // document.
+    bool readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> fields) const;
+
+    // For each of `fields`, the first element in document order named as the field whose parent
+    // is an element named `parentName`: what stringValueForXQuery (and getNodeForXQuery) give for
+    // "//<parentName>/<name>", read in one pass over the document. Nothing is logged; without a
+    // document nothing is found.
+    void readTextsUnder(const std::wstring& parentName, std::span<ChildText> fields) const;
+
+    // For each of `fields`, the first element in document order named as the field: what
+    // stringValueForXQuery (and getNodeForXQuery) give for "//<name>", read in one pass over the
+    // document. Nothing is logged; without a document nothing is found.
+    void readFirstElements(std::span<ChildText> fields) const;
+
+    // True when `node` has an element among its children. False for a null node or without a
+    // document.
+    bool hasChildElements(const IXMLDOMNodePtr& node) const;
+
+    // True when everything read from `node` and its subtree (names, texts, attribute values)
+    // reads the same from a fresh load of the node's XML. False when such a load would change
+    // something: a text of white space alone (a load drops it), a carriage return in a text (a
+    // load ends lines with a line feed alone), a character the XML text cannot carry, or a node
+    // of another kind than element and text. False for a null node.
+    bool readsAsItsXml(const IXMLDOMNodePtr& node) const;
 
     // `root` = the document element, null when the document has none. False only without a
     // document, with `root` untouched.

@@ -43,6 +43,24 @@ TEST_F(PreferencesClientTest, GetValueSendsKeyDefaultAndNamespaceAndHandsBackThe
               L"<encrypted>false</encrypted></z3prefs>");
 }
 
+// Each request is made once per key and default, and is the same each time it is sent.
+TEST_F(PreferencesClientTest, RepeatedGetValuesSendTheSameRequestPerKeyAndDefault) {
+    std::wstring value;
+    const std::pair<const wchar_t*, const wchar_t*> asked[] = {
+        {L"k", L"1"}, {L"k", L"0"}, {L"k", L"1"}, {L"other", L"1"}, {L"k", L"0"}};
+    for (const auto& [key, fallback] : asked) {
+        EXPECT_TRUE(client.getValue(key, fallback, value));
+    }
+    const std::vector<host::SentMessage> sent = recorder.sentMessages();
+    ASSERT_EQ(sent.size(), std::size(asked));
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        EXPECT_EQ(sent[i].payload,
+                  std::wstring(L"<z3prefs><appID>com.tolvane.tqdx.home</appID><key>") +
+                      asked[i].first + L"</key><default>" + asked[i].second +
+                      L"</default><encrypted>false</encrypted></z3prefs>");
+    }
+}
+
 TEST_F(PreferencesClientTest, GetValueWithoutServiceIsSentWithEmptyValue) {
     std::wstring value = L"old";
     EXPECT_TRUE(client.getValue(L"k", L"", value));

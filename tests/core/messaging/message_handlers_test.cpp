@@ -115,5 +115,46 @@ TEST_F(MessageHandlersTest, DataMessagesQueueOnlyBatchesWithNotifications) {
     EXPECT_EQ(context->messageQueue.size(), 1u);
 }
 
+// The handlers that take the payload over answer, log and queue as the others do.
+TEST_F(MessageHandlersTest, DataTakenOverIsHandledAsDataCopied) {
+    using P = HomeAppBLMessageProcessor;
+    using Copying = MessageReply& (P::*)(MessageReply&, const std::wstring&);
+    using Taking = MessageReply& (P::*)(MessageReply&, std::wstring &&);
+    const struct {
+        Copying copying;
+        Taking taking;
+    } handlers[] = {
+        {&P::onTimelineData, &P::takeTimelineData},
+        {&P::onUpdatesRequestsData, &P::takeUpdatesRequestsData},
+    };
+    const std::wstring payloads[] = {
+        L"<notifications><notification><notification-id>1</notification-id></notification>"
+        L"</notifications>",
+        L"<notifications/>",
+        L"not xml",
+    };
+    for (const auto& handler : handlers) {
+        for (const std::wstring& payload : payloads) {
+            SCOPED_TRACE(testing::PrintToString(payload));
+            host.clearRecords();
+            context->messageQueue.clear();
+            const MessageReply copied = call(handler.copying, payload);
+            const std::vector<std::wstring> copiedLog = logTexts();
+            std::wstring copiedQueued;
+            const bool copiedQueuedAny = context->messageQueue.pop(copiedQueued);
+
+            host.clearRecords();
+            std::wstring given = payload;
+            MessageReply reply;
+            const MessageReply taken = (processor().*handler.taking)(reply, std::move(given));
+            std::wstring takenQueued;
+            EXPECT_EQ(taken.status, copied.status);
+            EXPECT_EQ(logTexts(), copiedLog);
+            EXPECT_EQ(context->messageQueue.pop(takenQueued), copiedQueuedAny);
+            EXPECT_EQ(takenQueued, copiedQueued);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora

@@ -18,6 +18,11 @@ class TestManager : public ProcessMessageManager {
         reply.payload = L"payload:" + payload;
         return reply;
     }
+    MessageReply& onTakenPayload(MessageReply& reply, std::wstring&& payload) {
+        taken = std::move(payload);
+        reply.payload = L"taken";
+        return reply;
+    }
     MessageReply& onRecord(MessageReply& reply, const AppletMessage& message) {
         reply.status = kStatusSuccess;
         lastSender = message.senderId;
@@ -28,13 +33,17 @@ class TestManager : public ProcessMessageManager {
         registerRecordHandler(L"Both", &TestManager::onRecord);
         registerPayloadHandler(L"ShowView", &TestManager::onPayload);
         registerRecordHandler(L"Init", &TestManager::onRecord);
+        registerPayloadHandler(L"Keep", &TestManager::onPayload);
+        registerTakingPayloadHandler(L"Keep", &TestManager::onTakenPayload);
     }
+    void rebindKeep() { registerPayloadHandler(L"Keep", &TestManager::onPayload); }
     void setIdentity(std::wstring id, std::wstring version, std::wstring instance) {
         appletID = std::move(id);
         appletVersion = std::move(version);
         appletInstanceID = std::move(instance);
     }
     std::wstring lastSender;
+    std::wstring taken;
 };
 
 class ProcessMessageManagerTest : public ::testing::Test {
@@ -48,6 +57,7 @@ class ProcessMessageManagerTest : public ::testing::Test {
     void TearDown() override {
         ProcessMessageManager::payloadHandlers().clear();
         ProcessMessageManager::recordHandlers().clear();
+        ProcessMessageManager::takingPayloadHandlers().clear();
         g_appletLog = nullptr;
         kelvo::g_logCallback = nullptr;
     }
@@ -89,6 +99,38 @@ TEST_F(ProcessMessageManagerTest, NameInBothTablesTakesThePayloadHandler) {
     EXPECT_EQ(reply.payload, L"payload:x");
     EXPECT_EQ(reply.status, nullptr);
     EXPECT_EQ(manager.lastSender, L"");
+}
+
+// A record the caller is done with gives its payload to the handler that takes it over; other
+// names are dispatched as dispatchMessage does, the record untouched.
+TEST_F(ProcessMessageManagerTest, RecordDispatchHandsThePayloadOverWhereAHandlerTakesIt) {
+    AppletMessage record;
+    record.name = L"Keep";
+    record.payload = L"<large/>";
+    MessageReply reply;
+    EXPECT_TRUE(manager.dispatchRecord(record, reply));
+    EXPECT_EQ(reply.payload, L"taken");
+    EXPECT_EQ(manager.taken, L"<large/>");
+    EXPECT_EQ(record.payload, L"");
+    // Dispatched by name with a payload it may not take, the copying handler runs.
+    EXPECT_EQ(dispatch(L"Keep", L"x").payload, L"payload:x");
+
+    record.name = L"ShowView";
+    record.payload = L"<v/>";
+    EXPECT_TRUE(manager.dispatchRecord(record, reply));
+    EXPECT_EQ(reply.payload, L"payload:<v/>");
+    EXPECT_EQ(record.payload, L"<v/>");
+    record.name = L"unknown";
+    MessageReply untouched;
+    EXPECT_FALSE(manager.dispatchRecord(record, untouched));
+
+    // A later payload binding of the name replaces the taking one too.
+    ProcessMessageManager::payloadHandlers().erase(L"Keep");
+    manager.rebindKeep();
+    record.name = L"Keep";
+    record.payload = L"y";
+    EXPECT_TRUE(manager.dispatchRecord(record, reply));
+    EXPECT_EQ(reply.payload, L"payload:y");
 }
 
 TEST_F(ProcessMessageManagerTest, NamesAreCaseSensitive) {

@@ -49,6 +49,17 @@ TEST_F(MessageQueueTest, PushWakesAWaitingWorker) {
     EXPECT_EQ(queue.size(), 1u);
 }
 
+// A document the caller has loaded goes in as it is, without a check of its own, and wakes the
+// worker as a push does.
+TEST_F(MessageQueueTest, LoadedDocumentIsQueuedWithoutACheckAndWakes) {
+    std::thread worker([&] { EXPECT_EQ(kelvo::WaitforEvent(event.get()), 0); });
+    queue.pushLoaded(L"<notifications><notification/></notifications>");
+    worker.join();
+    std::wstring document;
+    ASSERT_TRUE(queue.pop(document));
+    EXPECT_EQ(document, L"<notifications><notification/></notifications>");
+}
+
 TEST_F(MessageQueueTest, ProducersAndOneConsumerLoseNothingAndKeepEachProducersOrder) {
     constexpr int kProducers = 4;
     constexpr int kEach = 250;

@@ -486,6 +486,87 @@ TEST_F(NotificationBaseTest, RefreshShowsInProgressAsNewAndMovesTheThreeElements
     EXPECT_EQ(xml, again);
 }
 
+// The document just built serves the first refresh only while the stored text is still its text,
+// and only when a load of that text would read it the same: a carriage return in a text comes out
+// of the refresh as a load leaves it, a line feed.
+TEST_F(NotificationBaseTest, RefreshReadsTheStoredTextAsALoadOfItReadsIt) {
+    TestNotification changed{host};
+    parseFull(changed, {});
+    changed.notificationXml =
+        L"<Notification><id>x</id><timeString>old</timeString><tail/></Notification>";
+    std::wstring xml;
+    ASSERT_TRUE(changed.getNotificationXML(L"", xml));
+    EXPECT_EQ(xml,
+              L"<Notification><id>x</id><tail/><timeString>few seconds ago</timeString>"
+              L"<isPinned>false</isPinned></Notification>");
+
+    NotificationFields fields;
+    fields.sourceContext = L"a@b";
+    std::wstring text = notificationDocument(fields);
+    text.replace(text.find(L'@'), 1, L"&#13;");
+    TestNotification carriageReturn{host};
+    ASSERT_TRUE(carriageReturn.parseNotification(text));
+    EXPECT_EQ(carriageReturn.sourceContext, L"a\rb");
+    EXPECT_NE(carriageReturn.notificationXml.find(L"<sourceId>a\rb</sourceId>"),
+              std::wstring::npos);
+    ASSERT_TRUE(carriageReturn.getNotificationXML(L"", xml));
+    EXPECT_NE(xml.find(L"<sourceId>a\nb</sourceId>"), std::wstring::npos) << xml;
+}
+
+// Each element is selected after the edit before it: a removed time text takes any state inside
+// it along, and the state replaced is the next one.
+TEST_F(NotificationBaseTest, RefreshSelectsEachElementAfterTheEditBeforeIt) {
+    TestNotification notification{host};
+    parseFull(notification, {});
+    notification.notificationXml =
+        L"<Notification><timeString><state>inner</state><isPinned/></timeString><id>i</id>"
+        L"<state>outer</state><isPinned>true</isPinned><type>t</type><subtype>s</subtype>"
+        L"</Notification>";
+    std::wstring xml;
+    UiDocumentHeader header;
+    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    EXPECT_EQ(xml,
+              L"<Notification><id>i</id><type>t</type><subtype>s</subtype>"
+              L"<timeString>few seconds ago</timeString><state>NEW</state>"
+              L"<isPinned>false</isPinned></Notification>");
+    ASSERT_TRUE(header.read);
+    EXPECT_EQ(header.id, L"i");
+    EXPECT_EQ(header.type, L"t");
+    EXPECT_EQ(header.subType, L"s");
+}
+
+// The header comes with the document when the refresh's own document gives it; it is what a load
+// of the document handed out reads.
+TEST_F(NotificationBaseTest, HeaderIsWhatTheDocumentHandedOutReads) {
+    TestNotification notification{host};
+    NotificationFields fields;
+    fields.notificationId = L"id&1";
+    parseFull(notification, fields);
+    std::wstring xml;
+    UiDocumentHeader header;
+    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    ASSERT_TRUE(header.read);
+    kelvo::XMLParser loaded;
+    ASSERT_TRUE(loaded.initWithXMLString(xml));
+    std::wstring id;
+    std::wstring type;
+    std::wstring subType;
+    ASSERT_TRUE(loaded.stringValueForXQuery(L"//id", id));
+    ASSERT_TRUE(loaded.stringValueForXQuery(L"//type", type));
+    ASSERT_TRUE(loaded.stringValueForXQuery(L"//subtype", subType));
+    EXPECT_EQ(header.id, id);
+    // Escaped once by the parse, read back as the load reads it.
+    EXPECT_EQ(header.id, L"id&amp;1");
+    EXPECT_EQ(header.type, type);
+    EXPECT_EQ(header.subType, subType);
+
+    // A stored text that does not load gives no header.
+    notification.notificationXml = L"<Notification><id>";
+    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    EXPECT_FALSE(header.read);
+    EXPECT_EQ(xml, L"<Notification><id>");
+}
+
 TEST_F(NotificationBaseTest, PinMarkNeedsTheFeatureAndThePin) {
     struct Case {
         std::uint8_t feature;

@@ -70,7 +70,7 @@ class TestNotification : public NotificationBase {
   public:
     explicit TestNotification(NotificationHost& host) : NotificationBase(host) {}
 
-    bool parseNotification(const std::wstring& document) override {
+    bool parseNotification(const NotificationDocument& document) override {
         return NotificationBase::parseNotification(document) && generateNotificationXML();
     }
 

@@ -32,27 +32,23 @@ class StoreTestKind : public NotificationBase {
     // Reads id, type, sub-type, state ("NEW" when absent), origin, payload, the pin mark and the
     // timestamp, then builds its UI document. False when id, type, sub-type or timestamp is
     // missing, or when the document holds a `refuse` element; what was read before stays.
-    bool parseNotification(const std::wstring& document) override {
+    bool parseNotification(const NotificationDocument& document) override {
         ++parseCount;
         if (beforeParse) {
             beforeParse();
         }
-        kelvo::XMLParser parser;
-        if (!parser.initWithXMLString(document) ||
-            !parser.stringValueForXQuery(L"/notification/notification-id", notificationId) ||
-            !parser.stringValueForXQuery(L"/notification/type", type) ||
-            !parser.stringValueForXQuery(L"/notification/sub-type", subType)) {
+        if (!document.field(L"notification-id", notificationId) || !document.field(L"type", type) ||
+            !document.field(L"sub-type", subType)) {
             return false;
         }
         std::wstring text;
-        state = parser.stringValueForXQuery(L"/notification/state", text) ? text : L"NEW";
-        parser.stringValueForXQuery(L"/notification/origin", origin);
-        parser.stringValueForXQuery(L"/notification/payload", payload);
-        if (parser.stringValueForXQuery(L"/notification/isPinned", text)) {
+        state = document.field(L"state", text) ? text : L"NEW";
+        document.field(L"origin", origin);
+        document.field(L"payload", payload);
+        if (document.field(L"isPinned", text)) {
             isPinned = text == L"true";
         }
-        if (!parser.stringValueForXQuery(L"/notification/timestamp", timestamp) ||
-            parser.nodeExistsXQuery(L"/notification/refuse")) {
+        if (!document.field(L"timestamp", timestamp) || document.field(L"refuse", text)) {
             return false;
         }
         return generateNotificationXML();

@@ -79,6 +79,70 @@ TEST(RequestDocument, FailureIsLoggedByTheParserAlone) {
         << g_lines[0].text;
 }
 
+// The document `writeWith` writes, built instead with the parser: a root `r` holding an element
+// `t` with `text` and an element `n` holding an empty element `e` and `u` with `text`.
+std::wstring builtDocument(const std::wstring& text) {
+    XMLParser document;
+    IXMLDOMElementPtr root;
+    IXMLDOMElementPtr nested;
+    std::wstring xml = L"not built";
+    const std::vector<TextChild> top = {{L"t", text}};
+    const std::vector<TextChild> inner = {{L"e", L""}, {L"u", text}};
+    if (startRequestDocument(document, L"<r/>", top, root) &&
+        document.addTextChildToNodeAndGet(L"n", L"", root, nested) &&
+        appendTextChildren(document, nested, inner)) {
+        document.getXMLString(xml);
+    }
+    return xml;
+}
+
+std::wstring writtenDocument(const std::wstring& text) {
+    TextElementWriter xml;
+    xml.open(L"r");
+    xml.textElement(L"t", text);
+    xml.open(L"n");
+    xml.open(L"e");
+    xml.close();
+    xml.textElement(L"u", text);
+    xml.close();
+    xml.close();
+    return xml.take();
+}
+
+TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
+    std::wstring everyCharacter;
+    for (wchar_t c = 1; c < 0x3000; ++c) {
+        everyCharacter += c;
+    }
+    const std::wstring cases[] = {
+        L"",
+        L"plain text",
+        L"markup & < > \" ' ]]>",
+        L"\t\n\r\r\n line ends",
+        L" ",
+        std::wstring(L"before\0after", 12),
+        std::wstring(1, static_cast<wchar_t>(0xD800)) + L"lone surrogate",
+        std::wstring(1, static_cast<wchar_t>(0x10FFFF)) +
+            std::wstring(1, static_cast<wchar_t>(0x110000)),
+        std::wstring(1, static_cast<wchar_t>(0x1F600)) +
+            std::wstring(1, static_cast<wchar_t>(0xFFFE)),
+        std::wstring(1, static_cast<wchar_t>(-1)),
+        everyCharacter,
+    };
+    for (const std::wstring& text : cases) {
+        SCOPED_TRACE(testing::PrintToString(text.substr(0, 40)));
+        EXPECT_EQ(writtenDocument(text), builtDocument(text));
+    }
+}
+
+TEST(TextElementWriter, NameXmlRefusesGivesNoText) {
+    TextElementWriter xml;
+    xml.open(L"r");
+    xml.textElement(L"not a name", L"v");
+    xml.close();
+    EXPECT_EQ(xml.take(), L"");
+}
+
 TEST(RequestDocument, BooleansAreLowerCaseWords) {
     EXPECT_EQ(boolText(true), L"true");
     EXPECT_EQ(boolText(false), L"false");

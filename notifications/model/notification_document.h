@@ -1,0 +1,73 @@
+// One incoming notification, loaded once. The worker loads each batch and hands every
+// notification in it, as the `notification` element where it lies, to the manager; the manager,
+// the store and the kind all read that same element instead of loading its text again.
+//
+// What the readers see is exactly what they would read from a fresh load of the notification's
+// own XML text: a notification whose element would read otherwise (a carriage return or a text of
+// white space alone, which a load changes) is loaded again from its text, once, when it is handed
+// over.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "utilities/xml/xml_parser.h"
+
+namespace velmora {
+
+class NotificationDocument {
+  public:
+    // Loads `text` as a document of its own: what tests and callers holding only a text use,
+    // hence implicit. A text that does not load gives a document that is not loaded(); one whose
+    // root element is not `notification` loads but has no fields.
+    NotificationDocument(const std::wstring& text);  // NOLINT(google-explicit-constructor)
+    NotificationDocument(const wchar_t* text);       // NOLINT(google-explicit-constructor)
+
+    // The `notification` element `element` of the document `parser` holds (a batch), which must
+    // outlive this object and every copy of its handles.
+    NotificationDocument(kelvo::XMLParser& parser, const kelvo::IXMLDOMElementPtr& element);
+
+    NotificationDocument(NotificationDocument&&) noexcept;
+    NotificationDocument& operator=(NotificationDocument&&) noexcept;
+    ~NotificationDocument();
+
+    // False when the text did not load.
+    bool loaded() const { return loaded_; }
+
+    // `value` = the text of the notification's first child element `name`, as the selection
+    // "/notification/<name>" reads it. False, with `value` untouched, when there is none.
+    bool field(const wchar_t* name, std::wstring& value) const;
+
+    // field() for several names, in one pass over the notification's children.
+    void readFields(std::span<kelvo::XMLParser::ChildText> fields) const;
+
+    // The notification's XML text, for the log lines that carry the document: the text it was
+    // loaded from, or the XML of its element, made on first use.
+    const std::wstring& text() const;
+
+    // The parser that holds the notification and its element (null when there is no
+    // `notification` root), for reads relative to the element. Never query the whole document
+    // by path: it may hold the whole batch.
+    kelvo::XMLParser& parser() const { return *parser_; }
+    const kelvo::IXMLDOMElementPtr& root() const { return root_; }
+
+    // Removes every child element `name` of the notification and appends a new last one holding
+    // `value`; text() then gives the edited XML. False when an edit fails; the text is then still
+    // the one from before.
+    bool replaceField(const wchar_t* name, const std::wstring& value);
+
+  private:
+    // Takes `text` as the notification's own document.
+    void load(const std::wstring& text);
+
+    // Owned when the notification was loaded from a text of its own.
+    std::unique_ptr<kelvo::XMLParser> own_;
+    kelvo::XMLParser* parser_ = nullptr;
+    kelvo::IXMLDOMElementPtr root_;
+    bool loaded_ = false;
+    mutable std::optional<std::wstring> text_;
+};
+
+}  // namespace velmora

@@ -1,0 +1,134 @@
+#include "notifications/model/notification_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
+
+namespace velmora {
+namespace {
+
+const wchar_t* const kFields[] = {L"notification-id", L"type",   L"state",
+                                  L"payload",         L"origin", L"missing"};
+
+// What "/notification/<field>" reads from `text` loaded on its own, for each field; "(none)"
+// when nothing matches.
+std::vector<std::wstring> readFromText(const std::wstring& text) {
+    kelvo::XMLParser own;
+    std::vector<std::wstring> values;
+    const bool loaded = own.initWithXMLString(text);
+    for (const wchar_t* field : kFields) {
+        std::wstring value = L"(none)";
+        if (loaded) {
+            own.stringValueForXQuery(std::wstring(L"/notification/") + field, value);
+        }
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::vector<std::wstring> readFromDocument(const NotificationDocument& document) {
+    std::vector<std::wstring> values;
+    for (const wchar_t* field : kFields) {
+        std::wstring value = L"(none)";
+        document.field(field, value);
+        values.push_back(value);
+    }
+    return values;
+}
+
+// Each notification of a batch reads, where it lies, as its own XML text reads loaded on its own,
+// also where that load changes its texts.
+TEST(NotificationDocument, ReadsAsItsTextLoadedOnItsOwn) {
+    const std::wstring notifications[] = {
+        L"<notification><notification-id>n-1</notification-id><type>T</type><state>NEW</state>"
+        L"<payload>&lt;product/&gt;</payload></notification>",
+        L"<notification><notification-id>cr&#13;id</notification-id><type>T&#13;&#10;U</type>"
+        L"</notification>",
+        L"<notification><notification-id>n-3</notification-id><state>&#32;</state>"
+        L"<origin>&#9;&#32;</origin><payload>a&#13;b</payload></notification>",
+        L"<notification><notification-id>n-4</notification-id><notification-id>second"
+        L"</notification-id><type><i>in</i>ner</type></notification>",
+    };
+    std::wstring batch = L"<notifications>";
+    for (const std::wstring& notification : notifications) {
+        batch += notification;
+    }
+    batch += L"</notifications>";
+    kelvo::XMLParser parser;
+    ASSERT_TRUE(parser.initWithXMLString(batch));
+    std::vector<NotificationDocument> documents;
+    kelvo::forEachSelected(
+        parser, L"/notifications/notification",
+        [&](const kelvo::IXMLDOMElementPtr& element) { documents.emplace_back(parser, element); });
+    ASSERT_EQ(documents.size(), std::size(notifications));
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        SCOPED_TRACE(i);
+        std::wstring xml;
+        parser.getXMLStringOfNode(
+            parser.getNodeAtIndexFromNodeList(
+                parser.getNodeListForXQuery(L"/notifications/notification", nullptr),
+                static_cast<std::int32_t>(i)),
+            xml);
+        EXPECT_TRUE(documents[i].loaded());
+        EXPECT_EQ(documents[i].text(), xml);
+        EXPECT_EQ(readFromDocument(documents[i]), readFromText(xml));
+    }
+    std::wstring id;
+    ASSERT_TRUE(documents[1].field(L"notification-id", id));
+    EXPECT_EQ(id, L"cr\nid");
+}
+
+TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
+    const std::wstring text =
+        L"<notification ><notification-id>n</notification-id><type>T</type></notification>";
+    const NotificationDocument document(text);
+    EXPECT_TRUE(document.loaded());
+    EXPECT_EQ(document.text(), text);
+    EXPECT_EQ(readFromDocument(document), readFromText(text));
+
+    const NotificationDocument broken(L"<notification>");
+    EXPECT_FALSE(broken.loaded());
+    EXPECT_EQ(broken.text(), L"<notification>");
+
+    // Another root loads but has no fields, as "/notification/..." selects nothing in it.
+    const NotificationDocument other(L"<other><type>T</type></other>");
+    EXPECT_TRUE(other.loaded());
+    std::wstring type = L"untouched";
+    EXPECT_FALSE(other.field(L"type", type));
+    EXPECT_EQ(type, L"untouched");
+}
+
+TEST(NotificationDocument, ReplacedFieldIsTheOneLastChild) {
+    kelvo::XMLParser parser;
+    ASSERT_TRUE(parser.initWithXMLString(
+        L"<notifications><notification><notification-id>a</notification-id><type>T</type>"
+        L"<notification-id>b</notification-id></notification><notification><notification-id>"
+        L"other</notification-id></notification></notifications>"));
+    NotificationDocument document(parser, parser.getNodeForXQuery(L"/notifications/notification"));
+    ASSERT_TRUE(document.replaceField(L"notification-id", L"key"));
+    EXPECT_EQ(document.text(),
+              L"<notification><type>T</type><notification-id>key</notification-id></notification>");
+    std::wstring id;
+    ASSERT_TRUE(document.field(L"notification-id", id));
+    EXPECT_EQ(id, L"key");
+    // The other notification of the batch is untouched.
+    std::wstring batch;
+    ASSERT_TRUE(parser.getXMLString(batch));
+    EXPECT_NE(batch.find(L"<notification><notification-id>other</notification-id></notification>"),
+              std::wstring::npos);
+
+    // A value a new load would read otherwise reads as that load reads it.
+    ASSERT_TRUE(document.replaceField(L"notification-id", L"carriage\rreturn"));
+    ASSERT_TRUE(document.field(L"notification-id", id));
+    EXPECT_EQ(id, L"carriage\nreturn");
+    EXPECT_EQ(document.text(),
+              L"<notification><type>T</type><notification-id>carriage\rreturn"
+              L"</notification-id></notification>");
+}
+
+}  // namespace
+}  // namespace velmora

@@ -1,0 +1,179 @@
+// The one-pass reads of XMLParser, each held against the selection it stands for, and the check of
+// what a new load of a node's XML would read.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "utilities/xml/xml_parser.h"
+#include "utilities/xml/xml_reading.h"
+
+namespace kelvo {
+namespace {
+
+using ChildText = XMLParser::ChildText;
+
+TEST(ReadChildTexts, ReadsWhatTheChildSelectionsRead) {
+    XMLParser document;
+    ASSERT_TRUE(document.initWithXMLString(
+        L"<n><!-- skipped --><a>one</a><b/><a>two</a><c>x<i>y</i>z</c><d><![CDATA[<raw>]]></d>"
+        L"<deep><a>not a child</a></deep></n>"));
+    IXMLDOMElementPtr root;
+    ASSERT_TRUE(document.getRootNode(root));
+    const wchar_t* names[] = {L"a", L"b", L"c", L"d", L"missing", L"i"};
+    std::wstring texts[6] = {L"", L"", L"", L"", L"untouched", L"untouched"};
+    std::vector<ChildText> fields;
+    for (int i = 0; i < 6; ++i) {
+        fields.push_back({names[i], &texts[i]});
+    }
+    ASSERT_TRUE(document.readChildTexts(root, fields));
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(names[i])));
+        std::wstring selected = L"untouched";
+        const bool found = document.stringValueForXQuery(std::wstring(L"/n/") + names[i], selected);
+        EXPECT_EQ(fields[i].found, found);
+        EXPECT_EQ(texts[i], selected);
+    }
+    EXPECT_EQ(texts[0], L"one");
+    EXPECT_EQ(texts[2], L"xyz");
+
+    ChildText none{L"a", &texts[0]};
+    EXPECT_FALSE(document.readChildTexts(IXMLDOMElementPtr(), {&none, 1}));
+    XMLParser empty;
+    EXPECT_FALSE(empty.readChildTexts(root, {&none, 1}));
+    EXPECT_FALSE(none.found);
+}
+
+TEST(ReadTextsUnder, ReadsWhatTheDescendantSelectionsRead) {
+    const wchar_t* documents[] = {
+        L"<product><name>n</name><icon id='1'/><version>1</version></product>",
+        L"<root><x><product><name>first</name></product></x><product><name>second</name>"
+        L"<version>2</version></product></root>",
+        L"<root><name>not under a product</name><product><other><name>deeper</name></other>"
+        L"</product><product/></root>",
+        L"<product><product><name>inner</name></product><name>outer</name></product>",
+        L"<root/>",
+    };
+    const wchar_t* names[] = {L"name", L"icon", L"version", L"other"};
+    for (const wchar_t* text : documents) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(text)));
+        XMLParser document;
+        ASSERT_TRUE(document.initWithXMLString(text));
+        std::wstring texts[4] = {L"-", L"-", L"-", L"-"};
+        IXMLDOMElementPtr elements[4];
+        std::vector<ChildText> fields;
+        for (int i = 0; i < 4; ++i) {
+            fields.push_back({names[i], &texts[i], false, &elements[i]});
+        }
+        document.readTextsUnder(L"product", fields);
+        for (int i = 0; i < 4; ++i) {
+            const std::wstring query = std::wstring(L"//product/") + names[i];
+            std::wstring selected = L"-";
+            EXPECT_EQ(fields[i].found, document.stringValueForXQuery(query, selected)) << query;
+            EXPECT_EQ(texts[i], selected) << query;
+            EXPECT_TRUE(elements[i] == document.getNodeForXQuery(query)) << query;
+        }
+    }
+}
+
+TEST(ReadFirstElements, ReadsWhatTheAnywhereSelectionsRead) {
+    XMLParser document;
+    ASSERT_TRUE(document.initWithXMLString(
+        L"<a><b><c>deep</c></b><c>second</c><d>x<e/></d><a>inner root name</a></a>"));
+    // An edited document: a removed element is never found.
+    const IXMLDOMElementPtr removed = document.getNodeForXQuery(L"//b");
+    ASSERT_TRUE(document.deleteNode(removed));
+    const wchar_t* names[] = {L"a", L"b", L"c", L"d", L"e", L"missing"};
+    std::wstring texts[6];
+    IXMLDOMElementPtr elements[6];
+    std::vector<ChildText> fields;
+    for (int i = 0; i < 6; ++i) {
+        fields.push_back({names[i], &texts[i], false, &elements[i]});
+    }
+    document.readFirstElements(fields);
+    for (int i = 0; i < 6; ++i) {
+        const std::wstring query = std::wstring(L"//") + names[i];
+        std::wstring selected;
+        EXPECT_EQ(fields[i].found, document.stringValueForXQuery(query, selected)) << query;
+        EXPECT_EQ(texts[i], selected) << query;
+        EXPECT_TRUE(elements[i] == document.getNodeForXQuery(query)) << query;
+    }
+    EXPECT_TRUE(document.hasChildElements(elements[3]));
+    EXPECT_FALSE(document.hasChildElements(elements[2]));
+    EXPECT_FALSE(document.hasChildElements(IXMLDOMElementPtr()));
+}
+
+// Whether a new load of the root's XML reads the same: the same XML (every name, text and
+// attribute) and the same text of "//a".
+bool readsTheSameAfterALoad(XMLParser& document) {
+    IXMLDOMElementPtr root;
+    std::wstring xml;
+    XMLParser reloaded;
+    IXMLDOMElementPtr reloadedRoot;
+    std::wstring reloadedXml;
+    if (!document.getRootNode(root) || !document.getXMLStringOfNode(root, xml) ||
+        !reloaded.initWithXMLString(xml) || !reloaded.getRootNode(reloadedRoot) ||
+        !reloaded.getXMLStringOfNode(reloadedRoot, reloadedXml)) {
+        return false;
+    }
+    std::wstring text;
+    std::wstring reloadedText;
+    document.stringValueForXQuery(L"//a", text);
+    reloaded.stringValueForXQuery(L"//a", reloadedText);
+    return xml == reloadedXml && text == reloadedText;
+}
+
+// False wherever a new load reads otherwise; also, to be safe, for characters beyond Unicode.
+TEST(ReadsAsItsXml, FalseWhereANewLoadReadsOtherwise) {
+    const struct {
+        const wchar_t* text;
+        bool readsAsItsXml;
+        bool loadReadsOtherwise;
+    } cases[] = {
+        {L"<n><a>plain</a><b/><c x='1'>&amp;&lt;&gt;</c></n>", true, false},
+        {L"<n><a> leading and trailing </a></n>", true, false},
+        {L"<n><a>tab&#9;and&#10;line feed</a></n>", true, false},
+        {L"<n><a x='&#13;&#10;&#9;'>attribute line ends</a></n>", true, false},
+        {L"<n><a>&#1114111;</a></n>", true, false},
+        {L"<n><a>carriage&#13;return</a></n>", false, true},
+        {L"<n><a>&#13;&#10;</a></n>", false, true},
+        {L"<n><a>&#32;</a></n>", false, true},
+        {L"<n><a>x<b/>&#32;&#9;</a></n>", false, true},
+        {L"<n><a>&#1114112;</a></n>", false, false},
+        {L"<n><a x='&#1114112;'/></n>", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        XMLParser document;
+        ASSERT_TRUE(document.initWithXMLString(c.text));
+        IXMLDOMElementPtr root;
+        ASSERT_TRUE(document.getRootNode(root));
+        EXPECT_EQ(document.readsAsItsXml(root), c.readsAsItsXml);
+        EXPECT_EQ(readsTheSameAfterALoad(document), !c.loadReadsOtherwise);
+    }
+    XMLParser document;
+    EXPECT_FALSE(document.readsAsItsXml(IXMLDOMElementPtr()));
+}
+
+TEST(GetChildElementsNamed, GivesTheNamedChildElementsInOrder) {
+    XMLParser document;
+    ASSERT_TRUE(document.initWithXMLString(L"<n><a>1</a><b/>text<a>2</a><c><a>3</a></c></n>"));
+    IXMLDOMElementPtr root;
+    ASSERT_TRUE(document.getRootNode(root));
+    std::int32_t count = -1;
+    const IXMLDOMNodeListPtr list = document.getChildElementsNamed(root, L"a", &count);
+    ASSERT_EQ(count, 2);
+    std::vector<std::wstring> texts;
+    forEachItem(document, list, count, [&](const IXMLDOMElementPtr& element) {
+        std::wstring xml;
+        document.getXMLStringOfNode(element, xml);
+        texts.push_back(xml);
+    });
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"<a>1</a>", L"<a>2</a>"}));
+    EXPECT_FALSE(document.getChildElementsNamed(root, L"missing", &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(document.getChildElementsNamed(root, L"a", nullptr));
+}
+
+}  // namespace
+}  // namespace kelvo
