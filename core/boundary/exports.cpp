@@ -1,7 +1,9 @@
 // The three functions the host resolves by name. No exception may cross into the host, so each
-// one is guarded here: an exception becomes its failure answer (0, or an empty reply).
+// one is guarded here: an exception becomes its failure answer (0, or an empty reply). Each one is
+// a `ModuleCall`: one at a time, with the stops that arrive inside it run once it is done.
 #include "core/boundary/applet_message.h"
 #include "core/boundary/message_reply.h"
+#include "core/boundary/module_call.h"
 #include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
 #include "include/velmora_host.h"
@@ -11,6 +13,7 @@ using velmora::AppletMessage;
 using velmora::HomeAppBLMessageProcessor;
 using velmora::LogLevel;
 using velmora::MessageReply;
+using velmora::ModuleCall;
 using velmora::ProcessMessageManager;
 
 namespace {
@@ -32,6 +35,7 @@ extern "C" VELMORA_EXPORT int initialize(const wchar_t* commandLineXml, const Ho
         return 0;
     }
     try {
+        const ModuleCall call;
         velmora::g_appletLog = host->log;
         appletLogAs(LogLevel::Info, L"", L"Initialize called: %s", commandLineXml);
         return HomeAppBLMessageProcessor::getInstance().initialize(commandLineXml, host);
@@ -46,6 +50,7 @@ extern "C" VELMORA_EXPORT const wchar_t* processMessage(const RawMessage* messag
         return kInvalidArguments;
     }
     try {
+        const ModuleCall call;
         AppletMessage record = AppletMessage::fromRaw(*message);
         MessageReply reply;
         ProcessMessageManager* manager =
@@ -68,6 +73,7 @@ extern "C" VELMORA_EXPORT int finalize(const wchar_t* text) {
         return 0;
     }
     try {
+        const ModuleCall call;
         appletLogAs(LogLevel::Info, L"", L"Finalize called: %s", text);
         return HomeAppBLMessageProcessor::getInstance().finalize(text);
     } catch (...) {

@@ -1,5 +1,7 @@
 #include "core/boundary/kept_host_table.h"
 
+#include "core/worker/worker_gate.h"
+
 namespace velmora {
 
 KeptHostTable KeptHostTable::fromHost(const HostInterface& host) {
@@ -7,7 +9,9 @@ KeptHostTable KeptHostTable::fromHost(const HostInterface& host) {
 }
 
 std::wstring KeptHostTable::sendMessage(AppletMessage& message) const {
-    if (send == nullptr) {
+    // A stopped worker sends nothing more: the host may already have let the module go.
+    const worker_gate::HostCall call;
+    if (send == nullptr || !call.allowed()) {
         return {};
     }
     const RawMessage* raw = message.toRaw();

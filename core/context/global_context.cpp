@@ -1,13 +1,18 @@
 #include "core/context/global_context.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <thread>
 
+#include "core/boundary/module_call.h"
 #include "core/clients/notification_setting_keys.h"
 #include "core/logging/applet_log.h"
 #include "core/messaging/home_app_bl_message_processor.h"
 #include "core/navigation/web_addresses.h"
+#include "core/worker/worker_gate.h"
 #include "platform/file_system.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/logging/download_logger.h"
@@ -18,6 +23,8 @@ namespace {
 constexpr const wchar_t* kMessageQueueLockId =
     L"TQDX.VELMORA.BL.GlobalContext.MessageQueue.LOCK.ID";
 constexpr auto kWorkerStopWait = std::chrono::milliseconds(5000);
+
+std::atomic<GlobalContext*> g_existingInstance{nullptr};
 
 // Defaults of two addresses that the feature flags overwrite and nothing reads.
 constexpr const wchar_t* kDefaultPortalServerUrl = L"https://quendel.tolvane.com";
@@ -42,6 +49,10 @@ GlobalContext* GlobalContext::getInstance() {
     // Constructed after the processor, so destroyed before it at unload.
     static GlobalContext instance(HomeAppBLMessageProcessor::getInstance());
     return &instance;
+}
+
+GlobalContext* GlobalContext::existingInstance() {
+    return g_existingInstance.load();
 }
 
 GlobalContext::GlobalContext(HomeAppBLMessageProcessor& processor)
@@ -76,10 +87,18 @@ GlobalContext::GlobalContext(HomeAppBLMessageProcessor& processor)
 
     wakeUpEvent.reset(kelvo::CreateEvnt());
     quickStart.getPreferences()->loadLocalConfig();
+    g_existingInstance = this;
 }
 
 GlobalContext::~GlobalContext() {
+    g_existingInstance = nullptr;
     stopAndReset();
+    finishPendingStop(false);
+    if (workerThread.joinable()) {
+        // A worker still inside a host call at process exit: never joined, never killed.
+        keepModuleMappedWhileWorkerRuns();
+        workerThread.detach();
+    }
     containerClient.reset();
     commandCenterClient.reset();
     trayClient.reset();
@@ -96,19 +115,60 @@ void GlobalContext::initNotificationSettingKeys() {
 }
 
 bool GlobalContext::stopAndReset() {
+    const bool onWorker = worker_gate::onWorkerThread();
+    if (onWorker) {
+        // Logged before the worker's gate closes, from inside the call the worker is in.
+        appletLog(LogLevel::Warn,
+                  L"Stop requested on the worker thread; its notifications are cleared once it "
+                  L"ends");
+    }
+    worker_gate::closeForRunningWorker();
     alive = 0;
     kelvo::SetEvnt(wakeUpEvent.get());
-    if (workerThread.joinable()) {
-        waitForWorker();
-        workerThread.join();
+    if (!onWorker) {
+        std::thread finished;
+        {
+            std::scoped_lock lock(workerStateMutex);
+            finished = std::move(endedWorker);
+        }
+        if (finished.joinable()) {
+            finished.join();
+        }
     }
+    bool ended = !onWorker;
+    if (!onWorker && workerThread.joinable()) {
+        ended = waitForWorker(kWorkerStopWait);
+        if (ended) {
+            {
+                // Taken before the join: an ended worker leaves its last step on seeing this.
+                std::scoped_lock lock(workerStateMutex);
+                stopPending = false;
+                startPending = false;
+            }
+            workerThread.join();
+        } else {
+            appletLog(LogLevel::Warn, L"Worker thread still running after 5000 ms; its "
+                                      L"notifications are cleared once it ends");
+        }
+    }
+    // Lock-guarded and referenced by nothing the worker keeps: reset now even when it still runs,
+    // so that nothing the next session receives is cleared later.
     resetTrayState();
     messageQueue.clear();
     if (jobsManager) {
         jobsManager->stopAll();
         jobsManager.reset();
     }
-    notificationsManager.clear(true);
+    if (ended) {
+        // The worker may hold raw pointers into the stores: only once it has ended.
+        notificationsManager.clear(true);
+    }
+    {
+        std::scoped_lock lock(workerStateMutex);
+        stopPending = !ended;
+        // A start held for an earlier stop belongs to the session this stop ends.
+        startPending = false;
+    }
     quickStart.reset();
     if (kelvo::g_downloadHandle != nullptr) {
         kelvo::shutdownDownloadLogging(&kelvo::g_downloadHandle);
@@ -123,14 +183,115 @@ bool GlobalContext::stopAndReset() {
     return true;
 }
 
-void GlobalContext::waitForWorker() {
+bool GlobalContext::waitForWorker(std::chrono::milliseconds limit) {
     std::unique_lock lock(workerStateMutex);
-    if (workerEnded.wait_for(lock, kWorkerStopWait, [this] { return !workerRunning; })) {
+    return workerEnded.wait_for(lock, limit, [this] { return !workerRunning; });
+}
+
+void GlobalContext::finishPendingStop() {
+    finishPendingStop(true);
+}
+
+void GlobalContext::finishPendingStop(bool mayWait) {
+    if (worker_gate::onWorkerThread()) {
         return;
     }
-    appletLog(LogLevel::Warn,
-              L"Worker thread still running after 5000 ms; waiting for it to end before reset");
-    workerEnded.wait(lock, [this] { return !workerRunning; });
+    bool clearNotifications = false;
+    bool start = false;
+    std::thread ended;
+    {
+        std::unique_lock lock(workerStateMutex);
+        ended = std::move(endedWorker);
+        if (stopPending || startPending) {
+            // Outside a host call a stopped worker makes no further one and ends within one
+            // notification's work; inside one, the host may need this thread to let it go.
+            if (workerRunning && mayWait && !worker_gate::workerInHostCall()) {
+                workerEnded.wait_for(lock, kWorkerStopWait, [this] { return !workerRunning; });
+            }
+            if (!workerRunning) {
+                clearNotifications = stopPending;
+                start = startPending;
+                stopPending = false;
+                startPending = false;
+                if (!ended.joinable()) {
+                    ended = std::move(workerThread);
+                }
+            }
+        }
+    }
+    // Bounded: a worker marked ended only returns, or leaves its last step on seeing the flags
+    // taken.
+    if (ended.joinable()) {
+        ended.join();
+    }
+    if (clearNotifications) {
+        notificationsManager.clear(true);
+    }
+    if (start) {
+        startWorkerThread();
+    }
+}
+
+void GlobalContext::finishStopOnEndingWorker() {
+    constexpr auto kRetryPause = std::chrono::milliseconds(1);
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerStopWait;
+    for (;;) {
+        {
+            std::scoped_lock lock(workerStateMutex);
+            if (!stopPending) {
+                return;
+            }
+        }
+        if (ModuleCall::tryLockWhileNoCallRuns()) {
+            break;
+        }
+        // A module call runs: the host thread finishes the stop at its end or at the next call.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    bool clearNotifications = false;
+    bool start = false;
+    {
+        std::scoped_lock lock(workerStateMutex);
+        clearNotifications = stopPending;
+        start = startPending;
+        stopPending = false;
+        startPending = false;
+        if (clearNotifications) {
+            endedWorker = std::move(workerThread);
+        }
+    }
+    try {
+        // No module call runs, so nothing holds the notifications; the gate stays closed, so
+        // nothing of this goes to the host.
+        if (clearNotifications) {
+            notificationsManager.clear(true);
+        }
+        if (start) {
+            startWorkerThread();
+        }
+    } catch (...) {
+        // Out of memory: the next session starts without its worker rather than ending the host.
+    }
+    ModuleCall::unlock();
+}
+
+void GlobalContext::keepModuleMappedWhileWorkerRuns() {
+    {
+        std::scoped_lock lock(workerStateMutex);
+        if (!workerRunning || modulePinned) {
+            return;
+        }
+        modulePinned = true;
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&GlobalContext::WorkerThreadProc), &info) != 0 &&
+        info.dli_fname != nullptr) {
+        // The handle is never closed: it is what keeps the code mapped under the thread.
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
 }
 
 std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
@@ -217,7 +378,7 @@ const std::wstring& GlobalContext::localizedText(TrayText text) const {
 }
 
 kelvo::HostLogCallback GlobalContext::logCallback() const {
-    return g_appletLog;
+    return appletLogCallback();
 }
 
 bool GlobalContext::pinnedNotificationsEnabled() const {

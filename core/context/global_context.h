@@ -8,9 +8,18 @@
 // Threads: the host thread constructs it, runs every handler and the stop routine; the worker
 // reads `alive`, the flags and the texts, and shares the tray state through the tray-state
 // operations, which alone take `trayStateLock`.
+//
+// Stopping: a stop never waits more than 5000 ms for the worker and never waits for itself. A
+// worker that has not ended by then (a host that runs the worker's calls on its own thread keeps
+// it inside a send) is never killed and nothing it may still use is destroyed under it: the stop
+// resets at once only what is lock-guarded and holds no reference the worker keeps (queue, counts
+// and held tray records, quick start, jobs, download folder) and leaves the notifications to
+// `finishPendingStop`, which the host thread runs at the start of each module call. A start of
+// loading meanwhile is held until then, so no two workers ever run.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -48,12 +57,26 @@ class GlobalContext final : public NotificationHost {
     GlobalContext(const GlobalContext&) = delete;
     GlobalContext& operator=(const GlobalContext&) = delete;
 
+    // The object when it has been constructed and not destroyed yet, else null; never constructs.
+    static GlobalContext* existingInstance();
+
     bool isRunning() const { return alive.load() != 0; }
 
     // Stops the worker and the jobs manager and empties all per-user state. What survives: texts,
     // analytics, flags, allow-list, server addresses, clients, settings, the wake-up event.
-    // Always true.
+    // Returns within the 5000 ms limit plus one notification's work; what a worker still running
+    // may use is cleared later by `finishPendingStop`. Always true.
     bool stopAndReset();
+
+    // Host thread: once the worker of an earlier stop has ended, joins it, empties the
+    // notifications that stop left and starts the worker a start of loading asked for meanwhile.
+    // Waits for that end (up to 5000 ms) only when the worker is outside any host call, that is
+    // on its last steps. Does nothing on the worker thread or when no stop is left unfinished.
+    void finishPendingStop();
+
+    // When the worker still runs (stuck in a host call past a stop), keeps this module mapped for
+    // good, so that the host's unload cannot take the code from under the thread.
+    void keepModuleMappedWhileWorkerRuns();
 
     // Sends one OS tray notification with the applet as the click's receiver; returns the reply.
     std::wstring showTrayNotification(TrayNotificationData& data);
@@ -61,8 +84,9 @@ class GlobalContext final : public NotificationHost {
     // Sends one "tqdx.notifications" message to the host's notification engine.
     void sendToNotificationEngine(const std::wstring& payload) override;
 
-    // Starts the worker unless one runs (then true at once). False, logged, when the thread cannot
-    // be created.
+    // Starts the worker unless one runs (then true at once). While the worker of an earlier stop
+    // still runs, the start is held (true) and made by `finishPendingStop` once that one ended.
+    // False, logged, when the thread cannot be created.
     bool startWorkerThread();
     // The worker's loop: one queued batch per cycle, in timestamp-text order, into the
     // notifications manager and out as tray notifications. Returns 0 once `alive` is cleared.
@@ -177,9 +201,13 @@ class GlobalContext final : public NotificationHost {
   private:
     explicit GlobalContext(HomeAppBLMessageProcessor& processor);
 
-    // Waits for the worker to end: up to 5000 ms, then, since a worker is never killed or cleared
-    // under it, for as long as it takes (logged).
-    void waitForWorker();
+    // Waits up to `limit` for the worker to end; true when it has ended.
+    bool waitForWorker(std::chrono::milliseconds limit);
+    void finishPendingStop(bool mayWait);
+    // The stopped worker's last step, once it has ended its work: when no module call runs, it
+    // finishes its stop itself (with no host call), so that a held start does not wait for the
+    // host's next call.
+    void finishStopOnEndingWorker();
 
     void markWorkerEnded();
 
@@ -192,13 +220,21 @@ class GlobalContext final : public NotificationHost {
     std::int32_t newAppsCount = 0;
     std::map<std::wstring, TrayNotificationRecord> trayGroups;
 
-    // The worker thread; joinable while one exists. Host thread only.
+    // The worker thread; joinable while one exists. Moved under workerStateMutex.
     std::thread workerThread;
+    // A worker that finished its own stop; joined by the host thread's next stop or call.
+    std::thread endedWorker;
     // Lets the stop routine wait for the worker's end with a time limit.
     std::mutex workerStateMutex;
     std::condition_variable workerEnded;
     // Guarded by workerStateMutex.
     bool workerRunning = false;
+    // A stop returned before the worker ended: the notifications are still to be emptied.
+    bool stopPending = false;
+    // A start of loading came while that worker still ran.
+    bool startPending = false;
+    // The module has been kept mapped for a worker that outlived the stop.
+    bool modulePinned = false;
 };
 
 }  // namespace velmora

@@ -11,10 +11,13 @@ using kelvo::LogLevel;
 // the host thread before the worker thread exists, read without a lock afterwards.
 extern kelvo::HostLogCallback g_appletLog;
 
+// `g_appletLog`, or null on a worker thread that a stop has ended: it logs nothing more.
+kelvo::HostLogCallback appletLogCallback();
+
 // Logs with an explicit component tag.
 template <kelvo::LogArgument... Args>
 void appletLogAs(LogLevel level, const wchar_t* component, const wchar_t* format, Args... args) {
-    writeAppletLogLine(g_appletLog, level, component, format, args...);
+    writeAppletLogLine(appletLogCallback(), level, component, format, args...);
 }
 
 // Logs with the applet's usual component tag, "Velmora_BL".

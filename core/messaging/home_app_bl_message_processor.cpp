@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "core/boundary/module_call.h"
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "notifications/host/container_requests.h"
@@ -131,9 +132,13 @@ int HomeAppBLMessageProcessor::initialize(const wchar_t* commandLineXml,
 int HomeAppBLMessageProcessor::finalize(const wchar_t* /*text*/) {
     std::wstring reply;
     sendToCore(reply, L"UnloadApplet", L"<applet appletID=\"Velmora_UI\" appletVersion=\"1.0\"/>");
-    GlobalContext* context = GlobalContext::getInstance();
-    kelvo::SetEvnt(context->wakeUpEvent.get());
-    context->stopAndReset();
+    ModuleCall::runOrDefer([] {
+        GlobalContext* context = GlobalContext::getInstance();
+        kelvo::SetEvnt(context->wakeUpEvent.get());
+        context->stopAndReset();
+        // The host may unload the module next while the worker is still inside its call.
+        context->keepModuleMappedWhileWorkerRuns();
+    });
     return 1;
 }
 
@@ -147,10 +152,12 @@ MessageReply& HomeAppBLMessageProcessor::onSignInComplete(MessageReply& reply,
                                                           const std::wstring& /*payload*/) {
     appletLog(LogLevel::Debug, L"Received signin complete event for Velmora...");
     GlobalContext::getInstance()->signedIn = 1;
-    loadStarted = 0;
-    resetForNewUser();
-    registerMessageTypes();
-    startLoadOperations();
+    ModuleCall::runOrDefer([this] {
+        loadStarted = 0;
+        resetForNewUser();
+        registerMessageTypes();
+        startLoadOperations();
+    });
     reply.status = kStatusSuccess;
     return reply;
 }
@@ -228,9 +235,11 @@ MessageReply& HomeAppBLMessageProcessor::onDocumentReady(MessageReply& reply,
 MessageReply& HomeAppBLMessageProcessor::onShuttingDown(MessageReply& reply,
                                                         const std::wstring& /*payload*/) {
     appletLog(LogLevel::Debug, L"ShuttingDown message received");
-    GlobalContext* context = GlobalContext::getInstance();
-    kelvo::SetEvnt(context->wakeUpEvent.get());
-    context->stopAndReset();
+    ModuleCall::runOrDefer([] {
+        GlobalContext* context = GlobalContext::getInstance();
+        kelvo::SetEvnt(context->wakeUpEvent.get());
+        context->stopAndReset();
+    });
     reply.status = kStatusSuccess;
     return reply;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/logging/applet_log.h"
+#include "core/worker/worker_gate.h"
 #include "utilities/logging/log_routing.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -48,6 +49,7 @@ int ProcessMessageManager::initialize(const wchar_t* commandLineXml, const HostI
         hostTable = KeptHostTable::fromHost(*host);
         kelvo::g_logCallback = host->log;
         kelvo::g_defaultLogger = nullptr;
+        kelvo::g_mayCallHostLog = &worker_gate::mayCallHost;
     }
     kelvo::XMLParser arguments;
     if (commandLineXml == nullptr || !arguments.initWithXMLString(commandLineXml)) {

@@ -9,6 +9,7 @@
 
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
+#include "core/worker/worker_gate.h"
 #include "notifications/model/notification_base.h"
 #include "notifications/model/notification_document.h"
 #include "notifications/model/notification_kinds.h"
@@ -58,6 +59,20 @@ void logDroppedBatch(const char* cause) noexcept {
 }  // namespace
 
 bool GlobalContext::startWorkerThread() {
+    bool held = false;
+    {
+        std::scoped_lock lock(workerStateMutex);
+        held = stopPending;
+    }
+    if (held) {
+        // Starts nothing itself: the held start runs inside once the old worker has ended.
+        finishPendingStop(false);
+        std::scoped_lock lock(workerStateMutex);
+        if (stopPending) {
+            startPending = true;
+            return true;
+        }
+    }
     if (workerThread.joinable()) {
         return true;
     }
@@ -67,7 +82,12 @@ bool GlobalContext::startWorkerThread() {
         workerRunning = true;
     }
     try {
-        workerThread = std::thread(&GlobalContext::WorkerThreadProc, this);
+        // Captured now: a stop that comes before the thread runs still ends it.
+        const std::uint64_t generation = worker_gate::currentGeneration();
+        workerThread = std::thread([this, generation] {
+            worker_gate::enterWorker(generation);
+            WorkerThreadProc(this);
+        });
     } catch (const std::exception&) {
         appletLog(LogLevel::Error, L"Failed to start the worker Thread");
         markWorkerEnded();
@@ -85,12 +105,18 @@ void GlobalContext::markWorkerEnded() {
 }
 
 int GlobalContext::WorkerThreadProc(GlobalContext* context) {
-    while (context->isRunning()) {
+    const auto mayGoOn = [context] {
+        return context->isRunning() && worker_gate::workerMayContinue();
+    };
+    while (mayGoOn()) {
         try {
             std::wstring batch;
             if (context->messageQueue.pop(batch) && !context->processBatch(batch)) {
                 // A batch without notifications: the next cycle starts at once, without a flush.
                 continue;
+            }
+            if (!mayGoOn()) {
+                break;
             }
             context->flushTrayGroups();
         } catch (const std::exception& error) {
@@ -109,6 +135,7 @@ int GlobalContext::WorkerThreadProc(GlobalContext* context) {
         }
     }
     context->markWorkerEnded();
+    context->finishStopOnEndingWorker();
     return 0;
 }
 
@@ -127,6 +154,9 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     // order ("1000" before "999"); equal texts keep their batch order.
     std::multimap<std::wstring, NotificationDocument> ordering;
     for (std::int32_t i = 0; i < count; ++i) {
+        if (!worker_gate::workerMayContinue()) {
+            return true;
+        }
         const IXMLDOMElementPtr element = document.getNodeAtIndexFromNodeList(nodes, i);
         if (!element) {
             continue;
@@ -139,10 +169,17 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     }
 
     for (auto& [timestamp, notificationDocument] : ordering) {
+        // A stop clears whatever the rest of the batch would file; the worker ends here.
+        if (!worker_gate::workerMayContinue()) {
+            return true;
+        }
         std::wstring id;
         if (!notificationsManager.parseNotification(notificationDocument,
                                                     NotificationsManager::kParseFromWorker, id)) {
             continue;
+        }
+        if (!worker_gate::workerMayContinue()) {
+            return true;
         }
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
                   notificationDocument.text().c_str());

@@ -6,6 +6,7 @@ namespace kelvo {
 
 HostLogCallback g_logCallback = nullptr;
 Logger* g_defaultLogger = nullptr;
+bool (*g_mayCallHostLog)() = nullptr;
 DownloadHandleRecord* g_downloadHandle = nullptr;
 
 }  // namespace kelvo

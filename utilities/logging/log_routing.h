@@ -13,6 +13,9 @@ namespace kelvo {
 
 extern HostLogCallback g_logCallback;
 extern Logger* g_defaultLogger;
+// Asked before each line that would go to the host's callback; false drops the line. Set by the
+// module that owns the threads (null: every line goes), once, before any other thread exists.
+extern bool (*g_mayCallHostLog)();
 
 inline constexpr const wchar_t* kUtilitiesModuleTag = L"KelvoUtils";
 
@@ -24,7 +27,9 @@ void kelvoLog(Logger* explicitLogger, LogLevel level, const wchar_t* classTag,
     if (explicitLogger != nullptr) {
         explicitLogger->logW(value, L"", classTag, format, args...);
     } else if (HostLogCallback callback = g_logCallback) {
-        callback(value, kUtilitiesModuleTag, classTag, L"", L"", format, args...);
+        if (g_mayCallHostLog == nullptr || g_mayCallHostLog()) {
+            callback(value, kUtilitiesModuleTag, classTag, L"", L"", format, args...);
+        }
     } else if (Logger* fallback = g_defaultLogger) {
         fallback->logW(value, L"", classTag, format, args...);
     }

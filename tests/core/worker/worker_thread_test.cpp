@@ -10,6 +10,7 @@
 #include <new>
 #include <thread>
 
+#include "core/boundary/module_call.h"
 #include "core/context/global_context.h"
 #include "tests/core/context/context_notification_fixture.h"
 #include "tests/notifications/stores/store_test_kind.h"
@@ -198,7 +199,7 @@ TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
               1);
 }
 
-TEST_F(WorkerCycleTest, StopWaitsPastItsLimitForAWorkerStuckInTheHost) {
+TEST_F(WorkerCycleTest, StopReturnsAfterItsLimitAndClearsTheStuckWorkersStateOnceItEnds) {
     // The host holds the worker's first tray notification until the test lets it go.
     std::mutex gate;
     std::condition_variable opened;
@@ -212,37 +213,67 @@ TEST_F(WorkerCycleTest, StopWaitsPastItsLimitForAWorkerStuckInTheHost) {
                          opened.wait(lock, [&] { return released; });
                          return std::optional<std::wstring>(L"Success");
                      });
-    ASSERT_TRUE(context->startWorkerThread());
-    context->messageQueue.push(batch({installed(L"stuck", L"1")}));
+    // Each step as one module call of the host thread, as the exports make them.
+    {
+        const ModuleCall call;
+        ASSERT_TRUE(context->startWorkerThread());
+    }
+    context->messageQueue.push(batch({installed(L"stuck", L"1"), installed(L"behind", L"2")}));
     {
         std::unique_lock lock(gate);
         ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
     }
-    context->messageQueue.push(batch({installed(L"waiting", L"2")}));
+    context->messageQueue.push(batch({installed(L"waiting", L"3")}));
 
-    std::thread stopper([this] { EXPECT_TRUE(context->stopAndReset()); });
-    const auto warned = [this] {
-        const auto lines = host.logLines();
-        return std::any_of(lines.begin(), lines.end(), [](const host::LogLine& line) {
-            return line.text.starts_with(L"Worker thread still running after 5000 ms");
-        });
-    };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!warned() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    {
+        const ModuleCall call;
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_TRUE(context->stopAndReset());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(6));
     }
-    EXPECT_TRUE(warned());
-    // Past the limit, nothing the worker may still touch has been cleared.
-    EXPECT_EQ(context->messageQueue.size(), 1u);
+    const auto lines = host.logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const host::LogLine& line) {
+                                return line.text ==
+                                       L"Worker thread still running after 5000 ms; its "
+                                       L"notifications are cleared once it ends";
+                            }),
+              1);
+    // The queue is the worker's only through its lock: emptied at once.
+    EXPECT_EQ(context->messageQueue.size(), 0u);
+    // The notification the worker holds is not cleared under it.
+    EXPECT_NE(context->notificationsManager.getNotification(L"stuck"), nullptr);
+    {
+        // A start meanwhile is held until the old worker has ended.
+        const ModuleCall call;
+        EXPECT_TRUE(context->startWorkerThread());
+        context->messageQueue.push(batch({installed(L"next", L"4")}));
+    }
     {
         std::scoped_lock lock(gate);
         released = true;
     }
     opened.notify_all();
-    stopper.join();
-    // The worker ended after its cycle: the batch behind the stuck one was never shown.
-    EXPECT_EQ(context->messageQueue.size(), 0u);
-    EXPECT_EQ(trays().size(), 1u);
+    // The new session's notification arrives without another call of the host.
+    EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
+        return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
+            return message.name == L"ShowTrayNotification" &&
+                   field(message.payload, L"//notificationID") == L"next";
+        });
+    }));
+    const ModuleCall call;
+    // The stopped worker made no further host call: the notification behind the stuck one was
+    // never filed, shown or logged; the old notifications are gone.
+    const auto sent = trays();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(field(sent[0].payload, L"//notificationID"), L"stuck");
+    EXPECT_EQ(context->notificationsManager.getNotification(L"stuck"), nullptr);
+    EXPECT_EQ(context->notificationsManager.getNotification(L"behind"), nullptr);
+    EXPECT_NE(context->notificationsManager.getNotification(L"next"), nullptr);
+    for (const host::LogLine& line : host.logLines()) {
+        EXPECT_EQ(line.text.find(L"behind"), std::wstring::npos) << line.text;
+    }
+    EXPECT_TRUE(context->stopAndReset());
 }
 
 }  // namespace

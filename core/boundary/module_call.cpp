@@ -1,0 +1,67 @@
+#include "core/boundary/module_call.h"
+
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "core/context/global_context.h"
+
+namespace velmora {
+namespace {
+
+std::recursive_mutex g_exportsLock;
+// Guarded by g_exportsLock.
+int g_depth = 0;
+std::vector<std::function<void()>> g_deferredStops;
+
+}  // namespace
+
+ModuleCall::ModuleCall() {
+    g_exportsLock.lock();
+    ++g_depth;
+    if (g_depth == 1) {
+        if (GlobalContext* context = GlobalContext::existingInstance()) {
+            try {
+                context->finishPendingStop();
+            } catch (...) {
+                // Tried again at the next call.
+            }
+        }
+    }
+}
+
+ModuleCall::~ModuleCall() {
+    if (g_depth == 1) {
+        // Each stop may defer more (its sends may be answered with another stop).
+        while (!g_deferredStops.empty()) {
+            std::function<void()> stop = std::move(g_deferredStops.front());
+            g_deferredStops.erase(g_deferredStops.begin());
+            try {
+                stop();
+            } catch (...) {
+                // No exception leaves a module call; the next stop still runs.
+            }
+        }
+    }
+    --g_depth;
+    g_exportsLock.unlock();
+}
+
+void ModuleCall::runOrDefer(std::function<void()> stop) {
+    std::scoped_lock lock(g_exportsLock);
+    if (g_depth <= 1) {
+        stop();
+        return;
+    }
+    g_deferredStops.push_back(std::move(stop));
+}
+
+bool ModuleCall::tryLockWhileNoCallRuns() {
+    return g_exportsLock.try_lock();
+}
+
+void ModuleCall::unlock() {
+    g_exportsLock.unlock();
+}
+
+}  // namespace velmora

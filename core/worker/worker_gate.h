@@ -1,0 +1,46 @@
+// Which host calls the worker thread may still make, and whether it may go on at all.
+//
+// Every worker runs under the stop generation that was current when it was started; every stop
+// moves the generation on. From then on that worker makes no host call (no send, no log line)
+// after the one it is in, and ends at its next check, even when a new session has started in the
+// meantime. Calls from any other thread pass unchecked.
+#pragma once
+
+#include <cstdint>
+
+namespace velmora::worker_gate {
+
+// The generation a worker started now runs under.
+std::uint64_t currentGeneration();
+// Moves the generation on, so that the running worker stops; under the same lock as the start of
+// a host call, so no host call of that worker begins afterwards.
+void closeForRunningWorker();
+
+// Marks the calling thread as the worker of `generation`. Called first thing on the worker thread.
+void enterWorker(std::uint64_t generation);
+bool onWorkerThread();
+
+// False only on a worker thread whose generation has passed.
+bool workerMayContinue();
+// The same test, as a plain function for the log routing of the utilities.
+bool mayCallHost();
+
+// Whether the worker is inside a send to the host right now.
+bool workerInHostCall();
+
+// One host call: allowed unless made by a stopped worker; counted while a worker makes it.
+class HostCall {
+  public:
+    HostCall();
+    ~HostCall();
+    HostCall(const HostCall&) = delete;
+    HostCall& operator=(const HostCall&) = delete;
+
+    bool allowed() const { return allowed_; }
+
+  private:
+    bool allowed_ = true;
+    bool counted_ = false;
+};
+
+}  // namespace velmora::worker_gate
