@@ -19,8 +19,9 @@ struct KeptHostTable {
     static KeptHostTable fromHost(const HostInterface& host);
 
     // Sends `message` as a version-3 raw record and returns a copy of the reply; "" when there is
-    // no send function, the host answers null or the caller is a worker that a stop has ended. The host's release function, when it leaves one,
-    // runs exactly once, after the copy. No lock: the host accepts calls from both threads.
+    // no send function, the host answers null or the caller is a worker that a stop has ended. The
+    // host's release function, when it leaves one, runs exactly once, after the copy. No lock: the
+    // host accepts calls from both threads.
     std::wstring sendMessage(AppletMessage& message) const;
 };
 

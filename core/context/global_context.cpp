@@ -147,8 +147,9 @@ bool GlobalContext::stopAndReset() {
             }
             workerThread.join();
         } else {
-            appletLog(LogLevel::Warn, L"Worker thread still running after 5000 ms; its "
-                                      L"notifications are cleared once it ends");
+            appletLog(LogLevel::Warn,
+                      L"Worker thread still running after 5000 ms; its "
+                      L"notifications are cleared once it ends");
         }
     }
     // Lock-guarded and referenced by nothing the worker keeps: reset now even when it still runs,
@@ -198,10 +199,11 @@ void GlobalContext::finishPendingStop(bool mayWait) {
     }
     bool clearNotifications = false;
     bool start = false;
+    std::thread finishedEarlier;
     std::thread ended;
     {
         std::unique_lock lock(workerStateMutex);
-        ended = std::move(endedWorker);
+        finishedEarlier = std::move(endedWorker);
         if (stopPending || startPending) {
             // Outside a host call a stopped worker makes no further one and ends within one
             // notification's work; inside one, the host may need this thread to let it go.
@@ -213,16 +215,16 @@ void GlobalContext::finishPendingStop(bool mayWait) {
                 start = startPending;
                 stopPending = false;
                 startPending = false;
-                if (!ended.joinable()) {
-                    ended = std::move(workerThread);
-                }
+                ended = std::move(workerThread);
             }
         }
     }
     // Bounded: a worker marked ended only returns, or leaves its last step on seeing the flags
     // taken.
-    if (ended.joinable()) {
-        ended.join();
+    for (std::thread* thread : {&finishedEarlier, &ended}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
     }
     if (clearNotifications) {
         notificationsManager.clear(true);
@@ -253,8 +255,11 @@ void GlobalContext::finishStopOnEndingWorker() {
     }
     bool clearNotifications = false;
     bool start = false;
+    std::thread finishedEarlier;
     {
         std::scoped_lock lock(workerStateMutex);
+        // A worker that finished the stop before this one's: it only has to return.
+        finishedEarlier = std::move(endedWorker);
         clearNotifications = stopPending;
         start = startPending;
         stopPending = false;
@@ -262,6 +267,9 @@ void GlobalContext::finishStopOnEndingWorker() {
         if (clearNotifications) {
             endedWorker = std::move(workerThread);
         }
+    }
+    if (finishedEarlier.joinable()) {
+        finishedEarlier.join();
     }
     try {
         // No module call runs, so nothing holds the notifications; the gate stays closed, so
@@ -281,7 +289,8 @@ void GlobalContext::finishStopOnEndingWorker() {
 void GlobalContext::keepModuleMappedWhileWorkerRuns() {
     {
         std::scoped_lock lock(workerStateMutex);
-        if (!workerRunning || modulePinned) {
+        // Not joined yet: even a worker marked ended may still be on its last instructions.
+        if ((!workerThread.joinable() && !endedWorker.joinable()) || modulePinned) {
             return;
         }
         modulePinned = true;

@@ -74,8 +74,8 @@ class GlobalContext final : public NotificationHost {
     // on its last steps. Does nothing on the worker thread or when no stop is left unfinished.
     void finishPendingStop();
 
-    // When the worker still runs (stuck in a host call past a stop), keeps this module mapped for
-    // good, so that the host's unload cannot take the code from under the thread.
+    // While a worker thread has not been joined (one stuck in a host call past a stop), keeps this
+    // module mapped for good, so that the host's unload cannot take the code from under it.
     void keepModuleMappedWhileWorkerRuns();
 
     // Sends one OS tray notification with the applet as the click's receiver; returns the reply.
@@ -208,6 +208,8 @@ class GlobalContext final : public NotificationHost {
     // finishes its stop itself (with no host call), so that a held start does not wait for the
     // host's next call.
     void finishStopOnEndingWorker();
+    // On the worker: false once a stop has begun, even after `alive` is set again at its end.
+    bool workerMayGoOn() const;
 
     void markWorkerEnded();
 

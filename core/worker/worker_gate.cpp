@@ -5,11 +5,9 @@
 namespace velmora::worker_gate {
 namespace {
 
-// Guards the generation and the count of the worker's host calls together.
-std::mutex& gateLock() {
-    static std::mutex lock;
-    return lock;
-}
+// Guards the generation and the count of the worker's host calls together. Constant-initialized,
+// so it outlives the global context, whose destruction still stops the worker.
+std::mutex g_gateLock;
 std::uint64_t g_generation = 1;
 int g_workerHostCalls = 0;
 
@@ -19,12 +17,12 @@ thread_local std::uint64_t t_workerGeneration = 0;
 }  // namespace
 
 std::uint64_t currentGeneration() {
-    std::scoped_lock lock(gateLock());
+    std::scoped_lock lock(g_gateLock);
     return g_generation;
 }
 
 void closeForRunningWorker() {
-    std::scoped_lock lock(gateLock());
+    std::scoped_lock lock(g_gateLock);
     ++g_generation;
 }
 
@@ -40,7 +38,7 @@ bool workerMayContinue() {
     if (t_workerGeneration == 0) {
         return true;
     }
-    std::scoped_lock lock(gateLock());
+    std::scoped_lock lock(g_gateLock);
     return t_workerGeneration == g_generation;
 }
 
@@ -49,7 +47,7 @@ bool mayCallHost() {
 }
 
 bool workerInHostCall() {
-    std::scoped_lock lock(gateLock());
+    std::scoped_lock lock(g_gateLock);
     return g_workerHostCalls != 0;
 }
 
@@ -57,7 +55,7 @@ HostCall::HostCall() {
     if (t_workerGeneration == 0) {
         return;
     }
-    std::scoped_lock lock(gateLock());
+    std::scoped_lock lock(g_gateLock);
     allowed_ = t_workerGeneration == g_generation;
     if (allowed_) {
         ++g_workerHostCalls;
@@ -67,7 +65,7 @@ HostCall::HostCall() {
 
 HostCall::~HostCall() {
     if (counted_) {
-        std::scoped_lock lock(gateLock());
+        std::scoped_lock lock(g_gateLock);
         --g_workerHostCalls;
     }
 }

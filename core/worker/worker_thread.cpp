@@ -104,18 +104,19 @@ void GlobalContext::markWorkerEnded() {
     workerEnded.notify_all();
 }
 
+bool GlobalContext::workerMayGoOn() const {
+    return isRunning() && worker_gate::workerMayContinue();
+}
+
 int GlobalContext::WorkerThreadProc(GlobalContext* context) {
-    const auto mayGoOn = [context] {
-        return context->isRunning() && worker_gate::workerMayContinue();
-    };
-    while (mayGoOn()) {
+    while (context->workerMayGoOn()) {
         try {
             std::wstring batch;
             if (context->messageQueue.pop(batch) && !context->processBatch(batch)) {
                 // A batch without notifications: the next cycle starts at once, without a flush.
                 continue;
             }
-            if (!mayGoOn()) {
+            if (!context->workerMayGoOn()) {
                 break;
             }
             context->flushTrayGroups();
@@ -154,7 +155,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     // order ("1000" before "999"); equal texts keep their batch order.
     std::multimap<std::wstring, NotificationDocument> ordering;
     for (std::int32_t i = 0; i < count; ++i) {
-        if (!worker_gate::workerMayContinue()) {
+        if (!workerMayGoOn()) {
             return true;
         }
         const IXMLDOMElementPtr element = document.getNodeAtIndexFromNodeList(nodes, i);
@@ -170,7 +171,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
 
     for (auto& [timestamp, notificationDocument] : ordering) {
         // A stop clears whatever the rest of the batch would file; the worker ends here.
-        if (!worker_gate::workerMayContinue()) {
+        if (!workerMayGoOn()) {
             return true;
         }
         std::wstring id;
@@ -178,7 +179,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
                                                     NotificationsManager::kParseFromWorker, id)) {
             continue;
         }
-        if (!worker_gate::workerMayContinue()) {
+        if (!workerMayGoOn()) {
             return true;
         }
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
