@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/utf8_codec.h"
+#include "tests/support/application_session.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
-#include "tools/host/host_services.h"
 #include "tools/host/test_host.h"
 
 namespace velmora::host {
@@ -24,18 +23,6 @@ constexpr const wchar_t* kStartArguments =
     L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0</appletVersion>"
     L"<appletInstanceID>{E2E}</appletInstanceID><appletDIR>/opt/velmora</appletDIR>"
     L"<isHighDPI>0</isHighDPI></CommandLineArguments>";
-
-std::wstring installedNotification(const std::wstring& id, const std::wstring& timestamp,
-                                   const std::wstring& product = L"Tolvane Cobbet",
-                                   const std::wstring& origin = L"SERVER") {
-    return L"<notification><notification-id>" + id +
-           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
-           L"<sub-type>APP_INSTALL_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
-           timestamp + L"</timestamp><origin>" + origin +
-           L"</origin><payload>&lt;product&gt;&lt;productName&gt;" + product +
-           L"&lt;/productName&gt;&lt;iconInfo iconId=\"c\" iconPath=\"/icons/c.png\"/&gt;"
-           L"&lt;willLaunch&gt;true&lt;/willLaunch&gt;&lt;/product&gt;</payload></notification>";
-}
 
 // An add-on notification whose payload (given as XML) is written as the payload element's text.
 std::wstring addOnNotification(const std::wstring& id, const std::wstring& timestamp,
@@ -68,14 +55,6 @@ std::wstring updatesCount(int count) {
            std::to_wstring(count) + L"\"/></data></propertyChange>";
 }
 
-std::wstring batch(const std::vector<std::wstring>& notifications) {
-    std::wstring text = L"<notifications>";
-    for (const std::wstring& notification : notifications) {
-        text += notification;
-    }
-    return text + L"</notifications>";
-}
-
 // Three available updates, none with the smallest context first.
 std::wstring threeUpdates() {
     return batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),
@@ -89,18 +68,6 @@ std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
         result.push_back(message.name);
     }
     return result;
-}
-
-// The answers of the desktop application to what the module asks in a session.
-void answerAsTheApplication(TestHost& host) {
-    host.respond(L"Z3Container_BL", L"GetApplicationVersion",
-                 L"<application><version>2027.1</version></application>");
-    host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const SentMessage& request) {
-        return std::optional<std::wstring>(localizeWithDefaultWording(request.payload));
-    });
-    host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
-    host.respond(L"Z3Container_BL", L"UpdateDock", L"true");
-    host.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"Success");
 }
 
 class SessionTest : public ::testing::Test {
@@ -561,18 +528,6 @@ TEST_F(SessionTest, FinalizeWithoutSignInStillUnloadsTheUi) {
 
 namespace velmora::host {
 namespace {
-
-// True when the module's file is mapped into this process.
-bool moduleIsLoaded() {
-    const std::string name = std::filesystem::path(VELMORA_MODULE_PATH).filename().string();
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        if (line.ends_with("/" + name)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // Nothing the module keeps per thread holds it in memory once the host has let it go, so a host
 // that loads it again gets a fresh one.

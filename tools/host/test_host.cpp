@@ -38,7 +38,14 @@ TestHost::TestHost(const std::string& modulePath) {
 }
 
 TestHost::~TestHost() {
-    dlclose(module_);
+    unload();
+}
+
+void TestHost::unload() {
+    if (module_ != nullptr) {
+        dlclose(module_);
+        module_ = nullptr;
+    }
 }
 
 int TestHost::initialize(const std::wstring& commandLineXml) {

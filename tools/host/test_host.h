@@ -25,6 +25,9 @@ class TestHost : public HostRecorder {
 
     int initialize(const std::wstring& commandLineXml);
     int finalize(const std::wstring& text = L"");
+    // Lets the module go, as the application does after finalize; the exports are not called
+    // again. Done by the destructor otherwise.
+    void unload();
 
     // Hands the module a record of the given version and releases its reply after copying it.
     Reply send(const IncomingMessage& message, int version = 3);

@@ -1,0 +1,62 @@
+// What the end-to-end tests play as the desktop application: its answers to the module's
+// requests, and the notification documents its engine delivers.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/host/host_recorder.h"
+#include "tools/host/host_services.h"
+
+namespace velmora::host {
+
+// One installed-application notification, as the engine sends it.
+inline std::wstring installedNotification(const std::wstring& id, const std::wstring& timestamp,
+                                          const std::wstring& product = L"Tolvane Cobbet",
+                                          const std::wstring& origin = L"SERVER") {
+    return L"<notification><notification-id>" + id +
+           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
+           L"<sub-type>APP_INSTALL_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
+           timestamp + L"</timestamp><origin>" + origin +
+           L"</origin><payload>&lt;product&gt;&lt;productName&gt;" + product +
+           L"&lt;/productName&gt;&lt;iconInfo iconId=\"c\" iconPath=\"/icons/c.png\"/&gt;"
+           L"&lt;willLaunch&gt;true&lt;/willLaunch&gt;&lt;/product&gt;</payload></notification>";
+}
+
+// A data batch of the given notification documents.
+inline std::wstring batch(const std::vector<std::wstring>& notifications) {
+    std::wstring text = L"<notifications>";
+    for (const std::wstring& notification : notifications) {
+        text += notification;
+    }
+    return text + L"</notifications>";
+}
+
+// The answers of the desktop application to what the module asks in a session.
+inline void answerAsTheApplication(HostRecorder& host) {
+    host.respond(L"Z3Container_BL", L"GetApplicationVersion",
+                 L"<application><version>2027.1</version></application>");
+    host.respondWith(L"LocManager_CoreExt", L"LocalizeData", [](const SentMessage& request) {
+        return std::optional<std::wstring>(localizeWithDefaultWording(request.payload));
+    });
+    host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
+    host.respond(L"Z3Container_BL", L"UpdateDock", L"true");
+    host.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"Success");
+}
+
+// True when the module's file is mapped into this process.
+inline bool moduleIsLoaded() {
+    const std::string name = std::filesystem::path(VELMORA_MODULE_PATH).filename().string();
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with("/" + name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace velmora::host
