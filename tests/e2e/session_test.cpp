@@ -73,16 +73,9 @@ std::vector<std::wstring> names(const std::vector<SentMessage>& sent) {
 class SessionTest : public ::testing::Test {
   protected:
     void SetUp() override { answerAsTheApplication(host); }
-    void TearDown() override {
-        host.finalize(L"test end");
-        EXPECT_EQ(host.unreleasedReplies(), 0u);
-        EXPECT_EQ(host.badReleases(), 0u);
-    }
+    void TearDown() override { endSession(host); }
 
-    void start() {
-        ASSERT_EQ(host.initialize(kStartArguments), 1);
-        ASSERT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
-    }
+    void start() { startAndSignIn(host, kStartArguments); }
 
     std::size_t countNamed(const std::wstring& name) const {
         return host.sentMessagesNamed(name).size();

@@ -46,15 +46,10 @@ class StopTest : public ::testing::Test {
     void SetUp() override { answerAsTheApplication(host); }
     void TearDown() override {
         hostThread.letAllThrough();
-        host.finalize(L"test end");
-        EXPECT_EQ(host.unreleasedReplies(), 0u);
-        EXPECT_EQ(host.badReleases(), 0u);
+        endSession(host);
     }
 
-    void start() {
-        ASSERT_EQ(host.initialize(kStartArguments), 1);
-        ASSERT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
-    }
+    void start() { startAndSignIn(host, kStartArguments); }
 
     std::vector<std::wstring> trayIds() const {
         std::vector<std::wstring> ids;

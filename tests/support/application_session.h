@@ -2,6 +2,8 @@
 // requests, and the notification documents its engine delivers.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -10,6 +12,7 @@
 
 #include "tools/host/host_recorder.h"
 #include "tools/host/host_services.h"
+#include "tools/host/test_host.h"
 
 namespace velmora::host {
 
@@ -45,6 +48,19 @@ inline void answerAsTheApplication(HostRecorder& host) {
     host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
     host.respond(L"Z3Container_BL", L"UpdateDock", L"true");
     host.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"Success");
+}
+
+// Starts the module with `arguments` and signs the user in.
+inline void startAndSignIn(TestHost& host, const wchar_t* arguments) {
+    ASSERT_EQ(host.initialize(arguments), 1);
+    ASSERT_EQ(host.send(L"SignInComplete", L"<signin/>").text, L"Success");
+}
+
+// Ends a test's session with finalize; every reply the host handed over was released once.
+inline void endSession(TestHost& host) {
+    host.finalize(L"test end");
+    EXPECT_EQ(host.unreleasedReplies(), 0u);
+    EXPECT_EQ(host.badReleases(), 0u);
 }
 
 // True when the module's file is mapped into this process.
