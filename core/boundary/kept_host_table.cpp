@@ -10,8 +10,7 @@ KeptHostTable KeptHostTable::fromHost(const HostInterface& host) {
 
 std::wstring KeptHostTable::sendMessage(AppletMessage& message) const {
     // A stopped worker sends nothing more: the host may already have let the module go.
-    const worker_gate::HostCall call;
-    if (send == nullptr || !call.allowed()) {
+    if (send == nullptr || !worker_gate::mayCallHost()) {
         return {};
     }
     const RawMessage* raw = message.toRaw();

@@ -6,14 +6,15 @@
 // not run there: it is recorded and run once the outermost call has built its answer. So no
 // notification, request or store entry that a module call holds (the tray actions of the stores
 // and of the notifications manager, the clicks of the kinds) is freed by the host's answer to a
-// send, and none of them has to be looked up again after a send. The worker thread's own state
-// is kept by the stop itself: on the worker thread (a host answering a worker's send with a stop)
-// the stop runs at once but never waits for the worker, and leaves what the worker may use to the
-// host thread.
+// send, and none of them has to be looked up again after a send. The worker's own state is kept
+// by the stop itself: it never clears the notifications while a worker still runs, and on the
+// worker thread (a host answering a worker's send with a stop) the stop runs at once, never waits
+// for the worker and leaves the notifications to be cleared once the worker has ended.
 //
 // The three exports take one lock, re-entrant on its own thread: a host that calls them from two
 // threads at once (which the boundary forbids) gets one call at a time. The outermost call on the
-// host thread first finishes a stop that returned before the worker had ended.
+// host thread first finishes a stop that returned before its worker had ended, when that worker
+// has ended since.
 #pragma once
 
 #include <functional>

@@ -93,7 +93,7 @@ GlobalContext::GlobalContext(HomeAppBLMessageProcessor& processor)
 GlobalContext::~GlobalContext() {
     g_existingInstance = nullptr;
     stopAndReset();
-    finishPendingStop(false);
+    finishPendingStop();
     if (workerThread.joinable()) {
         // A worker still inside a host call at process exit: never joined, never killed.
         keepModuleMappedWhileWorkerRuns();
@@ -190,10 +190,6 @@ bool GlobalContext::waitForWorker(std::chrono::milliseconds limit) {
 }
 
 void GlobalContext::finishPendingStop() {
-    finishPendingStop(true);
-}
-
-void GlobalContext::finishPendingStop(bool mayWait) {
     if (worker_gate::onWorkerThread()) {
         return;
     }
@@ -202,14 +198,11 @@ void GlobalContext::finishPendingStop(bool mayWait) {
     std::thread finishedEarlier;
     std::thread ended;
     {
-        std::unique_lock lock(workerStateMutex);
+        std::scoped_lock lock(workerStateMutex);
         finishedEarlier = std::move(endedWorker);
+        // Never waits: the host may need this thread to let the worker out of its call. A worker
+        // that ends later finishes the stop itself, or the next call does.
         if (stopPending || startPending) {
-            // Outside a host call a stopped worker makes no further one and ends within one
-            // notification's work; inside one, the host may need this thread to let it go.
-            if (workerRunning && mayWait && !worker_gate::workerInHostCall()) {
-                workerEnded.wait_for(lock, kWorkerStopWait, [this] { return !workerRunning; });
-            }
             if (!workerRunning) {
                 clearNotifications = stopPending;
                 start = startPending;

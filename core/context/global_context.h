@@ -14,8 +14,9 @@
 // it inside a send) is never killed and nothing it may still use is destroyed under it: the stop
 // resets at once only what is lock-guarded and holds no reference the worker keeps (queue, counts
 // and held tray records, quick start, jobs, download folder) and leaves the notifications to
-// `finishPendingStop`, which the host thread runs at the start of each module call. A start of
-// loading meanwhile is held until then, so no two workers ever run.
+// `finishPendingStop`, which the host thread runs at the start of each module call; a worker
+// that ends while no module call runs does the same itself, under the exports' lock and with no
+// host call. A start of loading meanwhile is held until then, so no two workers ever run.
 #pragma once
 
 #include <atomic>
@@ -70,8 +71,8 @@ class GlobalContext final : public NotificationHost {
 
     // Host thread: once the worker of an earlier stop has ended, joins it, empties the
     // notifications that stop left and starts the worker a start of loading asked for meanwhile.
-    // Waits for that end (up to 5000 ms) only when the worker is outside any host call, that is
-    // on its last steps. Does nothing on the worker thread or when no stop is left unfinished.
+    // Never waits for the worker. Does nothing on the worker thread, while that worker still runs
+    // or when no stop is left unfinished.
     void finishPendingStop();
 
     // While a worker thread has not been joined (one stuck in a host call past a stop), keeps this
@@ -203,7 +204,6 @@ class GlobalContext final : public NotificationHost {
 
     // Waits up to `limit` for the worker to end; true when it has ended.
     bool waitForWorker(std::chrono::milliseconds limit);
-    void finishPendingStop(bool mayWait);
     // The stopped worker's last step, once it has ended its work: when no module call runs, it
     // finishes its stop itself (with no host call), so that a held start does not wait for the
     // host's next call.

@@ -1,15 +1,11 @@
 #include "core/worker/worker_gate.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace velmora::worker_gate {
 namespace {
 
-// Guards the generation and the count of the worker's host calls together. Constant-initialized,
-// so it outlives the global context, whose destruction still stops the worker.
-std::mutex g_gateLock;
-std::uint64_t g_generation = 1;
-int g_workerHostCalls = 0;
+std::atomic<std::uint64_t> g_generation{1};
 
 // Zero on every thread but a worker; trivially destructible, so it does not pin the module.
 thread_local std::uint64_t t_workerGeneration = 0;
@@ -17,13 +13,11 @@ thread_local std::uint64_t t_workerGeneration = 0;
 }  // namespace
 
 std::uint64_t currentGeneration() {
-    std::scoped_lock lock(g_gateLock);
-    return g_generation;
+    return g_generation.load();
 }
 
 void closeForRunningWorker() {
-    std::scoped_lock lock(g_gateLock);
-    ++g_generation;
+    g_generation.fetch_add(1);
 }
 
 void enterWorker(std::uint64_t generation) {
@@ -35,39 +29,11 @@ bool onWorkerThread() {
 }
 
 bool workerMayContinue() {
-    if (t_workerGeneration == 0) {
-        return true;
-    }
-    std::scoped_lock lock(g_gateLock);
-    return t_workerGeneration == g_generation;
+    return t_workerGeneration == 0 || t_workerGeneration == g_generation.load();
 }
 
 bool mayCallHost() {
     return workerMayContinue();
-}
-
-bool workerInHostCall() {
-    std::scoped_lock lock(g_gateLock);
-    return g_workerHostCalls != 0;
-}
-
-HostCall::HostCall() {
-    if (t_workerGeneration == 0) {
-        return;
-    }
-    std::scoped_lock lock(g_gateLock);
-    allowed_ = t_workerGeneration == g_generation;
-    if (allowed_) {
-        ++g_workerHostCalls;
-        counted_ = true;
-    }
-}
-
-HostCall::~HostCall() {
-    if (counted_) {
-        std::scoped_lock lock(g_gateLock);
-        --g_workerHostCalls;
-    }
 }
 
 }  // namespace velmora::worker_gate

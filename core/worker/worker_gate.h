@@ -12,8 +12,7 @@ namespace velmora::worker_gate {
 
 // The generation a worker started now runs under.
 std::uint64_t currentGeneration();
-// Moves the generation on, so that the running worker stops; under the same lock as the start of
-// a host call, so no host call of that worker begins afterwards.
+// Moves the generation on, so that the running worker stops: it begins no host call afterwards.
 void closeForRunningWorker();
 
 // Marks the calling thread as the worker of `generation`. Called first thing on the worker thread.
@@ -24,23 +23,5 @@ bool onWorkerThread();
 bool workerMayContinue();
 // The same test, as a plain function for the log routing of the utilities.
 bool mayCallHost();
-
-// Whether the worker is inside a send to the host right now.
-bool workerInHostCall();
-
-// One host call: allowed unless made by a stopped worker; counted while a worker makes it.
-class HostCall {
-  public:
-    HostCall();
-    ~HostCall();
-    HostCall(const HostCall&) = delete;
-    HostCall& operator=(const HostCall&) = delete;
-
-    bool allowed() const { return allowed_; }
-
-  private:
-    bool allowed_ = true;
-    bool counted_ = false;
-};
 
 }  // namespace velmora::worker_gate

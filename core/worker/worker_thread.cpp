@@ -66,7 +66,7 @@ bool GlobalContext::startWorkerThread() {
     }
     if (held) {
         // Starts nothing itself: the held start runs inside once the old worker has ended.
-        finishPendingStop(false);
+        finishPendingStop();
         std::scoped_lock lock(workerStateMutex);
         if (stopPending) {
             startPending = true;
