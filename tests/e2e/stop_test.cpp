@@ -75,6 +75,13 @@ class StopTest : public ::testing::Test {
 
     // Made on the test's thread, which is the host thread; outlives the host's responders.
     test_support::HostThreadSends hostThread;
+    // What a responder answers a worker's send with a stop keeps; outlives the host too, whose
+    // worker may still be in a send when a test ends.
+    struct {
+        std::thread::id hostThread = std::this_thread::get_id();
+        std::atomic<bool> stopped{false};
+        std::wstring answer;
+    } workerStop;
     TestHost host;
 };
 
@@ -237,13 +244,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(StopTest, ShuttingDownFromInsideAWorkersSendReturnsAndTheWorkerGoesNoFurther) {
-    std::atomic<bool> stopped{false};
-    std::wstring stopAnswer;
-    const std::thread::id hostThread = std::this_thread::get_id();
     host.respondWith(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification",
-                     [&](const SentMessage&) {
-                         if (std::this_thread::get_id() != hostThread && !stopped.exchange(true)) {
-                             stopAnswer = host.send(L"ShuttingDown", L"").text;
+                     [this](const SentMessage&) {
+                         if (std::this_thread::get_id() != workerStop.hostThread &&
+                             !workerStop.stopped.exchange(true)) {
+                             workerStop.answer = host.send(L"ShuttingDown", L"").text;
                          }
                          return std::optional<std::wstring>(L"Success");
                      });
@@ -262,7 +267,7 @@ TEST_F(StopTest, ShuttingDownFromInsideAWorkersSendReturnsAndTheWorkerGoesNoFurt
         return std::any_of(sent.begin(), sent.end(),
                            [](const SentMessage& message) { return trayId(message) == L"next"; });
     }));
-    EXPECT_EQ(stopAnswer, L"Success");
+    EXPECT_EQ(workerStop.answer, L"Success");
     EXPECT_EQ(trayIds(), (std::vector<std::wstring>{L"first", L"next"}));
 }
 

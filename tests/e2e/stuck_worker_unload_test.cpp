@@ -3,9 +3,13 @@
 // its own, since the module then stays loaded for the rest of the process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "tests/support/application_session.h"
@@ -15,19 +19,19 @@
 namespace velmora::host {
 namespace {
 
-std::size_t threadCount() {
-    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
-    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+bool threadExists(pid_t thread) {
+    return std::filesystem::exists("/proc/self/task/" + std::to_string(thread));
 }
 
 TEST(StuckWorkerUnload, ModuleStaysMappedUntilTheWorkerHasEnded) {
-    const std::size_t threadsBefore = threadCount();
-    // Declared first: it outlives the host whose responder it wraps.
+    // Declared first: they outlive the host whose responder uses them.
+    std::atomic<pid_t> worker{0};
     test_support::HostThreadSends hostThread;
     TestHost host;
     answerAsTheApplication(host);
     host.respondWith(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification",
-                     hostThread.heldOffTheHostThread([](const SentMessage&) {
+                     hostThread.heldOffTheHostThread([&worker](const SentMessage&) {
+                         worker = gettid();
                          return std::optional<std::wstring>(L"Success");
                      }));
     ASSERT_EQ(host.initialize(L"<CommandLineArguments><appletID>Velmora_BL</appletID>"
@@ -44,10 +48,11 @@ TEST(StuckWorkerUnload, ModuleStaysMappedUntilTheWorkerHasEnded) {
     // Let the worker out of its send: it returns into the module's code and ends.
     hostThread.serve();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (threadCount() > threadsBefore && std::chrono::steady_clock::now() < deadline) {
+    while ((worker == 0 || threadExists(worker)) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(threadCount(), threadsBefore);
+    EXPECT_NE(worker, 0);
+    EXPECT_FALSE(threadExists(worker));
     EXPECT_EQ(hostThread.timedOut(), 0u);
     EXPECT_TRUE(moduleIsLoaded());
 }
