@@ -24,20 +24,6 @@ constexpr const wchar_t* kStartArguments =
     L"<appletInstanceID>{E2E}</appletInstanceID><appletDIR>/opt/velmora</appletDIR>"
     L"<isHighDPI>0</isHighDPI></CommandLineArguments>";
 
-// An add-on notification whose payload (given as XML) is written as the payload element's text.
-std::wstring addOnNotification(const std::wstring& id, const std::wstring& timestamp,
-                               const std::wstring& state) {
-    return L"<notification><notification-id>" + id +
-           L"</notification-id><type>ADDON_NOTIFICATIONS</type><sub-type>ADDON_STATUS</sub-type>"
-           L"<state>NEW</state><timestamp>" +
-           timestamp +
-           L"</timestamp><origin>SERVER</origin><payload>&lt;add-on&gt;&lt;name&gt;Cobbet "
-           L"Brushes&lt;/name&gt;&lt;version&gt;2.1&lt;/version&gt;&lt;iconInfo iconId=\"b\" "
-           L"iconPath=\"/icons/b.png\"/&gt;&lt;addOnURL&gt;https://addons.tolvane.com/brushes"
-           L"&lt;/addOnURL&gt;&lt;state&gt;" +
-           state + L"&lt;/state&gt;&lt;/add-on&gt;</payload></notification>";
-}
-
 std::wstring updateNotification(const std::wstring& id, const std::wstring& timestamp,
                                 const std::wstring& product, const std::wstring& context) {
     return L"<notification><notification-id>" + id +

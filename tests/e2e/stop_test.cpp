@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cwchar>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/application_session.h"
@@ -184,58 +186,71 @@ TEST_F(StopTest, ShuttingDownInALargeBatchStopsAtTheNextNotification) {
 
 // The host answers one of a tray click's own sends with a stop, on the same thread: the click
 // finishes with what it holds, and the stop runs after it.
+struct ClickedKind {
+    const char* name;
+    std::wstring notification;
+};
+
 struct ClickSend {
     const wchar_t* target;
     const wchar_t* name;
 };
 
+void PrintTo(const ClickedKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
+
 void PrintTo(const ClickSend& send, std::ostream* out) {
     *out << "answered: " << std::string(send.name, send.name + std::wcslen(send.name));
 }
 
-class StopInsideAClickTest : public StopTest, public ::testing::WithParamInterface<ClickSend> {};
+class StopInsideAClickTest
+    : public StopTest,
+      public ::testing::WithParamInterface<std::tuple<ClickedKind, ClickSend>> {};
 
 TEST_P(StopInsideAClickTest, ClickFinishesAndTheStopRunsAfterIt) {
+    const auto& [kind, answered] = GetParam();
     start();
-    host.send(L"tqdx.home.BL.Notifications.Timeline.Data", batch({local(L"n1", 0)}));
+    host.send(L"tqdx.home.BL.Notifications.Timeline.Data", batch({kind.notification}));
     ASSERT_TRUE(host.waitForSent([](const std::vector<SentMessage>& sent) {
         return std::any_of(sent.begin(), sent.end(), [](const SentMessage& message) {
             return message.name == L"ShowTrayNotification";
         });
     }));
     std::wstring stopAnswer;
-    const auto [target, answered] = GetParam();
-    host.respondWith(target, answered, [&](const SentMessage&) {
+    host.respondWith(answered.target, answered.name, [&](const SentMessage&) {
         if (stopAnswer.empty()) {
             stopAnswer = host.send(L"ShuttingDown", L"").text;
         }
         return std::optional<std::wstring>(L"true");
     });
     host.clearRecords();
-    EXPECT_EQ(host.send(L"timelineViewOSTrayAction",
-                        L"<data><actionMessage><id>n1</id></actionMessage><context/></data>")
-                  .text,
-              L"Success");
+    const std::wstring click =
+        L"<data><actionMessage><id>clicked</id></actionMessage><context/></data>";
+    EXPECT_EQ(host.send(L"timelineViewOSTrayAction", click).text, L"Success");
     EXPECT_EQ(stopAnswer, L"Success");
     // The whole click went out, its analytics event last.
     EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
     EXPECT_EQ(host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning").size(), 1u);
     EXPECT_EQ(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").size(), 1u);
     // Then the stop: the notification is gone, and a click on it finds nothing.
-    EXPECT_EQ(host.send(L"timelineViewOSTrayAction",
-                        L"<data><actionMessage><id>n1</id></actionMessage><context/></data>")
-                  .text,
-              L"Failure");
+    EXPECT_EQ(host.send(L"timelineViewOSTrayAction", click).text, L"Failure");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachSendOfTheClick, StopInsideAClickTest,
-    ::testing::Values(ClickSend{L"Z3Container_BL", L"BroadCastMessageToAllPanels"},
-                      ClickSend{L"Container", L"switchTabAndLaunchMardelIfNotRunning"},
-                      ClickSend{L"Analytics_CoreExt", L"tqdx.analytics.ets.sendEvent"}),
-    [](const ::testing::TestParamInfo<ClickSend>& info) {
-        std::string name;
-        for (const wchar_t* c = info.param.name; *c != L'\0'; ++c) {
+    EachKindAndSendOfTheClick, StopInsideAClickTest,
+    ::testing::Combine(
+        ::testing::Values(
+            ClickedKind{"Installed", local(L"clicked", 0)},
+            ClickedKind{"AddOn", addOnNotification(L"clicked", L"1798675100000",
+                                                   L"&lt;status&gt;installed&lt;/status&gt;")},
+            ClickedKind{"Font", fontActivatedNotification(L"clicked", L"1798675100000")}),
+        ::testing::Values(ClickSend{L"Z3Container_BL", L"BroadCastMessageToAllPanels"},
+                          ClickSend{L"Container", L"switchTabAndLaunchMardelIfNotRunning"},
+                          ClickSend{L"Analytics_CoreExt", L"tqdx.analytics.ets.sendEvent"})),
+    [](const ::testing::TestParamInfo<std::tuple<ClickedKind, ClickSend>>& info) {
+        std::string name = std::get<0>(info.param).name;
+        for (const wchar_t* c = std::get<1>(info.param).name; *c != L'\0'; ++c) {
             if (std::isalnum(static_cast<unsigned char>(*c)) != 0) {
                 name += static_cast<char>(*c);
             }

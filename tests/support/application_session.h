@@ -16,17 +16,46 @@
 
 namespace velmora::host {
 
+// A notification document of the engine; `payload` is already escaped as the element's text.
+inline std::wstring engineNotification(const std::wstring& id, const std::wstring& type,
+                                       const std::wstring& subType, const std::wstring& timestamp,
+                                       const std::wstring& origin, const std::wstring& payload) {
+    return L"<notification><notification-id>" + id + L"</notification-id><type>" + type +
+           L"</type><sub-type>" + subType + L"</sub-type><state>NEW</state><timestamp>" +
+           timestamp + L"</timestamp><origin>" + origin + L"</origin><payload>" + payload +
+           L"</payload></notification>";
+}
+
 // One installed-application notification, as the engine sends it.
 inline std::wstring installedNotification(const std::wstring& id, const std::wstring& timestamp,
                                           const std::wstring& product = L"Tolvane Cobbet",
                                           const std::wstring& origin = L"SERVER") {
-    return L"<notification><notification-id>" + id +
-           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
-           L"<sub-type>APP_INSTALL_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
-           timestamp + L"</timestamp><origin>" + origin +
-           L"</origin><payload>&lt;product&gt;&lt;productName&gt;" + product +
-           L"&lt;/productName&gt;&lt;iconInfo iconId=\"c\" iconPath=\"/icons/c.png\"/&gt;"
-           L"&lt;willLaunch&gt;true&lt;/willLaunch&gt;&lt;/product&gt;</payload></notification>";
+    return engineNotification(
+        id, L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", timestamp, origin,
+        L"&lt;product&gt;&lt;productName&gt;" + product +
+            L"&lt;/productName&gt;&lt;iconInfo iconId=\"c\" iconPath=\"/icons/c.png\"/&gt;"
+            L"&lt;willLaunch&gt;true&lt;/willLaunch&gt;&lt;/product&gt;");
+}
+
+// An add-on notification whose state element holds `state` (escaped XML).
+inline std::wstring addOnNotification(const std::wstring& id, const std::wstring& timestamp,
+                                      const std::wstring& state) {
+    return engineNotification(
+        id, L"ADDON_NOTIFICATIONS", L"ADDON_STATUS", timestamp, L"SERVER",
+        L"&lt;add-on&gt;&lt;name&gt;Cobbet Brushes&lt;/name&gt;&lt;version&gt;2.1&lt;/version"
+        L"&gt;&lt;iconInfo iconId=\"b\" iconPath=\"/icons/b.png\"/&gt;&lt;addOnURL&gt;"
+        L"https://addons.tolvane.com/brushes&lt;/addOnURL&gt;&lt;state&gt;" +
+            state + L"&lt;/state&gt;&lt;/add-on&gt;");
+}
+
+// A live-type font activation, as the engine sends it.
+inline std::wstring fontActivatedNotification(const std::wstring& id,
+                                              const std::wstring& timestamp) {
+    return engineNotification(
+        id, L"FONTS_NOTIFICATIONS", L"LIVE_TYPE", timestamp, L"SERVER",
+        L"&lt;fontsInfo&gt;&lt;font&gt;&lt;id&gt;m1&lt;/id&gt;&lt;status&gt;activated&lt;/status"
+        L"&gt;&lt;properties&gt;&lt;familyName&gt;Ming&lt;/familyName&gt;&lt;fullName&gt;Ming "
+        L"Bold&lt;/fullName&gt;&lt;/properties&gt;&lt;/font&gt;&lt;/fontsInfo&gt;");
 }
 
 // A data batch of the given notification documents.
