@@ -24,23 +24,6 @@ constexpr const wchar_t* kStartArguments =
     L"<appletInstanceID>{E2E}</appletInstanceID><appletDIR>/opt/velmora</appletDIR>"
     L"<isHighDPI>0</isHighDPI></CommandLineArguments>";
 
-std::wstring updateNotification(const std::wstring& id, const std::wstring& timestamp,
-                                const std::wstring& product, const std::wstring& context) {
-    return L"<notification><notification-id>" + id +
-           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
-           L"<sub-type>UPDATES_AVAILABLE_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
-           timestamp + L"</timestamp><payload>&lt;product&gt;&lt;productName&gt;" + product +
-           L"&lt;/productName&gt;&lt;updateContext&gt;" + context +
-           L"&lt;/updateContext&gt;&lt;/product&gt;</payload></notification>";
-}
-
-// The applications panel's count of the updates it has found.
-std::wstring updatesCount(int count) {
-    return L"<propertyChange><propertyID>UpdatesRequestDone</propertyID><data>"
-           L"<updatesAvailableRequest count=\"" +
-           std::to_wstring(count) + L"\"/></data></propertyChange>";
-}
-
 // Three available updates, none with the smallest context first.
 std::wstring threeUpdates() {
     return batch({updateNotification(L"e1", L"1798675300000", L"Tolvane Ferrin", L"FRN-27"),

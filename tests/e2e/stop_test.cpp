@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/support/application_session.h"
@@ -188,7 +189,9 @@ TEST_F(StopTest, ShuttingDownInALargeBatchStopsAtTheNextNotification) {
 // finishes with what it holds, and the stop runs after it.
 struct ClickedKind {
     const char* name;
-    std::wstring notification;
+    // The messages that file the notification "clicked" and show its tray notification.
+    std::vector<std::pair<std::wstring, std::wstring>> filing;
+    const wchar_t* clickMessage;
 };
 
 struct ClickSend {
@@ -204,6 +207,12 @@ void PrintTo(const ClickSend& send, std::ostream* out) {
     *out << "answered: " << std::string(send.name, send.name + std::wcslen(send.name));
 }
 
+constexpr const wchar_t* kTimelineClick = L"timelineViewOSTrayAction";
+
+std::vector<std::pair<std::wstring, std::wstring>> timelineData(const std::wstring& notification) {
+    return {{L"tqdx.home.BL.Notifications.Timeline.Data", batch({notification})}};
+}
+
 class StopInsideAClickTest
     : public StopTest,
       public ::testing::WithParamInterface<std::tuple<ClickedKind, ClickSend>> {};
@@ -211,7 +220,9 @@ class StopInsideAClickTest
 TEST_P(StopInsideAClickTest, ClickFinishesAndTheStopRunsAfterIt) {
     const auto& [kind, answered] = GetParam();
     start();
-    host.send(L"tqdx.home.BL.Notifications.Timeline.Data", batch({kind.notification}));
+    for (const auto& [name, payload] : kind.filing) {
+        host.send(name, payload);
+    }
     ASSERT_TRUE(host.waitForSent([](const std::vector<SentMessage>& sent) {
         return std::any_of(sent.begin(), sent.end(), [](const SentMessage& message) {
             return message.name == L"ShowTrayNotification";
@@ -227,24 +238,34 @@ TEST_P(StopInsideAClickTest, ClickFinishesAndTheStopRunsAfterIt) {
     host.clearRecords();
     const std::wstring click =
         L"<data><actionMessage><id>clicked</id></actionMessage><context/></data>";
-    EXPECT_EQ(host.send(L"timelineViewOSTrayAction", click).text, L"Success");
+    EXPECT_EQ(host.send(kind.clickMessage, click).text, L"Success");
     EXPECT_EQ(stopAnswer, L"Success");
     // The whole click went out, its analytics event last.
     EXPECT_EQ(host.sentMessagesNamed(L"BroadCastMessageToAllPanels").size(), 1u);
     EXPECT_EQ(host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning").size(), 1u);
     EXPECT_EQ(host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent").size(), 1u);
     // Then the stop: the notification is gone, and a click on it finds nothing.
-    EXPECT_EQ(host.send(L"timelineViewOSTrayAction", click).text, L"Failure");
+    EXPECT_EQ(host.send(kind.clickMessage, click).text, L"Failure");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EachKindAndSendOfTheClick, StopInsideAClickTest,
     ::testing::Combine(
         ::testing::Values(
-            ClickedKind{"Installed", local(L"clicked", 0)},
-            ClickedKind{"AddOn", addOnNotification(L"clicked", L"1798675100000",
-                                                   L"&lt;status&gt;installed&lt;/status&gt;")},
-            ClickedKind{"Font", fontActivatedNotification(L"clicked", L"1798675100000")}),
+            ClickedKind{"Installed", timelineData(local(L"clicked", 0)), kTimelineClick},
+            ClickedKind{"AddOn",
+                        timelineData(addOnNotification(L"clicked", L"1798675100000",
+                                                       L"&lt;status&gt;installed&lt;/status&gt;")),
+                        kTimelineClick},
+            ClickedKind{"Font",
+                        timelineData(fontActivatedNotification(L"clicked", L"1798675100000")),
+                        kTimelineClick},
+            ClickedKind{"UpdateAvailable",
+                        {{L"HandleMessagesFromDurnell", updatesCount(1)},
+                         {L"tqdx.home.BL.Notifications.Updates.Data",
+                          batch({updateNotification(L"u1", L"1798675300000", L"Tolvane Ferrin",
+                                                    L"clicked")})}},
+                        L"updateRequestViewOSTrayAction"}),
         ::testing::Values(ClickSend{L"Z3Container_BL", L"BroadCastMessageToAllPanels"},
                           ClickSend{L"Container", L"switchTabAndLaunchMardelIfNotRunning"},
                           ClickSend{L"Analytics_CoreExt", L"tqdx.analytics.ets.sendEvent"})),

@@ -58,6 +58,24 @@ inline std::wstring fontActivatedNotification(const std::wstring& id,
         L"Bold&lt;/fullName&gt;&lt;/properties&gt;&lt;/font&gt;&lt;/fontsInfo&gt;");
 }
 
+// An available update of an installed application, known by its update context.
+inline std::wstring updateNotification(const std::wstring& id, const std::wstring& timestamp,
+                                       const std::wstring& product, const std::wstring& context) {
+    return L"<notification><notification-id>" + id +
+           L"</notification-id><type>APPS_NOTIFICATIONS</type>"
+           L"<sub-type>UPDATES_AVAILABLE_NOTIFICATIONS</sub-type><state>NEW</state><timestamp>" +
+           timestamp + L"</timestamp><payload>&lt;product&gt;&lt;productName&gt;" + product +
+           L"&lt;/productName&gt;&lt;updateContext&gt;" + context +
+           L"&lt;/updateContext&gt;&lt;/product&gt;</payload></notification>";
+}
+
+// The applications panel's count of the updates it has found.
+inline std::wstring updatesCount(int count) {
+    return L"<propertyChange><propertyID>UpdatesRequestDone</propertyID><data>"
+           L"<updatesAvailableRequest count=\"" +
+           std::to_wstring(count) + L"\"/></data></propertyChange>";
+}
+
 // A data batch of the given notification documents.
 inline std::wstring batch(const std::vector<std::wstring>& notifications) {
     std::wstring text = L"<notifications>";
