@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <thread>
 
 namespace velmora::worker_gate {
 
@@ -15,8 +16,11 @@ std::uint64_t currentGeneration();
 // Moves the generation on, so that the running worker stops: it begins no host call afterwards.
 void closeForRunningWorker();
 
-// Marks the calling thread as the worker of `generation`. Called first thing on the worker thread.
-void enterWorker(std::uint64_t generation);
+// Marks the calling thread as the worker of `generation`; first thing on a worker thread. False
+// when too many workers are still alive (stuck in host calls): that one must end at once.
+bool enterWorker(std::uint64_t generation);
+// Last thing on a worker thread.
+void leaveWorker();
 bool onWorkerThread();
 
 // False only on a worker thread whose generation has passed.

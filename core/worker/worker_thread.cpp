@@ -85,8 +85,12 @@ bool GlobalContext::startWorkerThread() {
         // Captured now: a stop that comes before the thread runs still ends it.
         const std::uint64_t generation = worker_gate::currentGeneration();
         workerThread = std::thread([this, generation] {
-            worker_gate::enterWorker(generation);
-            WorkerThreadProc(this);
+            if (worker_gate::enterWorker(generation)) {
+                WorkerThreadProc(this);
+                worker_gate::leaveWorker();
+            } else {
+                markWorkerEnded();
+            }
         });
     } catch (const std::exception&) {
         appletLog(LogLevel::Error, L"Failed to start the worker Thread");
