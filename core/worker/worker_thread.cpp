@@ -65,7 +65,8 @@ bool GlobalContext::startWorkerThread() {
         held = stopPending;
     }
     if (held) {
-        // Starts nothing itself: the held start runs inside once the old worker has ended.
+        // While the worker of an earlier stop runs, the start is held: whoever finishes that stop
+        // (the ending worker, or the next module call) makes it.
         finishPendingStop();
         std::scoped_lock lock(workerStateMutex);
         if (stopPending) {
@@ -76,7 +77,11 @@ bool GlobalContext::startWorkerThread() {
     if (workerThread.joinable()) {
         return true;
     }
-    appletLog(LogLevel::Debug, L"Starting the worker thread...");
+    // A stopped worker making a held start logs nothing more: the new worker says it instead.
+    const bool announcedByNewWorker = !worker_gate::mayCallHost();
+    if (!announcedByNewWorker) {
+        appletLog(LogLevel::Debug, L"Starting the worker thread...");
+    }
     {
         std::scoped_lock lock(workerStateMutex);
         workerRunning = true;
@@ -84,8 +89,11 @@ bool GlobalContext::startWorkerThread() {
     try {
         // Captured now: a stop that comes before the thread runs still ends it.
         const std::uint64_t generation = worker_gate::currentGeneration();
-        workerThread = std::thread([this, generation] {
+        workerThread = std::thread([this, generation, announcedByNewWorker] {
             if (worker_gate::enterWorker(generation)) {
+                if (announcedByNewWorker) {
+                    appletLog(LogLevel::Debug, L"Starting the worker thread...");
+                }
                 WorkerThreadProc(this);
                 worker_gate::leaveWorker();
             } else {

@@ -126,6 +126,8 @@ TEST_P(HeldWorkerStopTest, StopReturnsAndTheNextSessionsNotificationsAllArrive) 
         return traysInclude({L"next1", L"next2", L"next3"});
     }));
     EXPECT_EQ(hostThread.timedOut(), 0u);
+    // Both sessions' workers said they started.
+    EXPECT_EQ(logLinesWith(L"Starting the worker thread..."), 2u);
     // The stopped worker went no further than the send it was in.
     const auto ids = trayIds();
     EXPECT_EQ(std::count(ids.begin(), ids.end(), L"held"), 1);
