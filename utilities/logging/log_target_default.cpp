@@ -193,11 +193,20 @@ std::wstring LogTargetDefault::getArchivedName() const {
     return archivedName;
 }
 
-bool LogTargetDefault::beginLine(bool lock) {
+bool LogTargetDefault::beginLine(int lineLevel, bool hasFormat, bool lock,
+                                 std::optional<platform::FileLockHolder>& holder) {
+    if (lineLevel < level || !hasFormat) {
+        return false;
+    }
     if (!lock) {
         return true;
     }
     if (!useMutex || !mutex.isOpen()) {
+        useMutex = false;
+        return false;
+    }
+    holder.emplace(mutex, kLockWait);
+    if (!holder->owns()) {
         useMutex = false;
         return false;
     }
@@ -212,18 +221,8 @@ void LogTargetDefault::writeW(int lineLevel, const wchar_t* ctxA, const wchar_t*
                               const wchar_t* s2, const wchar_t* format, va_list* args,
                               std::int64_t timestamp, bool lock) {
     std::scoped_lock guard(cs);
-    if (lineLevel < level || format == nullptr) {
-        return;
-    }
     std::optional<platform::FileLockHolder> holder;
-    if (lock && useMutex && mutex.isOpen()) {
-        holder.emplace(mutex, kLockWait);
-        if (!holder->owns()) {
-            useMutex = false;
-            return;
-        }
-    }
-    if (!beginLine(lock)) {
+    if (!beginLine(lineLevel, format != nullptr, lock, holder)) {
         return;
     }
     std::wstring message = args != nullptr ? platform::formatWide(format, *args) : format;
@@ -239,18 +238,8 @@ void LogTargetDefault::writeA(int lineLevel, const wchar_t* ctxA, const wchar_t*
                               const char* s2, const char* format, va_list* args,
                               std::int64_t timestamp, bool lock) {
     std::scoped_lock guard(cs);
-    if (lineLevel < level || format == nullptr) {
-        return;
-    }
     std::optional<platform::FileLockHolder> holder;
-    if (lock && useMutex && mutex.isOpen()) {
-        holder.emplace(mutex, kLockWait);
-        if (!holder->owns()) {
-            useMutex = false;
-            return;
-        }
-    }
-    if (!beginLine(lock)) {
+    if (!beginLine(lineLevel, format != nullptr, lock, holder)) {
         return;
     }
     std::string narrow;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,10 @@ class LogTargetDefault : public LogTargetBase {
     void formatAndWrite(int level, const wchar_t* ctxA, const wchar_t* ctxB, const wchar_t* ctxC,
                         const wchar_t* ctxD, const std::wstring& s1, const std::wstring& s2,
                         const std::wstring& message, std::int64_t timestamp);
-    // Takes the shared lock when asked and checks the size when due; false when the line must
-    // be dropped.
-    bool beginLine(bool lock);
+    // For one line, under `cs`: checks its level, takes the shared file lock into `holder` when
+    // asked and checks the size when due; false when the line must be dropped.
+    bool beginLine(int lineLevel, bool hasFormat, bool lock,
+                   std::optional<platform::FileLockHolder>& holder);
     // True when the size could be read (whether or not the file was rotated).
     bool checkRotation();
     void removeOldArchives(std::int64_t nowSeconds);
