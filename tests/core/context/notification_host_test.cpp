@@ -19,6 +19,7 @@
 #include "tests/notifications/model/test_notification.h"
 #include "tests/notifications/stores/store_test_kind.h"
 #include "tests/support/sent_events.h"
+#include "tests/support/tray_setting_cases.h"
 
 namespace velmora {
 namespace {
@@ -110,37 +111,7 @@ TEST_F(NotificationHostTest, TrayClickEventCarriesTheOsFactsAfterTheStoresParams
 }
 
 TEST_F(NotificationHostTest, TraySettingsAskTheUsersPreferenceOfTheKindsArea) {
-    const struct {
-        const wchar_t* type;
-        const wchar_t* subType;
-        const wchar_t* setting;
-        bool enabled;
-        const wchar_t* key;  // null: no setting asked
-    } cases[] = {
-        {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", L"1", true,
-         L"apps.general.showTrayNotifications"},
-        {L"APPS_NOTIFICATIONS", L"APP_INSTALL_NOTIFICATIONS", L"0", false,
-         L"apps.general.showTrayNotifications"},
-        {L"APPS_NOTIFICATIONS", L"UPDATE_INSTALL_NOTIFICATIONS", L"1", true,
-         L"apps.general.showTrayNotifications"},
-        {L"APPS_NOTIFICATIONS", L"APP_START_TRIAL_NOTIFICATIONS", L"1", true,
-         L"apps.general.showTrayNotifications"},
-        {L"APPS_NOTIFICATIONS", L"UPDATES_AVAILABLE_NOTIFICATIONS", L"1", true,
-         L"apps.general.showTrayNotifications"},
-        {L"APPS_NOTIFICATIONS", L"NEWAPP_AVAILABLE_NOTIFICATIONS", L"0", false,
-         L"apps.general.showTrayNotifications"},
-        {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE", L"1", true, L"fonts.general.showTrayNotifications"},
-        {L"FONTS_NOTIFICATIONS", L"LIVE_TYPE", L"0", false, L"fonts.general.showTrayNotifications"},
-        {L"ADDON_NOTIFICATIONS", L"ADDON_STATUS", L"1", true,
-         L"addOns.general.showTrayNotifications"},
-        {L"com.tolvane.tqdx.generic.v1", L"", L"0", true, nullptr},
-        {L"com.tolvane.tqdx.generic.v1", L"ANY", L"0", true, nullptr},
-        {L"FILES_NOTIFICATIONS", L"FILES", L"1", false, nullptr},
-        {L"APPS_NOTIFICATIONS", L"OTHER", L"1", false, nullptr},
-        {L"FONTS_NOTIFICATIONS", L"OTHER", L"1", false, nullptr},
-        {L"ADDON_NOTIFICATIONS", L"OTHER", L"1", false, nullptr},
-    };
-    for (const auto& c : cases) {
+    for (const test_support::TraySettingCase& c : test_support::kTraySettingCases) {
         SCOPED_TRACE(testing::Message() << c.subType << " " << c.setting);
         host.clearRecords();
         host.respond(L"Z3Prefs_CoreExt", L"GetValue", c.setting);
