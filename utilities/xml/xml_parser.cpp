@@ -58,6 +58,7 @@ namespace {
 
 using detail::DocumentStore;
 using detail::HandleAccess;
+using detail::nextInSubtree;
 using detail::NodeListData;
 using detail::NodeRef;
 
@@ -259,22 +260,11 @@ std::wstring nodeText(pugi::xml_node node) {
         return platform::utf8ToWide(only.value());
     }
     std::string text;
-    // Walked without recursion: a hostile document may nest very deeply.
-    for (pugi::xml_node current = node.first_child(); current;) {
+    for (pugi::xml_node current = node.first_child(); current;
+         current = nextInSubtree(current, node)) {
         if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
             text += current.value();
         }
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current != node && !current.next_sibling()) {
-            current = current.parent();
-        }
-        if (current == node) {
-            break;
-        }
-        current = current.next_sibling();
     }
     return platform::utf8ToWide(text);
 }
@@ -694,21 +684,10 @@ void readInDocumentOrder(const std::shared_ptr<DocumentStore>& store,
     std::size_t left = fields.size();
     const pugi::xml_node top = store->document();
     for (pugi::xml_node current = top.first_child();
-         current && left != 0 && !store->isHolder(current);) {
+         current && left != 0 && !store->isHolder(current); current = nextInSubtree(current, top)) {
         if (current.type() == pugi::node_element && wanted(current)) {
             left -= takeField(store, current, fields);
         }
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current != top && !current.next_sibling()) {
-            current = current.parent();
-        }
-        if (current == top) {
-            break;
-        }
-        current = current.next_sibling();
     }
 }
 
@@ -748,24 +727,13 @@ bool XMLParser::readsAsItsXml(const IXMLDOMNodePtr& node) const {
     if (doc == nullptr || ref == nullptr) {
         return false;
     }
-    // Walked without recursion: a hostile document may nest very deeply.
     const pugi::xml_node top = ref->node;
-    for (pugi::xml_node current = top;;) {
+    for (pugi::xml_node current = top; current; current = nextInSubtree(current, top)) {
         if (!nodeReadsBack(current)) {
             return false;
         }
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current != top && !current.next_sibling()) {
-            current = current.parent();
-        }
-        if (current == top) {
-            return true;
-        }
-        current = current.next_sibling();
     }
+    return true;
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {

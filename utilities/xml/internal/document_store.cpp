@@ -55,24 +55,14 @@ std::vector<pugi::xml_node> DocumentStore::inDocumentOrder(pugi::xpath_node_set&
     // One walk in document order over everything but the holder, which is the last child of the
     // document: removed nodes are never reached. Without recursion: a document may nest deeply.
     const pugi::xml_node top = document_;
-    for (pugi::xml_node current = top.first_child(); current && !isHolder(current);) {
+    for (pugi::xml_node current = top.first_child(); current && !isHolder(current);
+         current = nextInSubtree(current, top)) {
         if (wanted.contains(current.internal_object())) {
             nodes.push_back(current);
             if (nodes.size() == wanted.size()) {
                 break;
             }
         }
-        if (current.first_child()) {
-            current = current.first_child();
-            continue;
-        }
-        while (current != top && !current.next_sibling()) {
-            current = current.parent();
-        }
-        if (current == top) {
-            break;
-        }
-        current = current.next_sibling();
     }
     return nodes;
 }

@@ -14,6 +14,18 @@
 
 namespace kelvo::detail {
 
+// The node after `current` in document order within the subtree of `top` (which is never returned);
+// null after the last. Walks without recursion, since a hostile document may nest very deeply.
+inline pugi::xml_node nextInSubtree(pugi::xml_node current, pugi::xml_node top) {
+    if (const pugi::xml_node child = current.first_child()) {
+        return child;
+    }
+    while (current != top && !current.next_sibling()) {
+        current = current.parent();
+    }
+    return current == top ? pugi::xml_node() : current.next_sibling();
+}
+
 class DocumentStore {
   public:
     pugi::xml_document& document() { return document_; }
