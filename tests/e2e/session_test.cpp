@@ -46,6 +46,16 @@ class SessionTest : public ::testing::Test {
 
     void start() { startAndSignIn(host, kStartArguments); }
 
+    // The payloads of the tab switches the module asked for, in order.
+    std::vector<std::wstring> tabSwitches() const {
+        std::vector<std::wstring> payloads;
+        for (const SentMessage& message :
+             host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning")) {
+            payloads.push_back(message.payload);
+        }
+        return payloads;
+    }
+
     std::size_t countNamed(const std::wstring& name) const {
         return host.sentMessagesNamed(name).size();
     }
@@ -208,9 +218,7 @@ TEST_F(SessionTest, TrayClickSwitchesToTheApplicationsTab) {
                         L"<data><actionMessage><id>n1</id></actionMessage><context/></data>")
                   .text,
               L"Success");
-    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
-    ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
+    EXPECT_EQ(tabSwitches(), std::vector<std::wstring>{L"<data><TabId>Durnell_UI</TabId></data>"});
     EXPECT_EQ(countNamed(L"BroadCastMessageToAllPanels"), 1u);
     // The click's own analytics event, and no quick-start event for the tab switch.
     const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
@@ -262,9 +270,7 @@ TEST_F(SessionTest, AddOnFailureToastIsRestrictedAndOpensTheErrorPage) {
                         L"<data><actionMessage><id>a-ok</id></actionMessage><context/></data>")
                   .text,
               L"Success");
-    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
-    ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0].payload, L"<data><TabId>Velmora_UI</TabId></data>");
+    EXPECT_EQ(tabSwitches(), std::vector<std::wstring>{L"<data><TabId>Velmora_UI</TabId></data>"});
 
     host.clearRecords();
     host.send(L"timelineViewOSTrayAction",
@@ -310,9 +316,7 @@ TEST_F(SessionTest, FontToastNamesTheFontInTheUsersLocaleAndOpensTheFontsPanel) 
                         L"<data><actionMessage><id>f-1</id></actionMessage><context/></data>")
                   .text,
               L"Success");
-    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
-    ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0].payload, L"<data><TabId>Ferrin_UI</TabId></data>");
+    EXPECT_EQ(tabSwitches(), std::vector<std::wstring>{L"<data><TabId>Ferrin_UI</TabId></data>"});
     // The click's own event names the kind; the tab switch sends none of its own.
     const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
     ASSERT_EQ(events.size(), 1u);
@@ -349,9 +353,7 @@ TEST_F(SessionTest, ExpectedUpdatesGoOutAsOneGroupedTrayNotification) {
                         L"<context>CBT-28</context></data>")
                   .text,
               L"Success");
-    const auto switches = host.sentMessagesNamed(L"switchTabAndLaunchMardelIfNotRunning");
-    ASSERT_EQ(switches.size(), 1u);
-    EXPECT_EQ(switches[0].payload, L"<data><TabId>Durnell_UI</TabId></data>");
+    EXPECT_EQ(tabSwitches(), std::vector<std::wstring>{L"<data><TabId>Durnell_UI</TabId></data>"});
     EXPECT_EQ(countNamed(L"BroadCastMessageToAllPanels"), 1u);
     const auto events = host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent");
     ASSERT_EQ(events.size(), 1u);
