@@ -1,5 +1,6 @@
 #include "core/navigation/web_addresses.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "core/clients/container_client.h"
@@ -19,20 +20,44 @@ std::wstring_view hostAfterPrefix(std::wstring_view rest) {
     return end == std::wstring_view::npos ? rest : rest.substr(0, end);
 }
 
-// Whether a backslash stands in the slashes after the address's scheme or in its host part (up to
-// the first "/", "?" or "#"). Browsers read such a backslash as a slash, other URI parsers as part
-// of the host's user information, so "https://a.tolvane.com\@evil.com/" names evil.com to one
-// of them: no entry can vouch for where it leads.
-bool hostPartHoldsBackslash(std::wstring_view url) {
+// Where the authority of an address lies: after its scheme and the slashes that follow, up to
+// the first "/", "?" or "#". It holds the host with any user information and port.
+struct Authority {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    // A backslash among the slashes after the scheme.
+    bool backslashBefore = false;
+};
+
+Authority authorityOf(std::wstring_view url) {
+    Authority authority;
     std::size_t start = platform::isUrl(url) ? url.find(L':') + 1 : 0;
     for (; start < url.size() && (url[start] == L'/' || url[start] == L'\\'); ++start) {
-        if (url[start] == L'\\') {
-            return true;
-        }
+        authority.backslashBefore = authority.backslashBefore || url[start] == L'\\';
     }
-    const std::size_t end = url.find_first_of(L"?/#", start);
-    return url.substr(start, end == std::wstring_view::npos ? end : end - start).find(L'\\') !=
-           std::wstring_view::npos;
+    authority.start = start;
+    authority.end = std::min(url.find_first_of(L"?/#", start), url.size());
+    return authority;
+}
+
+// Whether an address names a host that no entry can vouch for. A backslash in the slashes after
+// the scheme or in the authority: browsers read it as a slash, other URI parsers as part of the
+// user information, so "https://a.tolvane.com\\@evil.com/" names evil.com to one of them. User
+// information ("@" in the authority): the text before it, an entry's text included, is only a
+// user name, and the host comes after it.
+bool hostIsAmbiguous(std::wstring_view url, const Authority& authority) {
+    const std::wstring_view part = url.substr(authority.start, authority.end - authority.start);
+    return authority.backslashBefore || part.find_first_of(L"\\@") != std::wstring_view::npos;
+}
+
+// A plain entry that ends inside the authority names a host only up to where it ends, so the
+// address's host must end there too: "https://a.tolvane.com" is not a prefix of the host
+// "a.tolvane.com.evil.example".
+bool entryEndsTheHost(std::wstring_view url, const Authority& authority, std::size_t entryEnd) {
+    if (entryEnd <= authority.start || entryEnd >= authority.end) {
+        return true;
+    }
+    return url[entryEnd] == L':';
 }
 
 bool hostMatchesSuffix(std::wstring_view host, std::wstring_view suffix) {
@@ -68,11 +93,12 @@ namespace detail {
 
 bool isAllowedByList(const std::wstring& url, const std::vector<std::wstring>& allowList) {
     const std::wstring_view address(url);
-    if (hostPartHoldsBackslash(address)) {
+    const Authority authority = authorityOf(address);
+    if (hostIsAmbiguous(address, authority)) {
         return false;
     }
     for (const std::wstring& entry : allowList) {
-        if (address.starts_with(entry)) {
+        if (address.starts_with(entry) && entryEndsTheHost(address, authority, entry.size())) {
             return true;
         }
         const std::size_t wildcard = entry.find(kWildcard);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_codec.h"
 #include "tests/support/log_filters.h"
 #include "tests/support/recording_program.h"
 #include "tests/support/scoped_environment.h"
@@ -120,6 +121,50 @@ TEST_F(CustomNotificationSessionTest, AddressesOutsideTheAllowListAreRefusedAndN
     EXPECT_EQ(*record, (std::vector<std::string>{
                            "1", "https://boards.tolvane.com/b/1?mv=product&mv2=tqdx"}));
     EXPECT_TRUE(host.sentMessagesNamed(L"OpenUDXJumpURL").empty());
+}
+
+// A plain entry written without a trailing "/" admits its host, with a port or a path, and no
+// host that only begins with its text or names it as a user.
+TEST_F(CustomNotificationSessionTest, PlainEntryAdmitsItsHostAndNoLookAlike) {
+    ASSERT_EQ(host.send(L"UserContextData",
+                        L"<user-context><feature-response><feature-entry "
+                        L"id=\"com.tolvane.kelvo.tqd.v1.collaboration.whitelisted.urls\" "
+                        L"state=\"ENABLED\"><data>https://share.tolvane.io</data></feature-entry>"
+                        L"</feature-response></user-context>")
+                  .text,
+              L"Success");
+    const wchar_t* refused[] = {
+        L"https://share.tolvane.io@evil.example/",
+        L"https://share.tolvane.io:443@evil.example/",
+        L"https://share.tolvane.io.evil.example/",
+    };
+    int n = 0;
+    for (const wchar_t* url : refused) {
+        SCOPED_TRACE(url);
+        const std::wstring id = L"p-" + std::to_wstring(++n);
+        deliver(openUrlNotification(id, url, L"FALSE"));
+        host.clearRecords();
+        EXPECT_EQ(click(id), L"Success");
+        EXPECT_EQ(warnings(),
+                  std::vector<std::wstring>{
+                      L"GenericNotification URL launch : URL not whitelisted. Cancelling url "
+                      L"launch : " +
+                      std::wstring(url)});
+    }
+    // The first launches the opener sees are the admitted addresses', in order.
+    const wchar_t* admitted[] = {L"https://share.tolvane.io", L"https://share.tolvane.io:8443/b/1"};
+    for (const wchar_t* url : admitted) {
+        SCOPED_TRACE(url);
+        const std::wstring id = L"p-" + std::to_wstring(++n);
+        deliver(openUrlNotification(id, url, L"FALSE"));
+        host.clearRecords();
+        EXPECT_EQ(click(id), L"Success");
+        EXPECT_TRUE(warnings().empty());
+        const auto record = opener.waitForRecord();
+        ASSERT_TRUE(record);
+        ASSERT_EQ(record->size(), 2u);
+        EXPECT_TRUE((*record)[1].starts_with(platform::wideToUtf8(url))) << (*record)[1];
+    }
 }
 
 TEST_F(CustomNotificationSessionTest, AllowedAddressWithSsoOpensThroughTheJumpAddress) {

@@ -62,6 +62,46 @@ TEST(AllowList, BackslashBeforeTheEndOfTheHostRefusesWhateverTheEntry) {
     }
 }
 
+TEST(AllowList, PlainEntryEndingInTheHostAdmitsThatHostOnly) {
+    const std::vector<std::wstring> list = {L"https://a.tolvane.com", L"https://xx.tolvane.net",
+                                            L"https://help.example/docs"};
+    struct Case {
+        std::wstring url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        // The entry's host, then what may end a host.
+        {L"https://a.tolvane.com", true},
+        {L"https://a.tolvane.com/", true},
+        {L"https://a.tolvane.com/page?x=1", true},
+        {L"https://a.tolvane.com?x=1", true},
+        {L"https://a.tolvane.com#top", true},
+        {L"https://a.tolvane.com:8443/page", true},
+        // A longer host that only begins with the entry's.
+        {L"https://a.tolvane.com.evil.example/", false},
+        {L"https://a.tolvane.comevil.example/", false},
+        {L"https://a.tolvane.com-evil.example", false},
+        // User information: the entry's text is a user name and the host comes after "@".
+        {L"https://a.tolvane.com@evil.example/", false},
+        {L"https://a.tolvane.com:443@evil.example/", false},
+        {L"https://user@a.tolvane.com/", false},
+        {L"https://x@b.tolvane.net/", false},
+        {L"https://b.tolvane.net:8443@evil.example/", false},
+        // An "@" after the host is the path's, query's or fragment's own.
+        {L"https://a.tolvane.com/team@tolvane", true},
+        {L"https://b.tolvane.net/?mail=a@b", true},
+        {L"https://a.tolvane.com#@evil.example", true},
+        // An entry that ends past the host keeps matching by prefix alone.
+        {L"https://help.example/docs/start", true},
+        {L"https://help.example/docsearch", true},
+        {L"https://help.example/other", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(detail::isAllowedByList(c.url, list), c.allowed);
+    }
+}
+
 TEST(AllowList, EmptyListRefusesEverything) {
     EXPECT_FALSE(detail::isAllowedByList(L"https://tolvane.com", {}));
 }
