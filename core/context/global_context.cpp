@@ -45,10 +45,36 @@ ClientIdentity appletIdentity(const ProcessMessageManager& processor, std::wstri
 
 }  // namespace
 
+// Owns the process-wide object from its first use to process exit. At exit it runs the last
+// stop, then deletes the object unless that stop met a worker still inside a host call.
+class GlobalContext::ExitOwner {
+  public:
+    ExitOwner() : context(new GlobalContext(HomeAppBLMessageProcessor::getInstance())) {}
+    ~ExitOwner() {
+        if (context->stopForExit()) {
+            delete context;
+        }
+    }
+    ExitOwner(const ExitOwner&) = delete;
+    ExitOwner& operator=(const ExitOwner&) = delete;
+
+    // Owned; a plain pointer, since a worker that outlived the last stop keeps it for good.
+    GlobalContext* const context;
+};
+
 GlobalContext* GlobalContext::getInstance() {
-    // Constructed after the processor, so destroyed before it at unload.
-    static GlobalContext instance(HomeAppBLMessageProcessor::getInstance());
-    return &instance;
+    // Constructed after the processor, so torn down before it at exit.
+    static ExitOwner owner;
+    // The start's host requests run after construction: a host that calls the module from inside
+    // one of them finds the object built, with whatever the start has read so far, and never
+    // waits on its own construction. Only the host thread starts the module (under the exports'
+    // lock), so a plain flag tells a re-entered call from the first one.
+    static bool started = false;
+    if (!started) {
+        started = true;
+        owner.context->loadStartState();
+    }
+    return owner.context;
 }
 
 GlobalContext* GlobalContext::existingInstance() {
@@ -64,7 +90,6 @@ GlobalContext::GlobalContext(HomeAppBLMessageProcessor& processor)
       processor_(processor) {
     initNotificationSettingKeys();
     messageQueue.clear();
-    analytics.loadVersionInfo();
 
     const KeptHostTable* host = processor.getHostInterface();
     if (!quickStart.hasPreferences()) {
@@ -86,19 +111,28 @@ GlobalContext::GlobalContext(HomeAppBLMessageProcessor& processor)
     trayClient = std::make_unique<CoreExtensionClient>(host, container);
 
     wakeUpEvent.reset(kelvo::CreateEvnt());
-    quickStart.getPreferences()->loadLocalConfig();
     g_existingInstance = this;
 }
 
-GlobalContext::~GlobalContext() {
+void GlobalContext::loadStartState() {
+    analytics.loadVersionInfo();
+    quickStart.getPreferences()->loadLocalConfig();
+}
+
+bool GlobalContext::stopForExit() {
     g_existingInstance = nullptr;
     stopAndReset();
     finishPendingStop();
-    if (workerThread.joinable()) {
-        // A worker still inside a host call at process exit: never joined, never killed.
-        keepModuleMappedWhileWorkerRuns();
-        workerThread.detach();
+    if (!workerThread.joinable()) {
+        return true;
     }
+    // Never joined, never killed: the host may still return into it.
+    keepModuleMappedWhileWorkerRuns();
+    workerThread.detach();
+    return false;
+}
+
+GlobalContext::~GlobalContext() {
     containerClient.reset();
     commandCenterClient.reset();
     trayClient.reset();

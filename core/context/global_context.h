@@ -50,8 +50,10 @@ class HomeAppBLMessageProcessor;
 
 class GlobalContext final : public NotificationHost {
   public:
-    // The process-wide object, constructed on the first call (once, even when two threads ask at
-    // the same moment). Construction asks the host twice, synchronously. Never null.
+    // The process-wide object, constructed on the first call; then, once, the start asks the host
+    // twice, synchronously (application version, local configuration). A call from inside those
+    // requests gets the object as the start has filled it so far. Never null. At process exit the
+    // object is stopped once more and deleted, unless its worker outlived that stop.
     static GlobalContext* getInstance();
 
     ~GlobalContext() override;
@@ -200,7 +202,15 @@ class GlobalContext final : public NotificationHost {
     std::unique_ptr<CoreExtensionClient> trayClient;
 
   private:
+    class ExitOwner;
+
+    // Builds the object; asks the host nothing.
     explicit GlobalContext(HomeAppBLMessageProcessor& processor);
+    // The start's two host requests.
+    void loadStartState();
+    // The last stop at exit. False when a worker is still inside a host call after it: the worker
+    // is detached and this object, with what it owns, must stay.
+    bool stopForExit();
 
     // Waits up to `limit` for the worker to end; true when it has ended.
     bool waitForWorker(std::chrono::milliseconds limit);

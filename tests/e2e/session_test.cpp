@@ -5,8 +5,11 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/utf8_codec.h"
@@ -93,6 +96,44 @@ TEST_F(SessionTest, StartUpAsksForVersionConfigurationTextsAndRegistersPropertie
     const Reply tabName = host.send(L"GetTabDisplayName", L"");
     EXPECT_EQ(tabName.text, L"Home");
     EXPECT_NE(tabName.release, nullptr);
+}
+
+// A host that calls the module from inside the start's first requests, on the same thread: the
+// calls are answered from what the start has read so far, and the start goes on to its end.
+TEST_F(SessionTest, CallsFromInsideTheStartsRequestsAreAnsweredAndTheStartEnds) {
+    std::vector<std::pair<std::wstring, Reply>> inner;
+    const auto callBack = [&](const std::wstring& reply) {
+        return [&, reply](const SentMessage& message) {
+            inner.emplace_back(message.name, host.send(L"GetTabDisplayName", L""));
+            inner.emplace_back(message.name, host.send(L"ShowView", L"<x/>"));
+            return std::optional<std::wstring>(reply);
+        };
+    };
+    host.respondWith(L"Z3Container_BL", L"GetApplicationVersion",
+                     callBack(L"<version>27.1</version>"));
+    host.respondWith(L"Z3Prefs_CoreExt", L"GetLocalConfigXmlPath", callBack(L""));
+
+    auto started = std::async(std::launch::async, [&] { return host.initialize(kStartArguments); });
+    if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        // The host thread is stuck inside the module: nothing after this could end.
+        ADD_FAILURE() << "initialize did not return";
+        std::_Exit(1);
+    }
+    EXPECT_EQ(started.get(), 1);
+    // The texts are loaded after both requests: until then the tab's name is empty.
+    ASSERT_EQ(inner.size(), 4u);
+    for (const auto& [during, reply] : inner) {
+        SCOPED_TRACE(during);
+        EXPECT_TRUE(reply.text == L"" || reply.text == L"Success")
+            << std::string(reply.text.begin(), reply.text.end());
+    }
+    EXPECT_EQ(inner[0].second.text, L"");
+    EXPECT_EQ(inner[1].second.text, L"Success");
+    EXPECT_EQ(inner[2].first, L"GetLocalConfigXmlPath");
+    EXPECT_EQ(inner[2].second.text, L"");
+    EXPECT_EQ(inner[3].second.text, L"Success");
+    EXPECT_EQ(names(host.sentMessages()).back(), L"RegisterProperties");
+    EXPECT_EQ(host.send(L"GetTabDisplayName", L"").text, L"Home");
 }
 
 TEST_F(SessionTest, SignInRegistersTypesAndObserversAndStartsLoading) {
