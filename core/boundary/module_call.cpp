@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/context/global_context.h"
+#include "core/worker/kept_while_workers_live.h"
 
 namespace velmora {
 namespace {
@@ -12,7 +13,13 @@ namespace {
 std::recursive_mutex g_exportsLock;
 // Guarded by g_exportsLock.
 int g_depth = 0;
-std::vector<std::function<void()>> g_deferredStops;
+
+// Guarded by g_exportsLock. Kept past exit like the rest: a host may call the module from inside
+// a send of a worker that outlived the last stop.
+std::vector<std::function<void()>>& deferredStops() {
+    static KeptWhileWorkersLive<std::vector<std::function<void()>>> stops;
+    return *stops;
+}
 
 }  // namespace
 
@@ -33,9 +40,10 @@ ModuleCall::ModuleCall() {
 ModuleCall::~ModuleCall() {
     if (g_depth == 1) {
         // Each stop may defer more (its sends may be answered with another stop).
-        while (!g_deferredStops.empty()) {
-            std::function<void()> stop = std::move(g_deferredStops.front());
-            g_deferredStops.erase(g_deferredStops.begin());
+        std::vector<std::function<void()>>& stops = deferredStops();
+        while (!stops.empty()) {
+            std::function<void()> stop = std::move(stops.front());
+            stops.erase(stops.begin());
             try {
                 stop();
             } catch (...) {
@@ -53,7 +61,7 @@ void ModuleCall::runOrDefer(std::function<void()> stop) {
         stop();
         return;
     }
-    g_deferredStops.push_back(std::move(stop));
+    deferredStops().push_back(std::move(stop));
 }
 
 bool ModuleCall::tryLockWhileNoCallRuns() {

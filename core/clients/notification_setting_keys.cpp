@@ -1,7 +1,9 @@
 #include "core/clients/notification_setting_keys.h"
-#include "notifications/model/notification_kinds.h"
 
 #include <mutex>
+
+#include "core/worker/kept_while_workers_live.h"
+#include "notifications/model/notification_kinds.h"
 
 namespace velmora {
 namespace {
@@ -24,13 +26,13 @@ constexpr SettingKeyRow kSettingKeyRows[] = {
 };
 
 NotificationSettingKeys& mutableTraySettingKeys() {
-    static NotificationSettingKeys keys;
-    return keys;
+    static KeptWhileWorkersLive<NotificationSettingKeys> keys;
+    return *keys;
 }
 
 NotificationSettingKeys& mutableTimelineSettingKeys() {
-    static NotificationSettingKeys keys;
-    return keys;
+    static KeptWhileWorkersLive<NotificationSettingKeys> keys;
+    return *keys;
 }
 
 }  // namespace

@@ -95,8 +95,8 @@ std::wstring observerDocument(std::span<const ObserverRow> rows, const wchar_t* 
 }  // namespace
 
 HomeAppBLMessageProcessor& HomeAppBLMessageProcessor::getInstance() {
-    static HomeAppBLMessageProcessor instance;
-    return instance;
+    static KeptWhileWorkersLive<HomeAppBLMessageProcessor> instance;
+    return *instance;
 }
 
 HomeAppBLMessageProcessor::~HomeAppBLMessageProcessor() = default;

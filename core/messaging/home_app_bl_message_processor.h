@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/messaging/process_message_manager.h"
+#include "core/worker/kept_while_workers_live.h"
 
 namespace velmora {
 
@@ -71,6 +72,8 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     MessageReply& takeTimelineData(MessageReply& reply, std::wstring&& payload);
 
   private:
+    // The process-wide instance's owner.
+    friend class KeptWhileWorkersLive<HomeAppBLMessageProcessor>;
     HomeAppBLMessageProcessor() = default;
 
     // Binds the 42 incoming names to their handlers.

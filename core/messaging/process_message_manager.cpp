@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/logging/applet_log.h"
+#include "core/worker/kept_while_workers_live.h"
 #include "core/worker/worker_gate.h"
 #include "utilities/logging/log_routing.h"
 #include "utilities/xml/xml_parser.h"
@@ -17,23 +18,23 @@ constexpr const wchar_t* kTargetApplet = L"Applet";
 }  // namespace
 
 ProcessMessageManager::PayloadHandlerTable& ProcessMessageManager::payloadHandlers() {
-    static PayloadHandlerTable table;
-    return table;
+    static KeptWhileWorkersLive<PayloadHandlerTable> table;
+    return *table;
 }
 
 ProcessMessageManager::RecordHandlerTable& ProcessMessageManager::recordHandlers() {
-    static RecordHandlerTable table;
-    return table;
+    static KeptWhileWorkersLive<RecordHandlerTable> table;
+    return *table;
 }
 
 ProcessMessageManager::TakingPayloadHandlerTable& ProcessMessageManager::takingPayloadHandlers() {
-    static TakingPayloadHandlerTable table;
-    return table;
+    static KeptWhileWorkersLive<TakingPayloadHandlerTable> table;
+    return *table;
 }
 
 ProcessMessageManager::ProcessorRegistry& ProcessMessageManager::processorRegistry() {
-    static ProcessorRegistry registry;
-    return registry;
+    static KeptWhileWorkersLive<ProcessorRegistry> registry;
+    return *registry;
 }
 
 ProcessMessageManager* ProcessMessageManager::findProcessor(const std::wstring& targetInstanceId) {

@@ -68,6 +68,16 @@ bool onWorkerThread() {
     return generationOfThisThread() != 0;
 }
 
+bool anyWorkerAlive() {
+    std::scoped_lock lock(g_workersLock);
+    for (const WorkerSlot& slot : g_workers) {
+        if (slot.thread != std::thread::id()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool workerMayContinue() {
     const std::uint64_t generation = generationOfThisThread();
     return generation == 0 || generation == g_generation.load();

@@ -22,6 +22,8 @@ bool enterWorker(std::uint64_t generation);
 // Last thing on a worker thread.
 void leaveWorker();
 bool onWorkerThread();
+// Whether any worker thread has entered and not yet left, whichever its generation.
+bool anyWorkerAlive();
 
 // False only on a worker thread whose generation has passed.
 bool workerMayContinue();
