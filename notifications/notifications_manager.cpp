@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "notifications/model/notification_header.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 #include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
@@ -272,14 +273,16 @@ bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* noti
         return false;
     }
     groupKey = notification->getTrayGroupKey();
-    if (!notification->supportsGroupedTrayNotification() || groupKey == kLiveTypeSubType) {
+    const NotificationKindRow* group = findTrayGroup(groupKey);
+    const TrayGrouping grouping = group != nullptr ? group->trayGrouping : TrayGrouping::Single;
+    if (!notification->supportsGroupedTrayNotification() || grouping == TrayGrouping::Declined) {
         return false;
     }
-    if (groupKey != kUpdatesAvailableSubType && groupKey != kNewAppAvailableSubType) {
+    if (grouping != TrayGrouping::HeldUntilCount) {
         return true;
     }
     groupTitle.clear();
-    groupText = host_.localizedText(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
+    groupText = host_.localizedText(group->groupedTrayText);
     return true;
 }
 

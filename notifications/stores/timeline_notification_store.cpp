@@ -3,13 +3,8 @@
 #include <string_view>
 #include <utility>
 
-#include "notifications/kinds/addons_notification_status.h"
-#include "notifications/kinds/apps_notification_installed.h"
-#include "notifications/kinds/apps_notification_start_trial_workflow.h"
-#include "notifications/kinds/fonts_notification_live_type.h"
-#include "notifications/kinds/custom_notification.h"
-#include "notifications/kinds/apps_notification_updated.h"
 #include "notifications/model/notification_header.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
@@ -19,27 +14,6 @@
 
 namespace velmora {
 namespace {
-
-struct KindRow {
-    const wchar_t* type;
-    const wchar_t* subType;  // null: any sub-type
-    MakeKind make;           // null: no object for the pair
-};
-
-// The first row that matches (type, sub-type) decides; a pair that no row names gives no object.
-// The two update kinds are never made here: the update-and-request store makes them.
-constexpr KindRow kKindRows[] = {
-    {kAppsNotificationType, kAppInstallSubType, &makeKind<AppsNotificationInstalled>},
-    {kAppsNotificationType, kAppStartTrialSubType, &makeKind<AppsNotificationStartTrialWorkflow>},
-    {kAppsNotificationType, kUpdateInstallSubType, &makeKind<AppsNotificationUpdated>},
-    {kAppsNotificationType, nullptr, nullptr},
-    {kFilesNotificationType, nullptr, nullptr},
-    {kFontsNotificationType, kLiveTypeSubType, &makeKind<FontsNotificationLiveType>},
-    {kFontsNotificationType, nullptr, nullptr},
-    {kAddOnNotificationType, kAddOnStatusSubType, &makeKind<AddOnsNotificationStatus>},
-    {kAddOnNotificationType, nullptr, nullptr},
-    {kCustomNotificationType, nullptr, &makeKind<CustomNotification>},
-};
 
 // Only notifications of this origin set the limit under which new ones are dropped.
 constexpr std::wstring_view kServerOrigin = L"SERVER";
@@ -135,12 +109,8 @@ std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
 
 std::unique_ptr<NotificationBase> TimelineNotificationStore::createNotification(
     NotificationHost& host, const std::wstring& type, const std::wstring& subType) {
-    for (const KindRow& row : kKindRows) {
-        if (type == row.type && (row.subType == nullptr || subType == row.subType)) {
-            return row.make != nullptr ? row.make(host) : nullptr;
-        }
-    }
-    return nullptr;
+    const NotificationKindRow* row = findNotificationKind(type, subType);
+    return row != nullptr && row->store == KindStore::Timeline ? row->make(host) : nullptr;
 }
 
 void TimelineNotificationStore::setNotificationFactory(NotificationFactory factory) {

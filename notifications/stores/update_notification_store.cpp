@@ -3,9 +3,8 @@
 #include <mutex>
 #include <utility>
 
-#include "notifications/kinds/apps_notification_new_app_available.h"
-#include "notifications/kinds/apps_notification_updates_available.h"
 #include "notifications/model/notification_header.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
@@ -14,19 +13,6 @@
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
-namespace {
-
-struct KindRow {
-    const wchar_t* subType;
-    MakeKind make;
-};
-
-constexpr KindRow kKindRows[] = {
-    {kUpdatesAvailableSubType, &makeKind<AppsNotificationUpdatesAvailable>},
-    {kNewAppAvailableSubType, &makeKind<AppsNotificationNewAppAvailable>},
-};
-
-}  // namespace
 
 UpdateNotificationStore::UpdateNotificationStore(NotificationHost& host,
                                                  kelvo::NamedLock& managerLock)
@@ -171,9 +157,11 @@ NotificationBase* UpdateNotificationStore::find(const std::wstring& key) const {
 
 std::unique_ptr<NotificationBase> UpdateNotificationStore::createNotification(
     NotificationHost& host, const std::wstring& subType) {
-    for (const KindRow& row : kKindRows) {
-        if (subType == row.subType) {
-            return row.make != nullptr ? row.make(host) : nullptr;
+    // By the sub-type alone, whatever the type.
+    for (const NotificationKindRow& row : notificationKindRows()) {
+        if (row.store == KindStore::UpdateRequests && row.subType != nullptr &&
+            subType == row.subType) {
+            return row.make(host);
         }
     }
     return nullptr;
