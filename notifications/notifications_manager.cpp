@@ -319,11 +319,11 @@ void NotificationsManager::broadcastOSTrayClicked(NotificationHost& host,
         return;
     }
     const std::wstring data = kelvo::buildRequestDocument(
-        L"<NotificationData/>", {{L"notificationID", notification->notificationId},
-                                 {L"type", notification->type},
-                                 {L"subType", notification->subType},
-                                 {L"origin", notification->origin},
-                                 {L"payload", notification->payload}});
+        L"<NotificationData/>", {{L"notificationID", notification->getNotificationId()},
+                                 {L"type", notification->getType()},
+                                 {L"subType", notification->getSubType()},
+                                 {L"origin", notification->getOrigin()},
+                                 {L"payload", notification->getPayload()}});
     if (data.empty()) {
         return;
     }

@@ -204,7 +204,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
             continue;
         }
         NotificationBase* notification = notificationsManager.getNotification(id);
-        if (notification == nullptr || notification->reparsed) {
+        if (notification == nullptr || notification->wasReparsed()) {
             continue;
         }
         std::wstring groupText;
@@ -232,7 +232,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
             holdTrayRecord(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;
         }
-        data.activityRequired = notification->showWhenMachineActive;
+        data.activityRequired = notification->showsWhenMachineActive();
         data.notificationID = id;
         showTrayNotification(data);
     }

@@ -45,10 +45,10 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
 
     if (NotificationBase* known = find(id)) {
         // Filed once: a later delivery changes neither its keys nor its pinned filing.
-        known->reparsed = true;
-        const bool wasFromServer = known->origin == kServerOrigin;
+        known->markReparsed();
+        const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
-        if ((known->origin == kServerOrigin) != wasFromServer) {
+        if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
             newestServerTimestamp_ = findNewestServerTimestamp();
         }
         return parsed;
@@ -70,14 +70,14 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
     NotificationBase* object = created.get();
-    if (object->isPinned && host_.pinnedNotificationsEnabled()) {
+    if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
         pinnedById.emplace(id, object);
         pinnedByTime.emplace(timestamp, id);
     }
     allById.emplace(id, std::move(created));
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
     allByTime.emplace_hint(allByTime.end(), timestamp, id);
-    if (object->origin == kServerOrigin && timestamp > newestServerTimestamp_) {
+    if (object->getOrigin() == kServerOrigin && timestamp > newestServerTimestamp_) {
         newestServerTimestamp_ = timestamp;
     }
     return true;
@@ -100,7 +100,7 @@ void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) cons
 std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
     for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {
         const auto object = allById.find(entry->second);
-        if (object != allById.end() && object->second->origin == kServerOrigin) {
+        if (object != allById.end() && object->second->getOrigin() == kServerOrigin) {
             return entry->first;
         }
     }
@@ -126,7 +126,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
     }
     NotificationBase* object = find(id);
     NotificationsManager::broadcastOSTrayClicked(host_, object);
-    if (object == nullptr || object->state == kStateExpired) {
+    if (object == nullptr || object->getState() == kStateExpired) {
         return false;
     }
     // Read before the action: the object is not touched again once the kind has acted.

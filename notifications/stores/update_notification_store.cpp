@@ -126,8 +126,8 @@ bool UpdateNotificationStore::getPendingRequestsHeader(std::wstring& text, std::
     bool active = false;
     std::uint32_t pending = 0;
     for (const auto& [key, object] : byContext) {
-        if (!object->stateFinal && object->state != kStateComplete &&
-            object->state != kStateExpired) {
+        const std::wstring state = object->getState();
+        if (!object->hasFinalState() && state != kStateComplete && state != kStateExpired) {
             active = true;
         }
         std::uint32_t kind = 0;
