@@ -297,10 +297,8 @@ void NotificationsManager::onUpdatesNotificationSignal(const std::wstring& signa
 bool NotificationsManager::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
     // Held also while the store and the kind act, and so across their host calls.
     std::scoped_lock guard(lock);
-    kelvo::XMLParser parser;
     std::wstring id;
-    if (!parser.initWithXMLString(actionDocument) ||
-        !parser.stringValueForXQuery(L"//actionMessage/id", id)) {
+    if (!readTrayActionId(actionDocument, id)) {
         return false;
     }
     switch (categoryOf(id)) {

@@ -10,7 +10,6 @@
 #include "notifications/stores/internal/tray_click_analytics.h"
 #include "notifications/stores/notification_factory.h"
 #include "utilities/strings/string_utils.h"
-#include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 namespace {
@@ -118,10 +117,8 @@ void TimelineNotificationStore::setNotificationFactory(NotificationFactory facto
 }
 
 bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
-    kelvo::XMLParser parser;
     std::wstring id;
-    if (!parser.initWithXMLString(actionDocument) ||
-        !parser.stringValueForXQuery(L"//actionMessage/id", id)) {
+    if (!readTrayActionId(actionDocument, id)) {
         return false;
     }
     NotificationBase* object = find(id);

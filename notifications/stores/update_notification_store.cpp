@@ -88,10 +88,8 @@ bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
 }
 
 bool UpdateNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
-    kelvo::XMLParser parser;
     std::wstring key;
-    if (!parser.initWithXMLString(actionDocument) ||
-        !parser.stringValueForXQuery(L"//actionMessage/id", key)) {
+    if (!readTrayActionId(actionDocument, key)) {
         return false;
     }
     NotificationBase* object = find(key);
