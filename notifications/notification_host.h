@@ -60,6 +60,10 @@ class NotificationHost {
     // names, launching its panel; sends the tab switch's own analytics unless
     // markAnalyticsSentByAction came first. Kinds' clicks: host's thread, manager's lock.
     virtual void openPanelTab(const std::wstring& tabPayload) = 0;
+    // openPanelTab for the tab named `tabId` ("Durnell_UI"): the one place the payload is written.
+    void openPanelTabNamed(const std::wstring& tabId) {
+        openPanelTab(L"<data><TabId>" + tabId + L"</TabId></data>");
+    }
 
     // Opens a web address through the identity service's jump address. False when the container
     // refuses it (the proxy dialog's codes included). Kinds' clicks: host's thread, manager's lock.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "notifications/model/notification_header.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 #include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
@@ -272,14 +273,16 @@ bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* noti
         return false;
     }
     groupKey = notification->getTrayGroupKey();
-    if (!notification->supportsGroupedTrayNotification() || groupKey == kLiveTypeSubType) {
+    const NotificationKindRow* group = findTrayGroup(groupKey);
+    const TrayGrouping grouping = group != nullptr ? group->trayGrouping : TrayGrouping::Single;
+    if (!notification->supportsGroupedTrayNotification() || grouping == TrayGrouping::Declined) {
         return false;
     }
-    if (groupKey != kUpdatesAvailableSubType && groupKey != kNewAppAvailableSubType) {
+    if (grouping != TrayGrouping::HeldUntilCount) {
         return true;
     }
     groupTitle.clear();
-    groupText = host_.localizedText(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
+    groupText = host_.localizedText(group->groupedTrayText);
     return true;
 }
 
@@ -294,10 +297,8 @@ void NotificationsManager::onUpdatesNotificationSignal(const std::wstring& signa
 bool NotificationsManager::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
     // Held also while the store and the kind act, and so across their host calls.
     std::scoped_lock guard(lock);
-    kelvo::XMLParser parser;
     std::wstring id;
-    if (!parser.initWithXMLString(actionDocument) ||
-        !parser.stringValueForXQuery(L"//actionMessage/id", id)) {
+    if (!readTrayActionId(actionDocument, id)) {
         return false;
     }
     switch (categoryOf(id)) {
@@ -316,11 +317,11 @@ void NotificationsManager::broadcastOSTrayClicked(NotificationHost& host,
         return;
     }
     const std::wstring data = kelvo::buildRequestDocument(
-        L"<NotificationData/>", {{L"notificationID", notification->notificationId},
-                                 {L"type", notification->type},
-                                 {L"subType", notification->subType},
-                                 {L"origin", notification->origin},
-                                 {L"payload", notification->payload}});
+        L"<NotificationData/>", {{L"notificationID", notification->getNotificationId()},
+                                 {L"type", notification->getType()},
+                                 {L"subType", notification->getSubType()},
+                                 {L"origin", notification->getOrigin()},
+                                 {L"payload", notification->getPayload()}});
     if (data.empty()) {
         return;
     }

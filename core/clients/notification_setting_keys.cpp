@@ -3,27 +3,11 @@
 #include <mutex>
 
 #include "core/worker/kept_while_workers_live.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 
 namespace velmora {
 namespace {
-
-struct SettingKeyRow {
-    const wchar_t* category;
-    const wchar_t* trayKey;
-    const wchar_t* timelineKey;
-};
-
-constexpr SettingKeyRow kSettingKeyRows[] = {
-    {kFilesNotificationType, L"files.general.showTrayNotifications",
-     L"files.general.showTimelineNotifications"},
-    {kFontsNotificationType, L"fonts.general.showTrayNotifications",
-     L"fonts.general.showTimelineNotifications"},
-    {kAppsNotificationType, L"apps.general.showTrayNotifications",
-     L"apps.general.showTimelineNotifications"},
-    {kAddOnNotificationType, L"addOns.general.showTrayNotifications",
-     L"addOns.general.showTimelineNotifications"},
-};
 
 NotificationSettingKeys& mutableTraySettingKeys() {
     static KeptWhileWorkersLive<NotificationSettingKeys> keys;
@@ -49,9 +33,13 @@ void initNotificationSettingKeys() {
     // Filled exactly once, so a second call never writes into a map a holder may be reading.
     static std::once_flag filled;
     std::call_once(filled, [] {
-        for (const SettingKeyRow& row : kSettingKeyRows) {
-            mutableTraySettingKeys().emplace(row.category, row.trayKey);
-            mutableTimelineSettingKeys().emplace(row.category, row.timelineKey);
+        for (const NotificationTypeRow& row : notificationTypeRows()) {
+            if (row.traySettingKey != nullptr) {
+                mutableTraySettingKeys().emplace(row.type, row.traySettingKey);
+            }
+            if (row.timelineSettingKey != nullptr) {
+                mutableTimelineSettingKeys().emplace(row.type, row.timelineSettingKey);
+            }
         }
     });
 }

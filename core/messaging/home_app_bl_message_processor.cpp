@@ -1,13 +1,12 @@
 #include "core/messaging/home_app_bl_message_processor.h"
 
-#include <span>
 #include <vector>
 
 #include "core/boundary/module_call.h"
 #include "core/context/global_context.h"
 #include "core/logging/applet_log.h"
 #include "notifications/host/container_requests.h"
-#include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_kind_table.h"
 #include "utilities/files/file_utils.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/request_document.h"
@@ -30,22 +29,6 @@ constexpr const wchar_t* kMessageTypes[] = {
     L"tqdx.home.BL.Notifications.Timeline",
     L"tqdx.home.BL.Notifications.Timeline.Data",
     L"tqdx.serverTimestamp",
-};
-
-struct ObserverRow {
-    const wchar_t* type;
-    const wchar_t* subType;
-};
-
-constexpr ObserverRow kTimelineObservers[] = {
-    {kFontsNotificationType, kLiveTypeSubType},     {kAppsNotificationType, kAppInstallSubType},
-    {kAppsNotificationType, kUpdateInstallSubType}, {kAppsNotificationType, kAppStartTrialSubType},
-    {kAddOnNotificationType, kAddOnStatusSubType},  {kCustomNotificationType, L""},
-};
-
-constexpr ObserverRow kUpdateObservers[] = {
-    {kAppsNotificationType, kUpdatesAvailableSubType},
-    {kAppsNotificationType, kNewAppAvailableSubType},
 };
 
 // The dictionary folder under the applet's folder, joined with the native separator.
@@ -73,8 +56,9 @@ void buildObserverNode(XMLParser& document, const IXMLDOMElementPtr& observers,
     }
 }
 
-// The "RegisterObservers" document for one set of rows and the message the engine reports in.
-std::wstring observerDocument(std::span<const ObserverRow> rows, const wchar_t* observerNamespace) {
+// The "RegisterObservers" document for the kinds of one store, in the table's order, and the
+// message the engine reports them in.
+std::wstring observerDocument(KindStore store, const wchar_t* observerNamespace) {
     XMLParser document;
     IXMLDOMElementPtr root;
     IXMLDOMElementPtr observers;
@@ -84,8 +68,11 @@ std::wstring observerDocument(std::span<const ObserverRow> rows, const wchar_t* 
         !document.addTextChildToNodeAndGet(L"Observers", L"", root, observers)) {
         return xml;
     }
-    for (const ObserverRow& row : rows) {
-        buildObserverNode(document, observers, row.type, row.subType);
+    for (const NotificationKindRow& row : notificationKindRows()) {
+        if (row.store == store) {
+            buildObserverNode(document, observers, row.type,
+                              row.subType != nullptr ? row.subType : L"");
+        }
     }
     document.addTextChildToNode(L"observer-namespace", observerNamespace, root);
     document.getXMLString(xml);
@@ -188,9 +175,9 @@ void HomeAppBLMessageProcessor::registerMessageTypes() {
 void HomeAppBLMessageProcessor::registerObservers() {
     GlobalContext* context = GlobalContext::getInstance();
     context->sendToNotificationEngine(
-        observerDocument(kTimelineObservers, L"tqdx.home.BL.Notifications.Timeline"));
+        observerDocument(KindStore::Timeline, L"tqdx.home.BL.Notifications.Timeline"));
     context->sendToNotificationEngine(
-        observerDocument(kUpdateObservers, L"tqdx.home.BL.Notifications.UpdatesRequests"));
+        observerDocument(KindStore::UpdateRequests, L"tqdx.home.BL.Notifications.UpdatesRequests"));
 }
 
 void HomeAppBLMessageProcessor::startLoadOperations() {

@@ -12,7 +12,7 @@
 #include "core/worker/worker_gate.h"
 #include "notifications/model/notification_base.h"
 #include "notifications/model/notification_document.h"
-#include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
@@ -39,10 +39,6 @@ std::wstring trayContextDocument(const std::wstring& notificationId,
     xml.textElement(L"context", trayContext);
     xml.close();
     return xml.take();
-}
-
-bool isGroupedUpdate(const std::wstring& groupKey) {
-    return groupKey == kUpdatesAvailableSubType || groupKey == kNewAppAvailableSubType;
 }
 
 // Names the cause when that takes no memory the batch may have used up.
@@ -208,7 +204,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
             continue;
         }
         NotificationBase* notification = notificationsManager.getNotification(id);
-        if (notification == nullptr || notification->reparsed) {
+        if (notification == nullptr || notification->wasReparsed()) {
             continue;
         }
         std::wstring groupText;
@@ -232,11 +228,11 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
             appletLog(LogLevel::Debug, L"Sending Tray Notification to Container for timeline....");
         }
 
-        if (isGroupedUpdate(groupKey)) {
+        if (isTrayHeldForGrouping(groupKey)) {
             holdTrayRecord(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;
         }
-        data.activityRequired = notification->showWhenMachineActive;
+        data.activityRequired = notification->showsWhenMachineActive();
         data.notificationID = id;
         showTrayNotification(data);
     }

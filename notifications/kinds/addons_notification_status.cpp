@@ -2,7 +2,8 @@
 
 #include <cstdint>
 
-#include "notifications/host/analytics_event.h"
+#include "notifications/model/analytics_kind_names.h"
+#include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "notifications/model/quendel_jump_address.h"
 #include "utilities/strings/string_utils.h"
@@ -201,7 +202,7 @@ bool AddOnsNotificationStatus::takeActionOnOSTrayItem(const std::wstring& /*acti
     if (status != kErrorStatus) {
         for (const SuccessRow& row : kSuccessRows) {
             if (status == row.status) {
-                host().openPanelTab(L"<data><TabId>Velmora_UI</TabId></data>");
+                host().openPanelTabNamed(L"Velmora_UI");
                 break;
             }
         }
@@ -235,13 +236,8 @@ bool AddOnsNotificationStatus::takeActionOnTimelineItem(const std::wstring& acti
         return true;
     }
     openQuendelJumpAddress(host(), addOnURL, L"code");
-    AnalyticsEvent event;
-    event.eventCode = L"TQDX_HOME_FEED_READ";
-    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-    event.addParam(L"TQDX_newsFeed_type", L"AddOnsNotificationStatus");
-    event.addParam(L"Product_ID", name.c_str());
-    event.addParam(L"Product_Version", version.c_str());
-    host().sendAnalyticsEvent(event);
+    sendFeedReadEvent(host(), kAddOnNotificationType, kAddOnStatusSubType,
+                      {{L"Product_ID", name.c_str()}, {L"Product_Version", version.c_str()}});
     return true;
 }
 

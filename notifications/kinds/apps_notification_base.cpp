@@ -78,7 +78,7 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
 
 void AppsNotificationBase::openApplicationsTab() {
     host().markAnalyticsSentByAction();
-    host().openPanelTab(L"<data><TabId>Durnell_UI</TabId></data>");
+    host().openPanelTabNamed(L"Durnell_UI");
 }
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,

@@ -1,5 +1,7 @@
 #include "notifications/kinds/apps_notification_installed.h"
 
+#include "notifications/model/analytics_kind_names.h"
+#include "notifications/model/notification_kinds.h"
 #include "utilities/strings/string_utils.h"
 
 namespace velmora {
@@ -59,7 +61,8 @@ bool AppsNotificationInstalled::takeActionOnOSTrayItem(const std::wstring& /*act
 
 bool AppsNotificationInstalled::takeActionOnTimelineItem(const std::wstring& actionDocument) {
     return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL,
-                                    L"ProductInstallNotification", true);
+                                    analyticsKindName(kAppsNotificationType, kAppInstallSubType),
+                                    true);
 }
 
 }  // namespace velmora

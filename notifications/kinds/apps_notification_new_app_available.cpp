@@ -1,5 +1,6 @@
 #include "notifications/kinds/apps_notification_new_app_available.h"
 
+#include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 
 namespace velmora {
@@ -10,7 +11,7 @@ using kelvo::XMLParser;
 
 constexpr UpdateRequestKind kNewAppKind{
     .ignorePropertyId = L"userActionIgnoreNewAppUpdate",
-    .newsFeedType = L"AppsNewAppAvailable",
+    .subType = kNewAppAvailableSubType,
     .installMode = L"download",
     .installInProgressLine =
         L"User selected to install an update... But update already in progress... : %s.",

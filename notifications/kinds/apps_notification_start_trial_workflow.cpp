@@ -1,5 +1,7 @@
 #include "notifications/kinds/apps_notification_start_trial_workflow.h"
 
+#include "notifications/model/analytics_kind_names.h"
+#include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
 
@@ -65,7 +67,8 @@ bool AppsNotificationStartTrialWorkflow::takeActionOnOSTrayItem(
 bool AppsNotificationStartTrialWorkflow::takeActionOnTimelineItem(
     const std::wstring& actionDocument) {
     return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL,
-                                    L"ProductTrialStartedNotification", false);
+                                    analyticsKindName(kAppsNotificationType, kAppStartTrialSubType),
+                                    false);
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "notifications/host/analytics_event.h"
+#include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
 #include "utilities/strings/leading_integer.h"
 #include "utilities/strings/string_utils.h"
@@ -17,7 +18,7 @@ using kelvo::IXMLDOMElementPtr;
 using kelvo::XMLParser;
 
 constexpr const wchar_t* kApplicationsPanelLogic = L"Durnell_BL";
-constexpr const wchar_t* kApplicationsTab = L"<data><TabId>Durnell_UI</TabId></data>";
+constexpr const wchar_t* kApplicationsTab = L"Durnell_UI";
 
 // Item indexes of the entry's buttons.
 enum Item : std::int32_t {
@@ -233,7 +234,7 @@ bool AppsNotificationUpdateRequest::takeActionOnTimelineItem(const std::wstring&
             cancel();
             break;
         case kApplicationsTabItem:
-            host().openPanelTab(kApplicationsTab);
+            host().openPanelTabNamed(kApplicationsTab);
             break;
         case kReleaseNotes:
             openReleaseNotes();
@@ -250,7 +251,7 @@ bool AppsNotificationUpdateRequest::takeActionOnTimelineItem(const std::wstring&
 
 void AppsNotificationUpdateRequest::ignore() {
     NotificationHost& host = this->host();
-    const wchar_t* newsFeedType = kind_.newsFeedType;
+    const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
     const std::wstring message = userActionDocument(kind_.ignorePropertyId, updateContext, nullptr);
     // The list starts with "," when it was empty.
     const std::wstring ignored = host.getIgnoredUpdatesList() + L"," + updateContext;
@@ -283,7 +284,7 @@ void AppsNotificationUpdateRequest::install() {
 
 void AppsNotificationUpdateRequest::cancel() {
     NotificationHost& host = this->host();
-    const wchar_t* newsFeedType = kind_.newsFeedType;
+    const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
     const wchar_t* cancelAction = kind_.cancelAction;
     const std::wstring message =
         userActionDocument(L"userActionProperty", updateContext, L"cancel");
@@ -297,7 +298,7 @@ void AppsNotificationUpdateRequest::cancel() {
 
 void AppsNotificationUpdateRequest::openReleaseNotes() {
     NotificationHost& host = this->host();
-    const wchar_t* newsFeedType = kind_.newsFeedType;
+    const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
     const bool byType = kind_.releaseNotesByUpdateType;
     const bool bugFixes = byType && updateType == UpdateType::BugFixes;
     const bool opensProductPage = !byType || updateType == UpdateType::AppUpdate;
@@ -313,7 +314,7 @@ void AppsNotificationUpdateRequest::informOrClose(std::int32_t index) {
         return;
     }
     NotificationHost& host = this->host();
-    const wchar_t* newsFeedType = kind_.newsFeedType;
+    const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
     if (index == kClose) {
         sendActionEvent(host, newsFeedType, L"Close");
         return;

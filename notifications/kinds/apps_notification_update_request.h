@@ -22,8 +22,8 @@ enum class UpdateType : std::uint32_t { None = 0, WhatsNew = 1, BugFixes = 2, Ap
 struct UpdateRequestKind {
     // The ignore action's "propertyID".
     const wchar_t* ignorePropertyId;
-    // "TQDX_newsFeed_type" of every analytics event.
-    const wchar_t* newsFeedType;
+    // The kind's sub-type; its analytics name is the "TQDX_newsFeed_type" of every event.
+    const wchar_t* subType;
     // "componentMode" of an install or update without an earlier failure.
     const wchar_t* installMode;
     const wchar_t* installInProgressLine;

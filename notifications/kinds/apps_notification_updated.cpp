@@ -1,6 +1,7 @@
 #include "notifications/kinds/apps_notification_updated.h"
 
-#include "notifications/host/analytics_event.h"
+#include "notifications/model/analytics_kind_names.h"
+#include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
 
@@ -107,7 +108,7 @@ bool AppsNotificationUpdated::takeActionOnOSTrayItem(const std::wstring& /*actio
     if (!isSelfUpdate && !isAutoUpdate) {
         openApplicationsTab();
     } else {
-        host().openPanelTab(L"<data><TabId>Velmora_UI</TabId></data>");
+        host().openPanelTabNamed(L"Velmora_UI");
     }
     return true;
 }
@@ -119,11 +120,7 @@ bool AppsNotificationUpdated::takeActionOnTimelineItem(const std::wstring& /*act
     if (!ProdInfoURL.empty()) {
         openJumpAddress(ProdInfoURL, L"token");
     }
-    AnalyticsEvent event;
-    event.eventCode = L"TQDX_HOME_FEED_READ";
-    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-    event.addParam(L"TQDX_newsFeed_type", L"ProductUpdatedNotification");
-    host.sendAnalyticsEvent(event);
+    sendFeedReadEvent(host, kAppsNotificationType, kUpdateInstallSubType);
     return true;
 }
 

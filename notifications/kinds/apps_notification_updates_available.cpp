@@ -1,5 +1,6 @@
 #include "notifications/kinds/apps_notification_updates_available.h"
 
+#include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_reading.h"
@@ -14,7 +15,7 @@ constexpr const wchar_t* kReleaseNoteQuery = L"//product/updatesInfo/infoList/in
 
 constexpr UpdateRequestKind kUpdateKind{
     .ignorePropertyId = L"userActionIgnoreUpdate",
-    .newsFeedType = L"AppsUpdatesAvailable",
+    .subType = kUpdatesAvailableSubType,
     .installMode = L"update",
     .installInProgressLine =
         L"user selected to install an update... But update already in progress... : %s.",

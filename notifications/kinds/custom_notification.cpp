@@ -5,8 +5,8 @@
 #include <limits>
 #include <string_view>
 
-#include "notifications/host/analytics_event.h"
 #include "notifications/kinds/custom_json_payload.h"
+#include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
 #include "notifications/model/pallix_notification_base.h"
@@ -210,7 +210,7 @@ bool CustomNotification::takeActionOnOSTrayItem(const std::wstring& /*actionDocu
     if (clickAction == L"panelSwitch") {
         if (const wchar_t* tabId = tabForPanel(panelName)) {
             host().markAnalyticsSentByAction();
-            host().openPanelTab(std::wstring(L"<data><TabId>") + tabId + L"</TabId></data>");
+            host().openPanelTabNamed(tabId);
         }
     } else if (clickAction == kOpenUrlAction) {
         if (webURL.empty()) {
@@ -256,11 +256,7 @@ bool CustomNotification::takeActionOnTimelineItem(const std::wstring& actionDocu
         return false;
     }
     const bool opened = openTimelineAddress(address);
-    AnalyticsEvent event;
-    event.eventCode = L"TQDX_HOME_FEED_READ";
-    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-    event.addParam(L"TQDX_newsFeed_type", L"CustomNotifications");
-    host().sendAnalyticsEvent(event);
+    sendFeedReadEvent(host(), kCustomNotificationType, nullptr);
     return opened;
 }
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "notifications/host/analytics_event.h"
+#include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
 #include "utilities/strings/string_utils.h"
 
@@ -144,7 +144,7 @@ bool FontsNotificationLiveType::supportsGroupedTrayNotification() {
 
 void FontsNotificationLiveType::openFontsPanel() {
     host().markAnalyticsSentByAction();
-    host().openPanelTab(L"<data><TabId>Ferrin_UI</TabId></data>");
+    host().openPanelTabNamed(L"Ferrin_UI");
 }
 
 bool FontsNotificationLiveType::takeActionOnOSTrayItem(const std::wstring& /*actionDocument*/) {
@@ -157,11 +157,7 @@ bool FontsNotificationLiveType::takeActionOnTimelineItem(const std::wstring& /*a
         return true;
     }
     openFontsPanel();
-    AnalyticsEvent event;
-    event.eventCode = L"TQDX_HOME_FEED_READ";
-    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-    event.addParam(L"TQDX_newsFeed_type", L"FontLiveTypeUpdates");
-    host().sendAnalyticsEvent(event);
+    sendFeedReadEvent(host(), kFontsNotificationType, kLiveTypeSubType);
     return true;
 }
 

@@ -1,44 +1,47 @@
 #include "notifications/model/analytics_kind_names.h"
 
-#include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_kind_table.h"
 
 namespace velmora {
-namespace {
-
-struct KindRow {
-    const wchar_t* type;
-    const wchar_t* subType;  // null: any sub-type
-    const wchar_t* kind;
-    const wchar_t* group;
-};
-
-// The first row matching (type, sub-type) applies; a type no row names is not reported.
-constexpr KindRow kKindRows[] = {
-    {kAppsNotificationType, kUpdatesAvailableSubType, L"AppsUpdatesAvailable", L"App_Updates"},
-    {kAppsNotificationType, kNewAppAvailableSubType, L"AppsNewAppAvailable", L"App_Updates"},
-    {kAppsNotificationType, kAppInstallSubType, L"ProductInstallNotification", L""},
-    {kAppsNotificationType, kUpdateInstallSubType, L"ProductUpdatedNotification", L""},
-    {kAppsNotificationType, kAppStartTrialSubType, L"ProductTrialStartedNotification", L""},
-    {kAppsNotificationType, nullptr, L"", L""},
-    {kFontsNotificationType, nullptr, L"FontLiveTypeUpdates", L""},
-    {kAddOnNotificationType, nullptr, L"AddOnsNotificationStatus", L""},
-    {kCustomNotificationType, nullptr, L"CustomNotifications", L""},
-};
-
-}  // namespace
 
 bool getNotificationKindForType(std::wstring& kind, std::wstring& group, const std::wstring& type,
                                 const std::wstring& subType) {
     kind.clear();
     group.clear();
-    for (const KindRow& row : kKindRows) {
-        if (type == row.type && (row.subType == nullptr || subType == row.subType)) {
-            kind = row.kind;
-            group = row.group;
-            return true;
-        }
+    const NotificationTypeRow* typeRow = findNotificationType(type);
+    if (typeRow == nullptr || typeRow->analyticsKind == nullptr) {
+        return false;
     }
-    return false;
+    const NotificationKindRow* row = findNotificationKind(type, subType);
+    kind = row != nullptr && row->analyticsKind != nullptr ? row->analyticsKind
+                                                           : typeRow->analyticsKind;
+    if (row != nullptr && row->analyticsGroup != nullptr) {
+        group = row->analyticsGroup;
+    }
+    return true;
+}
+
+const wchar_t* analyticsKindName(const wchar_t* type, const wchar_t* subType) {
+    const NotificationKindRow* kind =
+        findNotificationKind(type, subType != nullptr ? subType : L"");
+    if (kind != nullptr && kind->analyticsKind != nullptr) {
+        return kind->analyticsKind;
+    }
+    const NotificationTypeRow* typeRow = findNotificationType(type);
+    return typeRow != nullptr && typeRow->analyticsKind != nullptr ? typeRow->analyticsKind : L"";
+}
+
+void sendFeedReadEvent(
+    NotificationHost& host, const wchar_t* type, const wchar_t* subType,
+    std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> extraParams) {
+    AnalyticsEvent event;
+    event.eventCode = L"TQDX_HOME_FEED_READ";
+    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
+    event.addParam(L"TQDX_newsFeed_type", analyticsKindName(type, subType));
+    for (const auto& [key, value] : extraParams) {
+        event.addParam(key, value);
+    }
+    host.sendAnalyticsEvent(event);
 }
 
 }  // namespace velmora

@@ -118,6 +118,18 @@ class NotificationBase : public JobBase {
     std::wstring getTrayMessage() const { return osTrayMessage; }
     std::wstring getTrayTitle() const { return osTrayTitle; }
 
+    // Read-only views for the stores, the manager and the worker, which never write the fields.
+    const std::wstring& getOrigin() const { return origin; }
+    const std::wstring& getPayload() const { return payload; }
+    bool isPinnedNotification() const { return isPinned; }
+    bool hasFinalState() const { return stateFinal; }
+    bool showsWhenMachineActive() const { return showWhenMachineActive; }
+
+    // The timeline store marks a known notification that it parses again: it brings no tray
+    // notification.
+    void markReparsed() { reparsed = true; }
+    bool wasReparsed() const { return reparsed; }
+
     // The UI document as XML text; empty until the kind's first generation.
     std::wstring notificationXml;
     // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.

@@ -16,4 +16,10 @@ bool readNotificationHeader(const NotificationHost& host, const NotificationDocu
     return false;
 }
 
+bool readTrayActionId(const std::wstring& actionDocument, std::wstring& id) {
+    kelvo::XMLParser parser;
+    return parser.initWithXMLString(actionDocument) &&
+           parser.stringValueForXQuery(L"//actionMessage/id", id);
+}
+
 }  // namespace velmora

@@ -27,4 +27,8 @@ struct NotificationHeader {
 bool readNotificationHeader(const NotificationHost& host, const NotificationDocument& document,
                             NotificationHeader& header);
 
+// `id` = the "//actionMessage/id" by which a click on an OS tray notification names it, for the
+// manager and both stores. False when the document does not load or names none.
+bool readTrayActionId(const std::wstring& actionDocument, std::wstring& id);
+
 }  // namespace velmora

@@ -1,24 +1,23 @@
 #include "notifications/model/notification_kinds.h"
 
+#include "notifications/model/notification_kind_table.h"
+
 namespace velmora {
+namespace {
+
+bool isKeptBy(KindStore store, const std::wstring& type, const std::wstring& subType) {
+    const NotificationKindRow* row = findNotificationKind(type, subType);
+    return row != nullptr && row->store == store;
+}
+
+}  // namespace
 
 bool isTimelineNotificationKind(const std::wstring& type, const std::wstring& subType) {
-    if (type == kAppsNotificationType) {
-        return subType == kAppInstallSubType || subType == kUpdateInstallSubType ||
-               subType == kAppStartTrialSubType;
-    }
-    if (type == kFontsNotificationType) {
-        return subType == kLiveTypeSubType;
-    }
-    if (type == kAddOnNotificationType) {
-        return subType == kAddOnStatusSubType;
-    }
-    return type == kCustomNotificationType;
+    return isKeptBy(KindStore::Timeline, type, subType);
 }
 
 bool isUpdateRequestNotificationKind(const std::wstring& type, const std::wstring& subType) {
-    return type == kAppsNotificationType &&
-           (subType == kUpdatesAvailableSubType || subType == kNewAppAvailableSubType);
+    return isKeptBy(KindStore::UpdateRequests, type, subType);
 }
 
 }  // namespace velmora

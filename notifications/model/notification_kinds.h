@@ -1,15 +1,8 @@
 // The one vocabulary of notification kinds and states: the (type, sub-type) pairs, the state names,
 // and which kinds each store keeps. Types, sub-types and states compare exactly, case-sensitively.
 //
-// A new kind joins every table that names kinds:
-//   - the timeline store's or the update store's table of kinds (which class makes the object);
-//   - isTimelineNotificationKind / isUpdateRequestNotificationKind below (which store keeps it);
-//   - the observer lists of the message processor's registration with the notification engine;
-//   - the analytics names of kinds (notifications/model/analytics_kind_names.cpp);
-//   - the preference keys of the tray and timeline settings, by type
-//     (core/clients/notification_setting_keys.cpp);
-//   - the worker's grouping of tray notifications, for a kind whose tray notifications are held
-//     until the expected count arrives.
+// What each kind is (its store, class, analytics names, settings, observer list and tray
+// grouping) stands in one table, notification_kind_table.h; its banner says what a new kind adds.
 #pragma once
 
 #include <string>
@@ -43,12 +36,12 @@ inline constexpr const wchar_t* kStateComplete = L"COMPLETE";
 inline constexpr const wchar_t* kStateExpired = L"EXPIRED";
 inline constexpr const wchar_t* kStateRead = L"READ";
 
-// True for the kinds the timeline store keeps: installed, start-trial and updated applications,
-// live-type fonts, add-on status and every custom notification. False for the two update kinds,
-// the files type and anything unknown.
+// True for the kinds the table files in the timeline store: installed, start-trial and updated
+// applications, live-type fonts, add-on status and every custom notification. False for the two
+// update kinds, the files type and anything unknown.
 bool isTimelineNotificationKind(const std::wstring& type, const std::wstring& subType);
 
-// True for the two kinds the update-and-request store keeps: available updates and new
+// True for the kinds the table files in the update-and-request store: available updates and new
 // applications.
 bool isUpdateRequestNotificationKind(const std::wstring& type, const std::wstring& subType);
 

@@ -3,43 +3,16 @@
 #include <string_view>
 #include <utility>
 
-#include "notifications/kinds/addons_notification_status.h"
-#include "notifications/kinds/apps_notification_installed.h"
-#include "notifications/kinds/apps_notification_start_trial_workflow.h"
-#include "notifications/kinds/fonts_notification_live_type.h"
-#include "notifications/kinds/custom_notification.h"
-#include "notifications/kinds/apps_notification_updated.h"
 #include "notifications/model/notification_header.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
 #include "notifications/stores/notification_factory.h"
 #include "utilities/strings/string_utils.h"
-#include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 namespace {
-
-struct KindRow {
-    const wchar_t* type;
-    const wchar_t* subType;  // null: any sub-type
-    MakeKind make;           // null: no object for the pair
-};
-
-// The first row that matches (type, sub-type) decides; a pair that no row names gives no object.
-// The two update kinds are never made here: the update-and-request store makes them.
-constexpr KindRow kKindRows[] = {
-    {kAppsNotificationType, kAppInstallSubType, &makeKind<AppsNotificationInstalled>},
-    {kAppsNotificationType, kAppStartTrialSubType, &makeKind<AppsNotificationStartTrialWorkflow>},
-    {kAppsNotificationType, kUpdateInstallSubType, &makeKind<AppsNotificationUpdated>},
-    {kAppsNotificationType, nullptr, nullptr},
-    {kFilesNotificationType, nullptr, nullptr},
-    {kFontsNotificationType, kLiveTypeSubType, &makeKind<FontsNotificationLiveType>},
-    {kFontsNotificationType, nullptr, nullptr},
-    {kAddOnNotificationType, kAddOnStatusSubType, &makeKind<AddOnsNotificationStatus>},
-    {kAddOnNotificationType, nullptr, nullptr},
-    {kCustomNotificationType, nullptr, &makeKind<CustomNotification>},
-};
 
 // Only notifications of this origin set the limit under which new ones are dropped.
 constexpr std::wstring_view kServerOrigin = L"SERVER";
@@ -71,10 +44,10 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
 
     if (NotificationBase* known = find(id)) {
         // Filed once: a later delivery changes neither its keys nor its pinned filing.
-        known->reparsed = true;
-        const bool wasFromServer = known->origin == kServerOrigin;
+        known->markReparsed();
+        const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
-        if ((known->origin == kServerOrigin) != wasFromServer) {
+        if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
             newestServerTimestamp_ = findNewestServerTimestamp();
         }
         return parsed;
@@ -96,14 +69,14 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
     NotificationBase* object = created.get();
-    if (object->isPinned && host_.pinnedNotificationsEnabled()) {
+    if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
         pinnedById.emplace(id, object);
         pinnedByTime.emplace(timestamp, id);
     }
     allById.emplace(id, std::move(created));
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
     allByTime.emplace_hint(allByTime.end(), timestamp, id);
-    if (object->origin == kServerOrigin && timestamp > newestServerTimestamp_) {
+    if (object->getOrigin() == kServerOrigin && timestamp > newestServerTimestamp_) {
         newestServerTimestamp_ = timestamp;
     }
     return true;
@@ -126,7 +99,7 @@ void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) cons
 std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
     for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {
         const auto object = allById.find(entry->second);
-        if (object != allById.end() && object->second->origin == kServerOrigin) {
+        if (object != allById.end() && object->second->getOrigin() == kServerOrigin) {
             return entry->first;
         }
     }
@@ -135,12 +108,8 @@ std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
 
 std::unique_ptr<NotificationBase> TimelineNotificationStore::createNotification(
     NotificationHost& host, const std::wstring& type, const std::wstring& subType) {
-    for (const KindRow& row : kKindRows) {
-        if (type == row.type && (row.subType == nullptr || subType == row.subType)) {
-            return row.make != nullptr ? row.make(host) : nullptr;
-        }
-    }
-    return nullptr;
+    const NotificationKindRow* row = findNotificationKind(type, subType);
+    return row != nullptr && row->store == KindStore::Timeline ? row->make(host) : nullptr;
 }
 
 void TimelineNotificationStore::setNotificationFactory(NotificationFactory factory) {
@@ -148,15 +117,13 @@ void TimelineNotificationStore::setNotificationFactory(NotificationFactory facto
 }
 
 bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
-    kelvo::XMLParser parser;
     std::wstring id;
-    if (!parser.initWithXMLString(actionDocument) ||
-        !parser.stringValueForXQuery(L"//actionMessage/id", id)) {
+    if (!readTrayActionId(actionDocument, id)) {
         return false;
     }
     NotificationBase* object = find(id);
     NotificationsManager::broadcastOSTrayClicked(host_, object);
-    if (object == nullptr || object->state == kStateExpired) {
+    if (object == nullptr || object->getState() == kStateExpired) {
         return false;
     }
     // Read before the action: the object is not touched again once the kind has acted.

@@ -3,9 +3,8 @@
 #include <mutex>
 #include <utility>
 
-#include "notifications/kinds/apps_notification_new_app_available.h"
-#include "notifications/kinds/apps_notification_updates_available.h"
 #include "notifications/model/notification_header.h"
+#include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
@@ -14,19 +13,6 @@
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
-namespace {
-
-struct KindRow {
-    const wchar_t* subType;
-    MakeKind make;
-};
-
-constexpr KindRow kKindRows[] = {
-    {kUpdatesAvailableSubType, &makeKind<AppsNotificationUpdatesAvailable>},
-    {kNewAppAvailableSubType, &makeKind<AppsNotificationNewAppAvailable>},
-};
-
-}  // namespace
 
 UpdateNotificationStore::UpdateNotificationStore(NotificationHost& host,
                                                  kelvo::NamedLock& managerLock)
@@ -102,10 +88,8 @@ bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
 }
 
 bool UpdateNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionDocument) {
-    kelvo::XMLParser parser;
     std::wstring key;
-    if (!parser.initWithXMLString(actionDocument) ||
-        !parser.stringValueForXQuery(L"//actionMessage/id", key)) {
+    if (!readTrayActionId(actionDocument, key)) {
         return false;
     }
     NotificationBase* object = find(key);
@@ -140,8 +124,8 @@ bool UpdateNotificationStore::getPendingRequestsHeader(std::wstring& text, std::
     bool active = false;
     std::uint32_t pending = 0;
     for (const auto& [key, object] : byContext) {
-        if (!object->stateFinal && object->state != kStateComplete &&
-            object->state != kStateExpired) {
+        const std::wstring state = object->getState();
+        if (!object->hasFinalState() && state != kStateComplete && state != kStateExpired) {
             active = true;
         }
         std::uint32_t kind = 0;
@@ -171,9 +155,11 @@ NotificationBase* UpdateNotificationStore::find(const std::wstring& key) const {
 
 std::unique_ptr<NotificationBase> UpdateNotificationStore::createNotification(
     NotificationHost& host, const std::wstring& subType) {
-    for (const KindRow& row : kKindRows) {
-        if (subType == row.subType) {
-            return row.make != nullptr ? row.make(host) : nullptr;
+    // By the sub-type alone, whatever the type.
+    for (const NotificationKindRow& row : notificationKindRows()) {
+        if (row.store == KindStore::UpdateRequests && row.subType != nullptr &&
+            subType == row.subType) {
+            return row.make(host);
         }
     }
     return nullptr;
