@@ -62,6 +62,14 @@ class LogTargetDefaultTest : public ::testing::Test {
         return target;
     }
     std::string logPath(const char* fileName = "test.log") const { return logs.path(fileName); }
+    // The lock of "test.log" as another writer of the file holds it.
+    int openLockOfAnotherWriter(platform::FileLock& lock) const {
+        platform::Folder folder;
+        if (const int error = folder.open(logs.widePath())) {
+            return error;
+        }
+        return lock.open(folder, "test.log.lock");
+    }
     std::wstring archiveAt(std::int64_t milliseconds, const char* fileName = "test.log") const {
         return detail::archiveName(platform::utf8ToWide(logPath(fileName)),
                                    platform::localDateTime(milliseconds / 1000));
@@ -163,7 +171,7 @@ TEST_F(LogTargetDefaultTest, LineBelowThresholdTakesNoLockAndWritesNothing) {
     ASSERT_TRUE(target->open());
     {
         platform::FileLock other;
-        ASSERT_EQ(other.open(platform::utf8ToWide(logPath() + ".lock")), 0);
+        ASSERT_EQ(openLockOfAnotherWriter(other), 0);
         platform::FileLockHolder held(other, std::chrono::milliseconds(100));
         ASSERT_TRUE(held.owns());
         writeLine(*target, 20, true, L"debug line");
@@ -177,7 +185,7 @@ TEST_F(LogTargetDefaultTest, LockHeldElsewhereDropsTheLineAfterItsLimit) {
     auto target = makeTarget();
     ASSERT_TRUE(target->open());
     platform::FileLock other;
-    ASSERT_EQ(other.open(platform::utf8ToWide(logPath() + ".lock")), 0);
+    ASSERT_EQ(openLockOfAnotherWriter(other), 0);
     {
         platform::FileLockHolder held(other, std::chrono::milliseconds(100));
         ASSERT_TRUE(held.owns());
