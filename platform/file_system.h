@@ -113,7 +113,7 @@ class Folder {
     // (ELOOP or ENOTDIR for a link or a file); a failure leaves nothing open.
     int open(const std::wstring& path);
     // Opens the folder at `path` as `open` does, but following no symbolic link anywhere on the way
-    // (ELOOP or ENOTDIR), and only when it belongs to this user (EPERM otherwise): a folder held
+    // (ENOTDIR for one), and only when it belongs to this user (EPERM otherwise): a folder held
     // this way stays the one that was checked, whatever is renamed or linked above it later.
     int openPrivate(const std::wstring& path);
     // Opens this folder's entry `name` into `entry`, the same way.

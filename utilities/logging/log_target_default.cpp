@@ -202,12 +202,12 @@ bool LogTargetDefault::reopenFile() {
     file.reset();
     if (openFile(file)) {
         enabled = true;
-        fileTroubleReported = false;
+        fileLost = false;
         return true;
     }
     enabled = false;
-    if (!fileTroubleReported) {
-        fileTroubleReported = true;
+    if (!fileLost) {
+        fileLost = true;
         kelvoHostLog(LogLevel::Error, kClassTag, L"Log file %s could not be reopened. Error: %d",
                      folder.c_str(), openError);
     }
@@ -227,7 +227,7 @@ bool LogTargetDefault::open() {
         return false;
     }
     enabled = true;
-    fileTroubleReported = false;
+    fileLost = false;
     lastRotationCheck = floorDivide(clock(), 1000);
     lastLineTime = lastRotationCheck;
     if (mutex.isOpen() || openLock() == 0) {
@@ -249,6 +249,7 @@ bool LogTargetDefault::close() {
     mutex.close();
     logDirectory = platform::Folder();
     logDirectoryPath.clear();
+    fileLost = false;
     active = false;
     return true;
 }
@@ -348,8 +349,9 @@ void LogTargetDefault::formatAndWrite(int lineLevel, const wchar_t* ctxA, const 
                                       const wchar_t* ctxC, const wchar_t* ctxD,
                                       const std::wstring& s1, const std::wstring& s2,
                                       const std::wstring& message, std::int64_t timestamp) {
-    // A file deleted under the target would take every later line with it.
-    if (platform::isUnlinked(file)) {
+    // A file deleted under the target would take every later line with it; one that could not be
+    // reopened is tried again for each line.
+    if (fileLost || platform::isUnlinked(file)) {
         reopenFile();
     }
     if (headerPending) {
@@ -434,10 +436,6 @@ bool LogTargetDefault::checkRotation() {
     const std::int64_t limit = level == 10   ? kTraceSizeLimit
                                : level == 20 ? kDebugSizeLimit
                                              : kSizeLimit;
-    // A file that could not be reopened is tried again at every check.
-    if (!file.isOpen() && !reopenFile()) {
-        return false;
-    }
     std::string markerBytes;
     platform::readFilePrefix(logDirectory, "zel.trace", kMarkerLimit, markerBytes);
     if (markerBytes.starts_with(kUtf8Bom)) {

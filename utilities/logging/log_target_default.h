@@ -9,7 +9,7 @@
 // The folder is held open from the first open on, and every file call goes through it, so a folder
 // renamed or replaced by a link later never redirects a rotation. What stops the target writing (a
 // lock file it cannot open or take, a file it cannot reopen or write) is reported once to the host
-// and retried: the lock at the next rotation check, the file at every locked line's check.
+// and retried: the lock at the next rotation check, the file at the next line.
 #pragma once
 
 #include <cstdint>
@@ -98,9 +98,9 @@ class LogTargetDefault : public LogTargetBase {
     std::wstring logDirectoryPath;
     // The errno of the last failed `openFile`.
     int openError = 0;
-    // A failure that was reported and has not ended yet.
+    // A failure that was reported and has not ended yet; a lost file could not be reopened.
     bool lockTroubleReported = false;
-    bool fileTroubleReported = false;
+    bool fileLost = false;
     bool writeTroubleReported = false;
     platform::FileLock mutex;
     LogHeaderInfo header;
