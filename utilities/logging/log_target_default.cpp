@@ -186,7 +186,8 @@ void LogTargetDefault::stopLocking(const wchar_t* cause, int error) {
 }
 
 bool LogTargetDefault::retryLocking(std::int64_t lineSeconds) {
-    if (lineSeconds - lastRotationCheck < kRotationCheckSeconds) {
+    // A closed target has nothing to lock for.
+    if (!active || lineSeconds - lastRotationCheck < kRotationCheckSeconds) {
         return false;
     }
     // Whatever comes of it, the next try is one check period later.
