@@ -8,16 +8,17 @@
 #include <cerrno>
 #include <thread>
 
-#include "platform/utf8_codec.h"
-
 namespace platform {
 
-int FileLock::open(const std::wstring& path) {
+int FileLock::open(const Folder& folder, const std::string& name) {
     file_.reset();
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+        return EINVAL;
+    }
     int descriptor = -1;
     do {
-        descriptor =
-            ::open(wideToUtf8(path).c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+        descriptor = ::openat(folder.descriptor(), name.c_str(),
+                              O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     } while (descriptor < 0 && errno == EINTR);
     if (descriptor < 0) {
         return errno;

@@ -15,9 +15,9 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Opens (creating when needed) the lock file at `path`, never through a symbolic link.
-    // Returns 0 or the errno; the lock is then closed.
-    int open(const std::wstring& path);
+    // Opens (creating when needed) the lock file `name` in `folder`, never through a symbolic
+    // link (ELOOP). Returns 0 or the errno; the lock is then closed.
+    int open(const Folder& folder, const std::string& name);
     void close();
     bool isOpen() const { return file_.isOpen(); }
 

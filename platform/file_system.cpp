@@ -413,6 +413,47 @@ int Folder::open(const std::wstring& path) {
     return descriptor_ >= 0 ? 0 : errno;
 }
 
+int Folder::openPrivate(const std::wstring& path) {
+    close();
+    const std::string native = nativePath(path);
+    if (native.empty()) {
+        return ENOENT;
+    }
+    // Intermediate folders are only passed through (O_PATH needs no read permission on them).
+    int current = ::open(native.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (current < 0) {
+        return errno;
+    }
+    std::size_t position = native.find_first_not_of('/');
+    while (position != std::string::npos) {
+        const std::size_t end = native.find('/', position);
+        const std::string component = native.substr(position, end - position);
+        position = end == std::string::npos ? end : native.find_first_not_of('/', end);
+        const int next =
+            openat(current, component.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(current);
+        if (next < 0) {
+            return error;
+        }
+        current = next;
+    }
+    // Reopened for reading, which the listing needs; "." of a folder is never a link.
+    const int folder = openat(current, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int error = errno;
+    ::close(current);
+    if (folder < 0) {
+        return error;
+    }
+    descriptor_ = folder;
+    struct stat info {};
+    const int refusal = fstat(folder, &info) != 0 ? errno : info.st_uid != geteuid() ? EPERM : 0;
+    if (refusal != 0) {
+        close();
+    }
+    return refusal;
+}
+
 int Folder::openEntry(const std::string& name, Folder& entry) const {
     entry.close();
     if (!isEntryName(name)) {

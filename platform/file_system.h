@@ -112,9 +112,15 @@ class Folder {
     // Opens the folder at `path`, not through a symbolic link at its end. Returns 0 or the errno
     // (ELOOP or ENOTDIR for a link or a file); a failure leaves nothing open.
     int open(const std::wstring& path);
+    // Opens the folder at `path` as `open` does, but following no symbolic link anywhere on the way
+    // (ENOTDIR for one), and only when it belongs to this user (EPERM otherwise): a folder held
+    // this way stays the one that was checked, whatever is renamed or linked above it later.
+    int openPrivate(const std::wstring& path);
     // Opens this folder's entry `name` into `entry`, the same way.
     int openEntry(const std::string& name, Folder& entry) const;
     bool isOpen() const { return descriptor_ >= 0; }
+    // The open folder's descriptor, for calls relative to it; -1 when nothing is open.
+    int descriptor() const { return descriptor_; }
 
     // Appends the entries except "." and ".." to `entries`. Returns 0, or EBADF when nothing is
     // open, or the errno of reading the folder.

@@ -53,4 +53,31 @@ std::wstring formatWide(const wchar_t* windowsFormat, va_list args) {
     return {};
 }
 
+bool formatWideCut(const wchar_t* windowsFormat, va_list args, std::size_t limit,
+                   std::wstring& text) {
+    text.clear();
+    if (windowsFormat == nullptr) {
+        return true;
+    }
+    const std::wstring format = toCLibraryFormat(windowsFormat);
+    // vswprintf answers -1 both for a text longer than the buffer and for a format it rejects.
+    // glibc fills the whole buffer before it reports a long text, and stops (terminated) where it
+    // meets a bad directive, so a buffer zeroed first tells the two apart.
+    std::vector<wchar_t> buffer(limit + 1, L'\0');
+    va_list copy;
+    va_copy(copy, args);
+    const int written = std::vswprintf(buffer.data(), buffer.size(), format.c_str(), copy);
+    va_end(copy);
+    if (written >= 0) {
+        text.assign(buffer.data(), static_cast<std::size_t>(written));
+        return true;
+    }
+    const std::size_t filled = std::wcslen(buffer.data());
+    if (filled < limit) {
+        return false;
+    }
+    text.assign(buffer.data(), limit);
+    return true;
+}
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <string>
 
 namespace platform {
@@ -16,5 +17,11 @@ std::wstring toCLibraryFormat(const wchar_t* windowsFormat);
 
 // Formats a Windows-convention wide format with its arguments. A null format gives "".
 std::wstring formatWide(const wchar_t* windowsFormat, va_list args);
+
+// Formats as `formatWide` does into at most `limit` characters, the rest cut off, without ever
+// holding more. False, with `text` empty, when the C library rejects the format or an argument (a
+// lone "%" at the end, a character with no encoding); a null format gives "" and true.
+bool formatWideCut(const wchar_t* windowsFormat, va_list args, std::size_t limit,
+                   std::wstring& text);
 
 }  // namespace platform

@@ -440,6 +440,53 @@ TEST(FileSystem, PrivateDirectoryTakesOnlyTheUsersOwnFolder) {
     EXPECT_EQ(createPrivateDirectory(L""), ENOENT);
 }
 
+TEST(FileSystem, PrivateFolderIsOpenedOnlyWithoutALinkOnTheWay) {
+    TemporaryFolder folder;
+    folder.makeFolder("real/inner");
+    folder.makeFolder("others");
+    ASSERT_EQ(symlink(folder.path("real").c_str(), folder.path("link").c_str()), 0);
+    folder.writeFile("file", "x");
+    if (testing_support::runsAsRoot()) {
+        ASSERT_EQ(chown(folder.path("others").c_str(), testing_support::kNormalUser,
+                        testing_support::kNormalGroup),
+                  0);
+    }
+    const struct {
+        std::string name;
+        int error;
+    } cases[] = {
+        {"real/inner", 0},
+        {"real//inner/", 0},
+        // A link, above the folder or at it, is taken for what it is: no folder.
+        {"link/inner", ENOTDIR},
+        {"link", ENOTDIR},
+        {"file", ENOTDIR},
+        {"missing", ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder opened;
+        EXPECT_EQ(opened.openPrivate(folder.widePath(c.name)), c.error);
+        EXPECT_EQ(opened.isOpen(), c.error == 0);
+    }
+    if (testing_support::runsAsRoot()) {
+        Folder others;
+        EXPECT_EQ(others.openPrivate(folder.widePath("others")), EPERM);
+        EXPECT_FALSE(others.isOpen());
+    }
+    // The folder held stays the one opened when its path is given to another folder afterwards.
+    Folder held;
+    ASSERT_EQ(held.openPrivate(folder.widePath("real/inner")), 0);
+    std::filesystem::rename(folder.path("real"), folder.path("moved"));
+    folder.makeFolder("real/inner");
+    ASSERT_EQ(held.entryStatus("new").kind, EntryKind::Missing);
+    std::vector<FolderEntry> entries;
+    folder.writeFile("moved/inner/kept", "x");
+    ASSERT_EQ(held.list(entries), 0);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "kept");
+}
+
 TEST(FileSystem, RootIsRecognisedHoweverSpelt) {
     TemporaryFolder folder;
     const struct {

@@ -3,8 +3,8 @@
 #include <memory>
 #include <mutex>
 
-#include "platform/file_system.h"
 #include "utilities/files/file_utils.h"
+#include "utilities/logging/log_target_base.h"
 #include "utilities/logging/log_target_default.h"
 #include "utilities/logging/log_target_manager.h"
 
@@ -34,8 +34,8 @@ std::wstring downloadLogFolder() {
     FileUtils::appendPathComponent(folder, L"Quendel");
     FileUtils::appendPathComponent(folder, L"TQD");
     FileUtils::appendPathComponent(folder, L"TolvaneDownload");
-    // A folder that exists already counts as made.
-    platform::createDirectoryTree(folder);
+    // A folder of this user that exists already counts as made.
+    LogTargetBase::createLogFolder(folder);
     return folder;
 }
 
@@ -46,23 +46,25 @@ Logger* getDownloadLogger() {
     if (g_download.logger != nullptr && g_download.created) {
         return g_download.logger.get();
     }
-    g_download.logger = std::make_unique<Logger>(kDownloadLoggerName);
-    g_download.target = std::make_unique<LogTargetDefault>(kDownloadLoggerName);
-    g_download.logger->ownTarget = g_download.target.get();
+    // A logger whose first open failed (a full disk) is kept and its open tried again, so a pointer
+    // handed out before stays valid and its lines reach the file once it can be written.
+    if (g_download.logger == nullptr) {
+        g_download.logger = std::make_unique<Logger>(kDownloadLoggerName);
+        g_download.target = std::make_unique<LogTargetDefault>(kDownloadLoggerName);
+        g_download.logger->ownTarget = g_download.target.get();
+    }
     const std::wstring folder = downloadLogFolder();
     g_download.target->setLogFile(kDownloadLogFile, folder.c_str());
     g_download.target->setLogLevel(kDownloadLogLevel);
-    LogTargetManager::getInstance()->addTarget(g_download.target.get());
-    g_download.created = true;
+    g_download.created = LogTargetManager::getInstance()->addTarget(g_download.target.get());
     return g_download.logger.get();
 }
 
 void destroyDownloadLogger() {
     std::scoped_lock guard(g_downloadLock);
-    if (!g_download.created) {
-        return;
+    if (g_download.created) {
+        LogTargetManager::getInstance()->removeTarget(g_download.target.get());
     }
-    LogTargetManager::getInstance()->removeTarget(g_download.target.get());
     g_download.created = false;
     g_download.target.reset();
     g_download.logger.reset();

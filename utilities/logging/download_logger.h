@@ -11,8 +11,9 @@
 
 namespace kelvo {
 
-// The download logger, created (folder, file, level and registration) when there is none. The
-// pointer stays valid until `destroyDownloadLogger`.
+// The download logger, created (folder, file, level and registration) when there is none. A
+// registration that failed (the file could not be opened) is tried again at the next call, with
+// the same logger. The pointer stays valid until `destroyDownloadLogger`.
 Logger* getDownloadLogger();
 
 // Unregisters and deletes the download logger and its target; nothing when there is none.

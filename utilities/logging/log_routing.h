@@ -40,4 +40,16 @@ void kelvoLog(LogLevel level, const wchar_t* classTag, const wchar_t* format, Ar
     kelvoLog(nullptr, level, classTag, format, args...);
 }
 
+// The host's callback alone, for a file target's lines about itself: the default logger could be
+// the very logger that target serves, and it would be asked to log that it cannot write.
+template <LogArgument... Args>
+void kelvoHostLog(LogLevel level, const wchar_t* classTag, const wchar_t* format, Args... args) {
+    if (HostLogCallback callback = g_logCallback) {
+        if (g_mayCallHostLog == nullptr || g_mayCallHostLog()) {
+            callback(static_cast<int>(level), kUtilitiesModuleTag, classTag, L"", L"", format,
+                     args...);
+        }
+    }
+}
+
 }  // namespace kelvo

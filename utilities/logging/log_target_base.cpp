@@ -2,10 +2,13 @@
 
 #include "platform/file_system.h"
 #include "utilities/files/file_utils.h"
+#include "utilities/logging/log_routing.h"
 
 namespace kelvo {
 namespace {
 
+constexpr const wchar_t* kClassTag = L"LogTargetBase";
+constexpr unsigned kStickyBit = 01000;
 constexpr int kTraceLevel = 10;
 constexpr int kDebugLevel = 20;
 
@@ -21,6 +24,23 @@ bool isBareFileName(const std::wstring& name) {
 }
 
 }  // namespace
+
+bool LogTargetBase::createLogFolder(const std::wstring& path) {
+    // Checked before anything is made, so that no folder appears where a planted link points.
+    if (FileUtils::checkReparsePoint(path) != 0) {
+        kelvoHostLog(LogLevel::Error, kClassTag,
+                     L"Log folder %s is a symbolic link or lies under one, not used", path.c_str());
+        return false;
+    }
+    // A shared folder (sticky, as /tmp is) is no private one, and narrowing it would lock out its
+    // other users.
+    if ((platform::entryStatus(path).permissions & kStickyBit) != 0) {
+        kelvoHostLog(LogLevel::Error, kClassTag,
+                     L"Log folder %s is shared with other users, not used", path.c_str());
+        return false;
+    }
+    return FileUtils::createPrivateDirectoryAtPath(path);
+}
 
 LogTargetBase::LogTargetBase() {
     setLogLevel(30);
@@ -59,9 +79,7 @@ void LogTargetBase::setLogFile(const wchar_t* newFileName, const wchar_t* newFol
         FileUtils::getTempFolderPath(directory);
         FileUtils::appendPathComponent(directory, L"Quendel");
         FileUtils::appendPathComponent(directory, L"TQD");
-        if (!platform::isDirectory(directory)) {
-            FileUtils::createDirectoryAtPath(directory);
-        }
+        createLogFolder(directory);
     }
     const std::wstring chosenName = nameGiven ? std::wstring(newFileName) : fileName;
     if (!isBareFileName(chosenName)) {

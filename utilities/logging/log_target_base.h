@@ -57,11 +57,16 @@ class LogTargetBase {
     void setLogLevel(int newLevel);
 
     // Points the target at `newFileName` in `newFolder`. A null or empty name keeps the current
-    // one; a null or empty folder means the temporary folder's "Quendel/TQD", created when
-    // missing. A name that is not a bare file name turns the target off (`isEnabled` false) and
-    // changes nothing else. Otherwise the file is opened (and kept open only when the target is
-    // active); `isEnabled` says whether that worked.
+    // one; a null or empty folder means the temporary folder's "Quendel/TQD", made with
+    // `createLogFolder`. A name that is not a bare file name turns the target off (`isEnabled`
+    // false) and changes nothing else. Otherwise the file is opened (and kept open only when the
+    // target is active); `isEnabled` says whether that worked.
     void setLogFile(const wchar_t* newFileName, const wchar_t* newFolder);
+
+    // Makes `path` a folder for log files: created when missing, private to this user (0700, the
+    // owner checked), and never made through a symbolic link in the path. False, with the reason
+    // logged to the host, otherwise.
+    static bool createLogFolder(const std::wstring& path);
 
     // Registrations, counted by the log-target manager. Each returns the new count.
     int addRegistration();

@@ -1,8 +1,11 @@
 #include "utilities/logging/log_target_default.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <cwchar>
 #include <optional>
 #include <tuple>
 #include <utility>
@@ -16,6 +19,7 @@
 #include "utilities/files/file_utils.h"
 #include "utilities/logging/internal/log_text.h"
 #include "utilities/logging/log_levels.h"
+#include "utilities/logging/log_routing.h"
 #include "utilities/strings/string_utils.h"
 
 namespace kelvo {
@@ -28,6 +32,13 @@ constexpr std::size_t kMarkerLimit = 1024;
 constexpr int kHeaderLevel = 30;
 constexpr int kTokenLevel = 40;
 constexpr const wchar_t* kTokenText = L"Found access/device token. Log skipped.";
+constexpr const wchar_t* kClassTag = L"LogTargetDefault";
+constexpr const wchar_t* kLockOpenFailed =
+    L"Lock file %s could not be opened, locked lines are dropped until the next rotation check. "
+    L"Error: %d";
+constexpr const wchar_t* kLockTimedOut =
+    L"Lock file %s was not taken within 2000 ms, locked lines are dropped until the next rotation "
+    L"check";
 
 constexpr char kUtf16Bom[] = "\xFF\xFE";
 constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
@@ -100,39 +111,51 @@ std::wstring LogTargetDefault::logFolder() const {
                                        : folder.substr(0, std::max<std::size_t>(slash, 1));
 }
 
+int LogTargetDefault::openLogDirectory() {
+    const std::wstring path = logFolder();
+    if (logDirectory.isOpen() && logDirectoryPath == path) {
+        return 0;
+    }
+    logDirectoryPath.clear();
+    if (path.empty()) {
+        return ENOENT;
+    }
+    // Never read or write through a link: a linked folder on the way could lead anywhere.
+    if (const int error = logDirectory.openPrivate(path)) {
+        return error;
+    }
+    logDirectoryPath = path;
+    return 0;
+}
+
 bool LogTargetDefault::openFile(platform::FileDescriptor& handle) {
     std::scoped_lock guard(cs);
     handle.reset();
-    const std::wstring path = folder;
-    if (path.empty()) {
+    openError = openLogDirectory();
+    if (openError != 0) {
         return false;
     }
-    // Never read or write through a link: a link in the file's place is removed, and a linked
-    // folder above it could lead anywhere.
-    switch (FileUtils::checkReparsePoint(path)) {
-        case 1:
-            if (!FileUtils::deleteFileAtPath(path, true, nullptr)) {
-                return false;
-            }
-            break;
-        case 2:
-            return false;
-        default:
-            break;
+    const std::string name = platform::wideToUtf8(fileName);
+    // A link in the file's place is removed rather than written through.
+    openError = platform::removeLink(logDirectory, name);
+    if (openError != 0) {
+        return false;
     }
     if (encoding == 1) {
         std::string head;
-        if (platform::readFilePrefix(path, 2, head) == 0 && !head.empty() &&
+        if (platform::readFilePrefix(logDirectory, name, 2, head) == 0 && !head.empty() &&
             !startsWithUtf16Bom(head)) {
             // Someone else's text; keep it under an archive name rather than mix encodings.
             const std::int64_t nowSeconds = floorDivide(clock(), 1000);
-            platform::renameWithoutReplacing(
-                path, detail::archiveName(path, platform::localDateTime(nowSeconds)));
+            platform::renameWithoutReplacing(logDirectory, name,
+                                             platform::wideToUtf8(detail::archiveName(
+                                                 fileName, platform::localDateTime(nowSeconds))));
         }
     }
     const std::string_view bom =
         encoding == 1 ? std::string_view(kUtf16Bom, 2) : std::string_view(kUtf8Bom, 3);
-    if (platform::openExistingForAppend(path, handle) == 0) {
+    openError = platform::openExistingForAppend(logDirectory, name, handle);
+    if (openError == 0) {
         // An emptied file (after a rotation, under the shared lock) starts again with its mark.
         std::int64_t size = 0;
         if (platform::fileSize(handle, size) == 0 && size == 0) {
@@ -141,7 +164,55 @@ bool LogTargetDefault::openFile(platform::FileDescriptor& handle) {
         return true;
     }
     // A file that another writer could see without its mark would get a second one.
-    return platform::createNewWithContent(path, bom, handle) == 0;
+    openError = platform::createNewWithContent(logDirectory, name, bom, handle);
+    return openError == 0;
+}
+
+int LogTargetDefault::openLock() {
+    const int error = mutex.open(logDirectory, platform::wideToUtf8(fileName) + ".lock");
+    if (error != 0) {
+        stopLocking(kLockOpenFailed, error);
+    }
+    return error;
+}
+
+void LogTargetDefault::stopLocking(const wchar_t* cause, int error) {
+    useMutex = false;
+    if (!lockTroubleReported) {
+        lockTroubleReported = true;
+        const std::wstring lockPath = folder + L".lock";
+        kelvoHostLog(LogLevel::Warn, kClassTag, cause, lockPath.c_str(), error);
+    }
+}
+
+bool LogTargetDefault::retryLocking(std::int64_t lineSeconds) {
+    // A closed target has nothing to lock for.
+    if (!active || lineSeconds - lastRotationCheck < kRotationCheckSeconds) {
+        return false;
+    }
+    // Whatever comes of it, the next try is one check period later.
+    lastRotationCheck = lineSeconds;
+    if (!mutex.isOpen() && openLock() != 0) {
+        return false;
+    }
+    useMutex = true;
+    return true;
+}
+
+bool LogTargetDefault::reopenFile() {
+    file.reset();
+    if (openFile(file)) {
+        enabled = true;
+        fileLost = false;
+        return true;
+    }
+    enabled = false;
+    if (!fileLost) {
+        fileLost = true;
+        kelvoHostLog(LogLevel::Error, kClassTag, L"Log file %s could not be reopened. Error: %d",
+                     folder.c_str(), openError);
+    }
+    return false;
 }
 
 bool LogTargetDefault::open() {
@@ -151,24 +222,22 @@ bool LogTargetDefault::open() {
         enabled = false;
         return false;
     }
-    FileUtils::createDirectoryAtPath(folderPath);
-    if (!openFile(file)) {
+    if (!createLogFolder(folderPath) || !openFile(file)) {
         enabled = false;
         active = false;
         return false;
     }
     enabled = true;
-    if (!mutex.isOpen() && mutex.open(folder + L".lock") != 0) {
-        useMutex = false;
-    }
+    fileLost = false;
     lastRotationCheck = floorDivide(clock(), 1000);
     lastLineTime = lastRotationCheck;
-    if (mutex.isOpen()) {
+    if (mutex.isOpen() || openLock() == 0) {
         platform::FileLockHolder holder(mutex, kLockWait);
         if (holder.owns()) {
+            lockTroubleReported = false;
             checkRotation();
         } else {
-            useMutex = false;
+            stopLocking(kLockTimedOut, 0);
         }
     }
     active = true;
@@ -179,6 +248,9 @@ bool LogTargetDefault::close() {
     std::scoped_lock guard(cs);
     file.reset();
     mutex.close();
+    logDirectory = platform::Folder();
+    logDirectoryPath.clear();
+    fileLost = false;
     active = false;
     return true;
 }
@@ -193,7 +265,7 @@ std::wstring LogTargetDefault::getArchivedName() const {
     return archivedName;
 }
 
-bool LogTargetDefault::beginLine(int lineLevel, bool hasFormat, bool lock,
+bool LogTargetDefault::beginLine(int lineLevel, bool hasFormat, bool lock, std::int64_t timestamp,
                                  std::optional<platform::FileLockHolder>& holder) {
     if (lineLevel < level || !hasFormat) {
         return false;
@@ -201,16 +273,25 @@ bool LogTargetDefault::beginLine(int lineLevel, bool hasFormat, bool lock,
     if (!lock) {
         return true;
     }
+    bool retried = false;
     if (!useMutex || !mutex.isOpen()) {
-        useMutex = false;
-        return false;
+        // Dropped lines leave `lastLineTime` behind, so the retry goes by this line's own time.
+        const std::int64_t lineSeconds = floorDivide(timestamp != 0 ? timestamp : clock(), 1000);
+        if (!retryLocking(lineSeconds)) {
+            useMutex = false;
+            return false;
+        }
+        retried = true;
     }
     holder.emplace(mutex, kLockWait);
     if (!holder->owns()) {
-        useMutex = false;
+        stopLocking(kLockTimedOut, 0);
         return false;
     }
-    if (lastLineTime - lastRotationCheck >= kRotationCheckSeconds && checkRotation()) {
+    lockTroubleReported = false;
+    if (retried) {
+        checkRotation();
+    } else if (lastLineTime - lastRotationCheck >= kRotationCheckSeconds && checkRotation()) {
         lastRotationCheck = lastLineTime;
     }
     return true;
@@ -222,12 +303,14 @@ void LogTargetDefault::writeW(int lineLevel, const wchar_t* ctxA, const wchar_t*
                               std::int64_t timestamp, bool lock) {
     std::scoped_lock guard(cs);
     std::optional<platform::FileLockHolder> holder;
-    if (!beginLine(lineLevel, format != nullptr, lock, holder)) {
+    if (!beginLine(lineLevel, format != nullptr, lock, timestamp, holder)) {
         return;
     }
-    std::wstring message = args != nullptr ? platform::formatWide(format, *args) : format;
-    if (message.size() > kMessageLimit) {
-        message.resize(kMessageLimit);
+    // Formatted straight into the line's limit; a format the C library rejects (a lone "%" at
+    // the end) is written as it stands rather than as an empty line.
+    std::wstring message;
+    if (args == nullptr || !platform::formatWideCut(format, *args, kMessageLimit, message)) {
+        message.assign(format, std::min(std::wcslen(format), kMessageLimit));
     }
     formatAndWrite(lineLevel, ctxA, ctxB, ctxC, ctxD, textOrEmpty(s1), textOrEmpty(s2), message,
                    timestamp);
@@ -239,25 +322,25 @@ void LogTargetDefault::writeA(int lineLevel, const wchar_t* ctxA, const wchar_t*
                               std::int64_t timestamp, bool lock) {
     std::scoped_lock guard(cs);
     std::optional<platform::FileLockHolder> holder;
-    if (!beginLine(lineLevel, format != nullptr, lock, holder)) {
+    if (!beginLine(lineLevel, format != nullptr, lock, timestamp, holder)) {
         return;
     }
     std::string narrow;
+    int written = -1;
     if (args != nullptr) {
         char buffer[kMessageLimit + 1];
         va_list copy;
         va_copy(copy, *args);
-        const int written = std::vsnprintf(buffer, sizeof buffer, format, copy);
+        written = std::vsnprintf(buffer, sizeof buffer, format, copy);
         va_end(copy);
-        if (written > 0) {
+        if (written >= 0) {
             narrow.assign(buffer,
                           std::min<std::size_t>(static_cast<std::size_t>(written), kMessageLimit));
         }
-    } else {
-        narrow = format;
-        if (narrow.size() > kMessageLimit) {
-            narrow.resize(kMessageLimit);
-        }
+    }
+    if (written < 0) {
+        // No argument list, or a format the C library rejects: the format as it stands.
+        narrow.assign(format, std::min(std::strlen(format), kMessageLimit));
     }
     formatAndWrite(lineLevel, ctxA, ctxB, ctxC, ctxD, wideOrEmpty(s1), wideOrEmpty(s2),
                    platform::utf8ToWide(narrow), timestamp);
@@ -267,6 +350,11 @@ void LogTargetDefault::formatAndWrite(int lineLevel, const wchar_t* ctxA, const 
                                       const wchar_t* ctxC, const wchar_t* ctxD,
                                       const std::wstring& s1, const std::wstring& s2,
                                       const std::wstring& message, std::int64_t timestamp) {
+    // A file deleted under the target would take every later line with it; one that could not be
+    // reopened is tried again for each line.
+    if (fileLost || platform::isUnlinked(file)) {
+        reopenFile();
+    }
     if (headerPending) {
         writeHeader(kHeaderLevel, ctxA, ctxB, ctxC, ctxD, nullptr, false);
     }
@@ -317,7 +405,7 @@ void LogTargetDefault::writeRawA(const char* text) {
         return;
     }
     // One write for the text and its line end, so a reader never sees half a line.
-    platform::appendBytes(file, std::string(text) + "\r\n");
+    writeBytes(std::string(text) + "\r\n");
 }
 
 void LogTargetDefault::writeRawW(const wchar_t* text) {
@@ -325,7 +413,24 @@ void LogTargetDefault::writeRawW(const wchar_t* text) {
     if (text == nullptr) {
         return;
     }
-    platform::appendBytes(file, platform::wideToUtf16Le(std::wstring(text) + L"\r\n"));
+    writeBytes(platform::wideToUtf16Le(std::wstring(text) + L"\r\n"));
+}
+
+void LogTargetDefault::writeBytes(std::string_view bytes) {
+    if (!file.isOpen()) {
+        return;
+    }
+    if (const int error = platform::appendBytes(file, bytes)) {
+        if (!writeTroubleReported) {
+            writeTroubleReported = true;
+            kelvoHostLog(
+                LogLevel::Warn, kClassTag,
+                L"Log file %s could not be written, lines are lost until it can. Error: %d",
+                folder.c_str(), error);
+        }
+        return;
+    }
+    writeTroubleReported = false;
 }
 
 bool LogTargetDefault::checkRotation() {
@@ -333,13 +438,13 @@ bool LogTargetDefault::checkRotation() {
                                : level == 20 ? kDebugSizeLimit
                                              : kSizeLimit;
     std::string markerBytes;
-    platform::readFilePrefix(logFolder() + L"/zel.trace", kMarkerLimit, markerBytes);
+    platform::readFilePrefix(logDirectory, "zel.trace", kMarkerLimit, markerBytes);
     if (markerBytes.starts_with(kUtf8Bom)) {
         markerBytes.erase(0, 3);
     }
     const bool keepLogs = platform::utf8ToWide(markerBytes) == L"keeplogs";
     std::int64_t size = 0;
-    if (!file.isOpen() || platform::fileSize(file, size) != 0) {
+    if (platform::fileSize(file, size) != 0) {
         return false;
     }
     if (size < limit) {
@@ -348,13 +453,17 @@ bool LogTargetDefault::checkRotation() {
     headerPending = true;
     file.reset();
     const std::int64_t nowSeconds = floorDivide(clock(), 1000);
-    archivedName = detail::archiveName(folder, platform::localDateTime(nowSeconds));
+    const platform::LocalDateTime when = platform::localDateTime(nowSeconds);
+    archivedName = detail::archiveName(folder, when);
+    const std::string name = platform::wideToUtf8(fileName);
     // The live file is emptied only once its archive is whole; an archive of that name already
-    // there (a second rotation within one second) is never overwritten.
-    if (platform::copyToNewFile(folder, archivedName) == 0) {
-        platform::truncateFile(folder);
+    // there (a second rotation within one second) is never overwritten. Both go through the folder
+    // opened with the file, wherever its path leads now.
+    if (platform::copyToNewFile(logDirectory, name,
+                                platform::wideToUtf8(detail::archiveName(fileName, when))) == 0) {
+        platform::truncateFile(logDirectory, name);
     }
-    openFile(file);
+    reopenFile();
     if (!keepLogs) {
         removeOldArchives(nowSeconds);
     }
@@ -371,9 +480,8 @@ void LogTargetDefault::removeOldArchives(std::int64_t nowSeconds) {
     // Matched as the folder stores the names, so that a name that is not UTF-8 is simply not ours.
     const std::string prefixBytes[2] = {platform::wideToUtf8(prefixes[0]),
                                         platform::wideToUtf8(prefixes[1])};
-    platform::Folder folder;
     std::vector<platform::FolderEntry> entries;
-    if (folder.open(logFolder()) != 0 || folder.list(entries) != 0) {
+    if (logDirectory.list(entries) != 0) {
         return;
     }
     // Yesterday's archives before today's, each day in time order: the names alone would put
@@ -395,7 +503,7 @@ void LogTargetDefault::removeOldArchives(std::int64_t nowSeconds) {
     }
     std::sort(archives.begin(), archives.end());
     for (std::size_t i = 0; i + kKeptArchives < archives.size(); ++i) {
-        folder.deleteFile(archives[i].second);
+        logDirectory.deleteFile(archives[i].second);
     }
 }
 

@@ -4,13 +4,19 @@
 // Each line carries the local time, the level, the four context fields, two texts, the thread
 // and the message. A message shaped like an access token is withheld, and the content of
 // credential elements is masked, so neither reaches the file. After a rotation the next line is
-// preceded by a header block of facts about the machine. The target logs nothing about itself.
+// preceded by a header block of facts about the machine.
+//
+// The folder is held open from the first open on, and every file call goes through it, so a folder
+// renamed or replaced by a link later never redirects a rotation. What stops the target writing (a
+// lock file it cannot open or take, a file it cannot reopen or write) is reported once to the host
+// and retried: the lock at the next rotation check, the file at the next line.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_lock.h"
@@ -28,10 +34,11 @@ class LogTargetDefault : public LogTargetBase {
     ~LogTargetDefault() override;
 
     // An existing file is appended to; a link at the file itself is deleted first, and a file
-    // under a linked folder is refused. A new or empty file starts with its byte-order mark.
+    // under a linked folder or in a folder of another user is refused. A new or empty file starts
+    // with its byte-order mark.
     bool openFile(platform::FileDescriptor& handle) override;
-    // Creates the folder, opens the file and its lock, and checks the size once under the lock.
-    // False, with the target disabled, when the file cannot be opened.
+    // Creates the folder (`createLogFolder`), opens the file and its lock, and checks the size
+    // once under the lock. False, with the target disabled, when the file cannot be opened.
     bool open() override;
     // Always true.
     bool close() override;
@@ -67,14 +74,34 @@ class LogTargetDefault : public LogTargetBase {
                         const std::wstring& message, std::int64_t timestamp);
     // For one line, under `cs`: checks its level, takes the shared file lock into `holder` when
     // asked and checks the size when due; false when the line must be dropped.
-    bool beginLine(int lineLevel, bool hasFormat, bool lock,
+    bool beginLine(int lineLevel, bool hasFormat, bool lock, std::int64_t timestamp,
                    std::optional<platform::FileLockHolder>& holder);
     // True when the size could be read (whether or not the file was rotated).
     bool checkRotation();
     void removeOldArchives(std::int64_t nowSeconds);
     std::wstring logFolder() const;
+    // Opens the folder of the current path into `logDirectory` unless it is open already.
+    int openLogDirectory();
+    int openLock();
+    // Turns locked writing off until the next rotation check, reporting the first time.
+    void stopLocking(const wchar_t* cause, int error);
+    // At a rotation check due by `lineSeconds`: opens the lock again; true when locked writing is
+    // on.
+    bool retryLocking(std::int64_t lineSeconds);
+    // Opens the file again into `file`; false, reported once, when that fails.
+    bool reopenFile();
+    void writeBytes(std::string_view bytes);
 
     // All guarded by cs.
+    // The folder the file is in, and the path it was opened for.
+    platform::Folder logDirectory;
+    std::wstring logDirectoryPath;
+    // The errno of the last failed `openFile`.
+    int openError = 0;
+    // A failure that was reported and has not ended yet; a lost file could not be reopened.
+    bool lockTroubleReported = false;
+    bool fileLost = false;
+    bool writeTroubleReported = false;
     platform::FileLock mutex;
     LogHeaderInfo header;
     bool headerPending = false;

@@ -1,7 +1,12 @@
 #include "utilities/logging/download_logger.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "tests/support/scoped_environment.h"
@@ -65,6 +70,49 @@ TEST_F(DownloadLoggerTest, OneLoggerUntilDestroyed) {
 TEST_F(DownloadLoggerTest, MarkerInTheTemporaryFolderLowersItsLevel) {
     temporary.writeFile("RQF.debug", "");
     EXPECT_EQ(getDownloadLogger()->ownTarget->getLogLevel(), 20);
+}
+
+void limitFileSize(rlim_t bytes) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+TEST_F(DownloadLoggerTest, FolderIsPrivate) {
+    getDownloadLogger();
+    struct stat info {};
+    ASSERT_EQ(lstat(temporary.path("Quendel/TQD/TolvaneDownload").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0700u);
+}
+
+// A disk full at the first open: the logger is kept and its open tried again, so the lines and the
+// footer reach the file once there is room.
+TEST_F(DownloadLoggerTest, FirstOpenOnAFullDiskIsTriedAgain) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        limitFileSize(1);  // not even the byte-order mark fits
+        Logger* first = getDownloadLogger();
+        EXPECT_EQ(LogTargetManager::getInstance()->targetCount(L"KWT"), 0u);
+        first->infoA("lost while the disk is full");
+        limitFileSize(RLIM_INFINITY);
+        EXPECT_EQ(getDownloadLogger(), first);
+        EXPECT_EQ(LogTargetManager::getInstance()->targetCount(L"KWT"), 1u);
+        first->infoA("after %s", "the retry");
+        EXPECT_EQ(shutdownDownloadLogging(nullptr), -3);
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const auto content = testing_support::readLogFile(logPath());
+    EXPECT_EQ(content.bom, "\xFF\xFE");
+    ASSERT_EQ(content.lines.size(), 2u);
+    EXPECT_EQ(testing_support::splitLogLine(content.lines[0]).text, L"after the retry");
+    EXPECT_EQ(testing_support::splitLogLine(content.lines[1]).text, kFooter);
 }
 
 }  // namespace

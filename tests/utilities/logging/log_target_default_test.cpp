@@ -1,11 +1,14 @@
 #include "utilities/logging/log_target_default.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,8 +20,10 @@
 #include "platform/file_lock.h"
 #include "platform/local_time.h"
 #include "platform/utf8_codec.h"
+#include "tests/support/normal_user.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/utilities/log_capture.h"
 #include "tests/utilities/logging/log_file_reader.h"
 #include "utilities/logging/internal/log_text.h"
 #include "utilities/logging/log_target_manager.h"
@@ -62,6 +67,14 @@ class LogTargetDefaultTest : public ::testing::Test {
         return target;
     }
     std::string logPath(const char* fileName = "test.log") const { return logs.path(fileName); }
+    // The lock of "test.log" as another writer of the file holds it.
+    int openLockOfAnotherWriter(platform::FileLock& lock) const {
+        platform::Folder folder;
+        if (const int error = folder.open(logs.widePath())) {
+            return error;
+        }
+        return lock.open(folder, "test.log.lock");
+    }
     std::wstring archiveAt(std::int64_t milliseconds, const char* fileName = "test.log") const {
         return detail::archiveName(platform::utf8ToWide(logPath(fileName)),
                                    platform::localDateTime(milliseconds / 1000));
@@ -163,7 +176,7 @@ TEST_F(LogTargetDefaultTest, LineBelowThresholdTakesNoLockAndWritesNothing) {
     ASSERT_TRUE(target->open());
     {
         platform::FileLock other;
-        ASSERT_EQ(other.open(platform::utf8ToWide(logPath() + ".lock")), 0);
+        ASSERT_EQ(openLockOfAnotherWriter(other), 0);
         platform::FileLockHolder held(other, std::chrono::milliseconds(100));
         ASSERT_TRUE(held.owns());
         writeLine(*target, 20, true, L"debug line");
@@ -177,7 +190,7 @@ TEST_F(LogTargetDefaultTest, LockHeldElsewhereDropsTheLineAfterItsLimit) {
     auto target = makeTarget();
     ASSERT_TRUE(target->open());
     platform::FileLock other;
-    ASSERT_EQ(other.open(platform::utf8ToWide(logPath() + ".lock")), 0);
+    ASSERT_EQ(openLockOfAnotherWriter(other), 0);
     {
         platform::FileLockHolder held(other, std::chrono::milliseconds(100));
         ASSERT_TRUE(held.owns());
@@ -478,6 +491,258 @@ TEST_F(LogTargetDefaultTest, TwoProcessesNeverInterleaveOrLoseALine) {
     }
     EXPECT_EQ(next[0], kLines);
     EXPECT_EQ(next[1], kLines);
+}
+
+// Runs `body` in a child process, whose files may be limited in size (`limitFileSize`) as a
+// full disk limits them; true when the child ran through without a failed expectation.
+template <typename Body>
+bool runInChild(const Body& body) {
+    const pid_t child = fork();
+    if (child == 0) {
+        // Past the limit a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        body();
+        _exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// No file of this process grows past `bytes` from now on (RLIM_INFINITY lifts the limit).
+void limitFileSize(rlim_t bytes) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = bytes;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = fs::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// The target meets a hostile or failing file system: its folder swapped for a link, a link at its
+// lock file, its file deleted, a full disk. What stops it is reported to the host.
+class TargetTroubleTest : public LogTargetDefaultTest {
+  protected:
+    void SetUp() override {
+        LogTargetDefaultTest::SetUp();
+        test_support::capturedLines().clear();
+        g_logCallback = &test_support::recordHostLine;
+    }
+    void TearDown() override {
+        g_logCallback = nullptr;
+        test_support::capturedLines().clear();
+        LogTargetDefaultTest::TearDown();
+    }
+    std::unique_ptr<LogTargetDefault> makeTargetIn(const std::string& folder) {
+        auto target = std::make_unique<LogTargetDefault>("Test");
+        target->setClock([this] { return now; });
+        target->setLogFile(L"test.log", logs.widePath(folder).c_str());
+        return target;
+    }
+    static std::vector<test_support::CapturedLine> hostLines() {
+        return test_support::capturedLines();
+    }
+    std::wstring lockPath() const { return platform::utf8ToWide(logPath() + ".lock"); }
+};
+
+TEST_F(TargetTroubleTest, RotationAfterTheFolderIsSwappedForALinkStaysInTheFolderItOpened) {
+    const std::string outside = temporary.writeFile("outside/test.log", "precious");
+    logs.makeFolder("dir", 0700);
+    auto target = makeTargetIn("dir");
+    ASSERT_TRUE(target->open());
+    writeLine(*target, 30, true, L"before");
+    fs::resize_file(logs.path("dir/test.log"),
+                    static_cast<std::uintmax_t>(LogTargetDefault::kSizeLimit));
+    fs::rename(logs.path("dir"), logs.path("moved"));
+    fs::create_directory_symlink(temporary.path("outside"), logs.path("dir"));
+    now += LogTargetDefault::kRotationCheckSeconds * 1000;
+    writeLine(*target, 30, true, L"passes 900 seconds");
+    writeLine(*target, 30, true, L"rotated");
+    writeLine(*target, 30, true, L"and on");
+
+    EXPECT_EQ(readBytes(outside), "precious");
+    EXPECT_EQ(
+        std::distance(fs::directory_iterator(temporary.path("outside")), fs::directory_iterator()),
+        1);
+    EXPECT_TRUE(target->isEnabled());
+    const std::wstring archive = detail::archiveName(
+        platform::utf8ToWide(logs.path("moved/test.log")), platform::localDateTime(now / 1000));
+    EXPECT_GT(static_cast<std::int64_t>(sizeOf(platform::wideToUtf8(archive))),
+              LogTargetDefault::kSizeLimit);
+    const std::vector<std::wstring> lines = texts("moved/test.log");
+    ASSERT_EQ(lines.size(), 10u);  // the header's eight lines, then the two
+    EXPECT_EQ(lines[8], L"rotated");
+    EXPECT_EQ(lines[9], L"and on");
+}
+
+TEST_F(TargetTroubleTest, DeletedLiveFileIsNoticedAndStartedAgain) {
+    auto target = makeTarget();
+    ASSERT_TRUE(target->open());
+    writeLine(*target, 30, true, L"first");
+    ASSERT_TRUE(fs::remove(logPath()));
+    writeLine(*target, 30, true, L"second");
+    writeLine(*target, 30, false, L"third");
+    EXPECT_EQ(readLogFile(logPath()).bom, "\xFF\xFE");
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"second", L"third"}));
+    EXPECT_TRUE(target->isEnabled());
+    EXPECT_TRUE(hostLines().empty());
+}
+
+TEST_F(TargetTroubleTest, FailedReopenIsReportedOnceAndTriedAgainForTheNextLine) {
+    auto target = makeTarget();
+    ASSERT_TRUE(target->open());
+    writeLine(*target, 30, true, L"first");
+    EXPECT_TRUE(runInChild([&] {
+        ASSERT_TRUE(fs::remove(logPath()));
+        limitFileSize(1);  // not even the byte-order mark fits
+        writeLine(*target, 30, true, L"lost");
+        EXPECT_FALSE(target->isEnabled());
+        writeLine(*target, 30, true, L"lost too");
+        const std::wstring path = platform::utf8ToWide(logPath());
+        EXPECT_EQ(hostLines(), (std::vector<test_support::CapturedLine>{
+                                   {50, L"LogTargetDefault",
+                                    L"Log file " + path + L" could not be reopened. Error: " +
+                                        std::to_wstring(EFBIG)}}));
+        limitFileSize(RLIM_INFINITY);
+        writeLine(*target, 30, true, L"back");
+        EXPECT_TRUE(target->isEnabled());
+        EXPECT_EQ(texts(), std::vector<std::wstring>{L"back"});
+    }));
+}
+
+TEST_F(TargetTroubleTest, LinkAtTheLockFileIsReportedOnceAndRetriedAtTheNextCheck) {
+    const std::string victim = temporary.path("victim");
+    fs::create_symlink(victim, logPath() + ".lock");
+    auto target = makeTarget();
+    ASSERT_TRUE(target->open());
+    writeLine(*target, 30, true, L"dropped");
+    writeLine(*target, 30, true, L"dropped too");
+    EXPECT_EQ(hostLines(), (std::vector<test_support::CapturedLine>{
+                               {40, L"LogTargetDefault",
+                                L"Lock file " + lockPath() +
+                                    L" could not be opened, locked lines are dropped until the "
+                                    L"next rotation check. Error: " +
+                                    std::to_wstring(ELOOP)}}));
+    fs::remove(logPath() + ".lock");
+    now += (LogTargetDefault::kRotationCheckSeconds - 1) * 1000;
+    writeLine(*target, 30, true, L"still before the check");
+    now += 1000;
+    writeLine(*target, 30, true, L"at the check");
+    writeLine(*target, 30, true, L"after it");
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"at the check", L"after it"}));
+    EXPECT_FALSE(fs::exists(victim));
+    EXPECT_EQ(hostLines().size(), 1u);
+}
+
+TEST_F(TargetTroubleTest, LockTimeoutIsReportedOnceAndRetriedAtTheNextCheck) {
+    auto target = makeTarget();
+    ASSERT_TRUE(target->open());
+    {
+        platform::FileLock other;
+        ASSERT_EQ(openLockOfAnotherWriter(other), 0);
+        platform::FileLockHolder held(other, std::chrono::milliseconds(100));
+        ASSERT_TRUE(held.owns());
+        writeLine(*target, 30, true, L"waits and is dropped");
+    }
+    writeLine(*target, 30, true, L"dropped at once");
+    EXPECT_EQ(hostLines(), (std::vector<test_support::CapturedLine>{
+                               {40, L"LogTargetDefault",
+                                L"Lock file " + lockPath() +
+                                    L" was not taken within 2000 ms, locked lines are dropped "
+                                    L"until the next rotation check"}}));
+    now += LogTargetDefault::kRotationCheckSeconds * 1000;
+    writeLine(*target, 30, true, L"at the check");
+    EXPECT_EQ(texts(), std::vector<std::wstring>{L"at the check"});
+    EXPECT_EQ(hostLines().size(), 1u);
+}
+
+TEST_F(TargetTroubleTest, FullDiskCutsNoLineInHalf) {
+    auto target = makeTarget();
+    ASSERT_TRUE(target->open());
+    writeLine(*target, 30, true, L"first");
+    const std::uintmax_t whole = sizeOf(logPath());
+    EXPECT_TRUE(runInChild([&] {
+        // Room for seven bytes: three and a half characters of the next line.
+        limitFileSize(whole + 7);
+        writeLine(*target, 30, true, L"cut");
+        writeLine(*target, 30, true, L"cut too");
+        EXPECT_EQ(sizeOf(logPath()), whole);
+        EXPECT_EQ(hostLines(),
+                  (std::vector<test_support::CapturedLine>{
+                      {40, L"LogTargetDefault",
+                       L"Log file " + platform::utf8ToWide(logPath()) +
+                           L" could not be written, lines are lost until it can. Error: " +
+                           std::to_wstring(EFBIG)}}));
+        limitFileSize(RLIM_INFINITY);
+        writeLine(*target, 30, true, L"after");
+    }));
+    EXPECT_EQ(sizeOf(logPath()) % 2, 0u);
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{L"first", L"after"}));
+}
+
+TEST_F(TargetTroubleTest, LongMessageIsCutAndAnUnusableFormatWrittenAsItStands) {
+    auto target = makeTarget();
+    ASSERT_TRUE(target->open());
+    const std::wstring huge((std::size_t{1} << 22) + 1, L'x');
+    const auto narrow = [&](const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        target->writeA(30, L"", L"", L"", L"", "", "", format, &args, 0, true);
+        va_end(args);
+    };
+    writeLine(*target, 30, true, L"%s", huge.c_str());
+    writeLine(*target, 30, true, L"progress 100%");
+    writeLine(*target, 30, true, L"%s done, progress 100%", L"step");
+    narrow("progress 100%");
+    EXPECT_EQ(texts(), (std::vector<std::wstring>{std::wstring(4094, L'x'), L"progress 100%",
+                                                  L"%s done, progress 100%", L"progress 100%"}));
+}
+
+TEST_F(TargetTroubleTest, LogFolderIsPrivateAndNeverMadeThroughALink) {
+    // A missing folder is made for this user alone, whatever the umask.
+    const mode_t saved = umask(022);
+    auto made = makeTargetIn("made");
+    EXPECT_TRUE(made->open());
+    auto defaulted = std::make_unique<LogTargetDefault>("Test");
+    defaulted->setLogFile(L"fine.log", nullptr);
+    umask(saved);
+    EXPECT_TRUE(defaulted->isEnabled());
+    const auto modeOf = [](const std::string& path) {
+        struct stat info {};
+        return lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    EXPECT_EQ(modeOf(logs.path("made")), 0700u);
+    EXPECT_EQ(modeOf(temporary.path("Quendel/TQD")), 0700u);
+
+    // A link planted on the way: nothing is made where it points.
+    const std::string elsewhere = temporary.makeFolder("elsewhere");
+    fs::create_directory_symlink(elsewhere, logs.path("planted"));
+    auto linked = makeTargetIn("planted/sub");
+    EXPECT_FALSE(linked->open());
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_EQ(hostLines(), (std::vector<test_support::CapturedLine>{
+                               {50, L"LogTargetBase",
+                                L"Log folder " + logs.widePath("planted/sub") +
+                                    L" is a symbolic link or lies under one, not used"}}));
+
+    // A shared folder is neither used nor narrowed.
+    logs.makeFolder("shared", 01777);
+    EXPECT_FALSE(makeTargetIn("shared")->open());
+    EXPECT_EQ(modeOf(logs.path("shared")), 01777u);
+
+    // Another user's folder is not used.
+    if (testing_support::runsAsRoot()) {
+        logs.makeFolder("others", 0755);
+        ASSERT_EQ(chown(logs.path("others").c_str(), testing_support::kNormalUser,
+                        testing_support::kNormalGroup),
+                  0);
+        EXPECT_FALSE(makeTargetIn("others")->open());
+        EXPECT_FALSE(fs::exists(logs.path("others/test.log")));
+    }
 }
 
 }  // namespace
