@@ -70,11 +70,11 @@ class WorkerCycleTest : public test_support::ContextNotificationFixture {
         return text + L"</notifications>";
     }
     void cycle(const std::wstring& notifications) {
-        context->processBatch(notifications);
-        context->flushTrayGroups();
+        context->worker.processBatch(notifications);
+        context->worker.flushTrayGroups();
     }
     void expect(std::int32_t count) {
-        context->recordRequestedTrayCount(NotificationHost::TrayCount::Updates, count);
+        context->trayGrouping.recordRequestedCount(NotificationHost::TrayCount::Updates, count);
     }
     std::vector<host::SentMessage> trays() const {
         return host.sentMessagesNamed(L"ShowTrayNotification");
@@ -113,8 +113,8 @@ TEST_F(WorkerCycleTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
     EXPECT_EQ(field(sent[0].payload, L"//onActionMessage"), L"updateRequestViewOSTrayAction");
     // The record of the smallest tray context.
     EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-alpha");
-    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
-    EXPECT_EQ(context->trayCounts().expected, 0);
+    EXPECT_EQ(context->trayGrouping.heldCount(), 0u);
+    EXPECT_EQ(context->trayGrouping.counts().expected, 0);
 }
 
 TEST_F(WorkerCycleTest, SingleExpectedUpdateKeepsItsOwnTexts) {
@@ -131,12 +131,12 @@ TEST_F(WorkerCycleTest, SingleExpectedUpdateKeepsItsOwnTexts) {
 TEST_F(WorkerCycleTest, UpdatesWithoutAnExpectedCountAreHeldUnsent) {
     cycle(batch({update(L"one", L"1"), update(L"two", L"2")}));
     EXPECT_TRUE(trays().empty());
-    EXPECT_EQ(context->heldTrayRecordCount(), 2u);
+    EXPECT_EQ(context->trayGrouping.heldCount(), 2u);
     // A count that arrives later takes effect at the end of the next cycle.
     expect(2);
     cycle(batch({installed(L"other", L"5")}));
     EXPECT_EQ(trays().size(), 2u);
-    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
+    EXPECT_EQ(context->trayGrouping.heldCount(), 0u);
 }
 
 TEST_F(WorkerCycleTest, ReparsedNotificationsSendNoSecondTrayNotification) {
@@ -150,9 +150,9 @@ TEST_F(WorkerCycleTest, BatchWithoutNotificationsIsDroppedWithoutAFlush) {
     cycle(batch({update(L"one", L"1")}));
     ASSERT_EQ(trays().size(), 1u);
     expect(1);
-    context->holdTrayRecord(L"held", TrayNotificationRecord{1, {}});
-    EXPECT_FALSE(context->processBatch(L"<notifications/>"));
-    EXPECT_EQ(context->heldTrayRecordCount(), 1u);
+    context->trayGrouping.hold(L"held", TrayNotificationRecord{1, {}});
+    EXPECT_FALSE(context->worker.processBatch(L"<notifications/>"));
+    EXPECT_EQ(context->trayGrouping.heldCount(), 1u);
 }
 
 TEST_F(WorkerCycleTest, SecondStartKeepsTheRunningWorker) {
