@@ -364,6 +364,7 @@ bool WorkerThread::processBatch(const std::wstring& batch) {
         if (!workerMayGoOn()) {
             return true;
         }
+        // The line keeps the wording the host's log readers know.
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
                   notificationDocument.text().c_str());
         std::wstring uiDocument;
