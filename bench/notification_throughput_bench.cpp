@@ -159,7 +159,7 @@ double seconds(Clock::duration elapsed) {
 void fileNotifications(GlobalContext& context, long long count, long long& serial) {
     for (long long done = 0; done < count;) {
         const long long step = std::min(count - done, 1000LL);
-        context.processBatch(batchOf(step, serial).text);
+        context.worker.processBatch(batchOf(step, serial).text);
         serial += step;
         done += step;
     }
@@ -212,7 +212,7 @@ void Worker(benchmark::State& state) {
         }
         state.ResumeTiming();
         const Clock::time_point workStart = Clock::now();
-        context.processBatch(batch.text);
+        context.worker.processBatch(batch.text);
         const Clock::time_point workEnd = Clock::now();
         yardstick += workStart - parseStart;
         work += workEnd - workStart;

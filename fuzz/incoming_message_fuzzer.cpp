@@ -38,8 +38,8 @@ GlobalContext& startedContext() {
 void runWorkerCycle(GlobalContext& context) {
     std::wstring batch;
     while (context.messageQueue.pop(batch)) {
-        if (context.processBatch(batch)) {
-            context.flushTrayGroups();
+        if (context.worker.processBatch(batch)) {
+            context.worker.flushTrayGroups();
         }
     }
 }
@@ -98,7 +98,7 @@ void resetHeldState(GlobalContext& context) {
     context.notificationsManager.clear(true);
     context.messageQueue.clear();
     context.urlAllowList.clear();
-    context.resetTrayState();
+    context.trayGrouping.reset();
 }
 
 }  // namespace

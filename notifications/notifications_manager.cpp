@@ -274,11 +274,11 @@ bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* noti
     }
     groupKey = notification->getTrayGroupKey();
     const NotificationKindRow* group = findTrayGroup(groupKey);
-    const TrayGrouping grouping = group != nullptr ? group->trayGrouping : TrayGrouping::Single;
-    if (!notification->supportsGroupedTrayNotification() || grouping == TrayGrouping::Declined) {
+    const TrayPolicy policy = group != nullptr ? group->trayPolicy : TrayPolicy::Single;
+    if (!notification->supportsGroupedTrayNotification() || policy == TrayPolicy::Declined) {
         return false;
     }
-    if (grouping != TrayGrouping::HeldUntilCount) {
+    if (policy != TrayPolicy::HeldUntilCount) {
         return true;
     }
     groupTitle.clear();

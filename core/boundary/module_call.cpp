@@ -29,7 +29,7 @@ ModuleCall::ModuleCall() {
     if (g_depth == 1) {
         if (GlobalContext* context = GlobalContext::existingInstance()) {
             try {
-                context->finishPendingStop();
+                context->worker.finishPendingStop();
             } catch (...) {
                 // Tried again at the next call.
             }

@@ -124,7 +124,7 @@ int HomeAppBLMessageProcessor::finalize(const wchar_t* /*text*/) {
         kelvo::SetEvnt(context->wakeUpEvent.get());
         context->stopAndReset();
         // The host may unload the module next while the worker is still inside its call.
-        context->keepModuleMappedWhileWorkerRuns();
+        context->worker.keepModuleMappedWhileWorkerRuns();
     });
     return 1;
 }

@@ -148,7 +148,7 @@ MessageReply& HomeAppBLMessageProcessor::handleMessagesFromDurnell(MessageReply&
     if (count == attributes.end()) {
         return reply;
     }
-    context->recordRequestedTrayCount(kind, kelvo::readLeadingInt32(count->second));
+    context->trayGrouping.recordRequestedCount(kind, kelvo::readLeadingInt32(count->second));
     appletLog(LogLevel::Debug, L"HandleMessagesFromDurnell....Updates count : %s",
               count->second.c_str());
     return reply;

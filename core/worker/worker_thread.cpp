@@ -1,13 +1,16 @@
-// The worker thread: the only thread the module creates. It takes the notification batches the
-// host delivered, hands their notifications to the notifications manager in timestamp-text order
-// and turns the new ones into OS tray notifications, holding updates until they can be grouped.
+#include "core/worker/worker_thread.h"
+
+#include <dlfcn.h>
+
 #include <chrono>
 #include <exception>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
-#include "core/context/global_context.h"
+#include "core/boundary/module_call.h"
 #include "core/logging/applet_log.h"
 #include "core/worker/worker_gate.h"
 #include "notifications/model/notification_base.h"
@@ -26,6 +29,7 @@ using kelvo::IXMLDOMElementPtr;
 using kelvo::XMLParser;
 
 constexpr auto kBacklogPause = std::chrono::milliseconds(50);
+constexpr auto kWorkerStopWait = std::chrono::milliseconds(5000);
 
 // The tray context document: what comes back with a click on the tray notification.
 std::wstring trayContextDocument(const std::wstring& notificationId,
@@ -54,7 +58,16 @@ void logDroppedBatch(const char* cause) noexcept {
 
 }  // namespace
 
-bool GlobalContext::startWorkerThread() {
+WorkerThread::WorkerThread(Services services)
+    : alive(services.alive),
+      messageQueue(services.messageQueue),
+      wakeUpEvent(services.wakeUpEvent),
+      notificationsManager(services.notificationsManager),
+      localizedTexts(services.localizedTexts),
+      trayGrouping(services.trayGrouping),
+      showTrayNotification(std::move(services.showTrayNotification)) {}
+
+bool WorkerThread::start() {
     bool held = false;
     {
         std::scoped_lock lock(workerStateMutex);
@@ -104,7 +117,7 @@ bool GlobalContext::startWorkerThread() {
     return true;
 }
 
-void GlobalContext::markWorkerEnded() {
+void WorkerThread::markWorkerEnded() {
     {
         std::scoped_lock lock(workerStateMutex);
         workerRunning = false;
@@ -112,22 +125,179 @@ void GlobalContext::markWorkerEnded() {
     workerEnded.notify_all();
 }
 
-bool GlobalContext::workerMayGoOn() const {
-    return isRunning() && worker_gate::workerMayContinue();
+bool WorkerThread::endForStop() {
+    std::thread finished;
+    {
+        std::scoped_lock lock(workerStateMutex);
+        finished = std::move(endedWorker);
+    }
+    if (finished.joinable()) {
+        finished.join();
+    }
+    if (!workerThread.joinable()) {
+        return true;
+    }
+    if (!waitForWorker(kWorkerStopWait)) {
+        appletLog(LogLevel::Warn,
+                  L"Worker thread still running after 5000 ms; its "
+                  L"notifications are cleared once it ends");
+        return false;
+    }
+    {
+        // Taken before the join: an ended worker leaves its last step on seeing this.
+        std::scoped_lock lock(workerStateMutex);
+        stopPending = false;
+        startPending = false;
+    }
+    workerThread.join();
+    return true;
 }
 
-int GlobalContext::WorkerThreadProc(GlobalContext* context) {
-    while (context->workerMayGoOn()) {
+void WorkerThread::recordStop(bool ended) {
+    std::scoped_lock lock(workerStateMutex);
+    stopPending = !ended;
+    // A start held for an earlier stop belongs to the session this stop ends.
+    startPending = false;
+}
+
+void WorkerThread::finishPendingStop() {
+    if (worker_gate::onWorkerThread()) {
+        return;
+    }
+    bool clearNotifications = false;
+    bool startHeld = false;
+    std::thread finishedEarlier;
+    std::thread ended;
+    {
+        std::scoped_lock lock(workerStateMutex);
+        finishedEarlier = std::move(endedWorker);
+        // Never waits: the host may need this thread to let the worker out of its call. A worker
+        // that ends later finishes the stop itself, or the next call does.
+        if (stopPending || startPending) {
+            if (!workerRunning) {
+                clearNotifications = stopPending;
+                startHeld = startPending;
+                stopPending = false;
+                startPending = false;
+                ended = std::move(workerThread);
+            }
+        }
+    }
+    // Bounded: a worker marked ended only returns, or leaves its last step on seeing the flags
+    // taken.
+    for (std::thread* thread : {&finishedEarlier, &ended}) {
+        if (thread->joinable()) {
+            thread->join();
+        }
+    }
+    if (clearNotifications) {
+        notificationsManager.clear(true);
+    }
+    if (startHeld) {
+        start();
+    }
+}
+
+void WorkerThread::finishStopOnEndingWorker() {
+    constexpr auto kRetryPause = std::chrono::milliseconds(1);
+    const auto deadline = std::chrono::steady_clock::now() + kWorkerStopWait;
+    for (;;) {
+        {
+            std::scoped_lock lock(workerStateMutex);
+            if (!stopPending) {
+                return;
+            }
+        }
+        if (ModuleCall::tryLockWhileNoCallRuns()) {
+            break;
+        }
+        // A module call runs: the host thread finishes the stop at its end or at the next call.
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return;
+        }
+        std::this_thread::sleep_for(kRetryPause);
+    }
+    bool clearNotifications = false;
+    bool startHeld = false;
+    std::thread finishedEarlier;
+    {
+        std::scoped_lock lock(workerStateMutex);
+        // A worker that finished the stop before this one's: it only has to return.
+        finishedEarlier = std::move(endedWorker);
+        clearNotifications = stopPending;
+        startHeld = startPending;
+        stopPending = false;
+        startPending = false;
+        if (clearNotifications) {
+            endedWorker = std::move(workerThread);
+        }
+    }
+    if (finishedEarlier.joinable()) {
+        finishedEarlier.join();
+    }
+    try {
+        // No module call runs, so nothing holds the notifications; the gate stays closed, so
+        // nothing of this goes to the host.
+        if (clearNotifications) {
+            notificationsManager.clear(true);
+        }
+        if (startHeld) {
+            start();
+        }
+    } catch (...) {
+        // Out of memory: the next session starts without its worker rather than ending the host.
+    }
+    ModuleCall::unlock();
+}
+
+void WorkerThread::keepModuleMappedWhileWorkerRuns() {
+    {
+        std::scoped_lock lock(workerStateMutex);
+        // Not joined yet: even a worker marked ended may still be on its last instructions.
+        if ((!workerThread.joinable() && !endedWorker.joinable()) || modulePinned) {
+            return;
+        }
+        modulePinned = true;
+    }
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&WorkerThread::WorkerThreadProc), &info) != 0 &&
+        info.dli_fname != nullptr) {
+        // The handle is never closed: it is what keeps the code mapped under the thread.
+        dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
+bool WorkerThread::detachAtExit() {
+    if (!workerThread.joinable()) {
+        return false;
+    }
+    // Never joined, never killed: the host may still return into it.
+    keepModuleMappedWhileWorkerRuns();
+    workerThread.detach();
+    return true;
+}
+
+bool WorkerThread::waitForWorker(std::chrono::milliseconds limit) {
+    std::unique_lock lock(workerStateMutex);
+    return workerEnded.wait_for(lock, limit, [this] { return !workerRunning; });
+}
+
+bool WorkerThread::workerMayGoOn() const {
+    return alive.load() != 0 && worker_gate::workerMayContinue();
+}
+
+int WorkerThread::WorkerThreadProc(WorkerThread* worker) {
+    while (worker->workerMayGoOn()) {
         try {
             std::wstring batch;
-            if (context->messageQueue.pop(batch) && !context->processBatch(batch)) {
+            if (worker->messageQueue.pop(batch) && !worker->processBatch(batch)) {
                 // A batch without notifications: the next cycle starts at once, without a flush.
                 continue;
             }
-            if (!context->workerMayGoOn()) {
+            if (!worker->workerMayGoOn()) {
                 break;
             }
-            context->flushTrayGroups();
+            worker->flushTrayGroups();
         } catch (const std::exception& error) {
             // Out of memory in the middle of a batch: drop what is left of it, keep the thread,
             // since an exception leaving it would end the host's process.
@@ -135,20 +305,20 @@ int GlobalContext::WorkerThreadProc(GlobalContext* context) {
         } catch (...) {
             logDroppedBatch(nullptr);
         }
-        if (context->messageQueue.size() != 0) {
+        if (worker->messageQueue.size() != 0) {
             std::this_thread::sleep_for(kBacklogPause);
-        } else if (kelvo::WaitforEvent(context->wakeUpEvent.get()) == 2) {
+        } else if (kelvo::WaitforEvent(worker->wakeUpEvent.get()) == 2) {
             appletLog(LogLevel::Warn, L"failure in WaitforEvent");
             // Without a usable event every wait fails at once; pause rather than spin.
             std::this_thread::sleep_for(kBacklogPause);
         }
     }
-    context->markWorkerEnded();
-    context->finishStopOnEndingWorker();
+    worker->markWorkerEnded();
+    worker->finishStopOnEndingWorker();
     return 0;
 }
 
-bool GlobalContext::processBatch(const std::wstring& batch) {
+bool WorkerThread::processBatch(const std::wstring& batch) {
     XMLParser document;
     if (!document.initWithXMLString(batch)) {
         return true;
@@ -190,6 +360,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         if (!workerMayGoOn()) {
             return true;
         }
+        // The line keeps the wording the host's log readers know.
         appletLog(LogLevel::Debug, L"GlobalContext::WorkerThreadProc. Notification parsed...%s",
                   notificationDocument.text().c_str());
         std::wstring uiDocument;
@@ -229,7 +400,7 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
         }
 
         if (isTrayHeldForGrouping(groupKey)) {
-            holdTrayRecord(trayContext, TrayNotificationRecord{1, std::move(data)});
+            trayGrouping.hold(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;
         }
         data.activityRequired = notification->showsWhenMachineActive();
@@ -239,19 +410,18 @@ bool GlobalContext::processBatch(const std::wstring& batch) {
     return true;
 }
 
-void GlobalContext::flushTrayGroups() {
-    TrayNotificationRecord first;
-    std::size_t grouped = 0;
-    if (!takeCompleteTrayGroup(first, grouped)) {
+void WorkerThread::flushTrayGroups() {
+    std::optional<TrayGrouping::Group> group = trayGrouping.takeCompleteGroup();
+    if (!group) {
         return;
     }
-    if (grouped > 1) {
+    if (group->count > 1) {
         std::wstring message = localizedTexts.get(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
-        kelvo::StringUtils::replaceFirst(message, L"{0}", std::to_wstring(grouped));
-        first.data.message = std::move(message);
-        first.data.title.clear();
+        kelvo::StringUtils::replaceFirst(message, L"{0}", std::to_wstring(group->count));
+        group->first.data.message = std::move(message);
+        group->first.data.title.clear();
     }
-    showTrayNotification(first.data);
+    showTrayNotification(group->first.data);
 }
 
 }  // namespace velmora

@@ -19,27 +19,26 @@ constexpr VelmoraText kNoGroupedText = VelmoraText::APP_UPDATES_AVAILABLE_MULTIP
 // The order is the engine registration's: the timeline kinds, then the update requests.
 constexpr NotificationKindRow kKindRows[] = {
     {kFontsNotificationType, kLiveTypeSubType, KindStore::Timeline,
-     &makeKind<FontsNotificationLiveType>, nullptr, nullptr, TrayGrouping::Declined,
-     kNoGroupedText},
+     &makeKind<FontsNotificationLiveType>, nullptr, nullptr, TrayPolicy::Declined, kNoGroupedText},
     {kAppsNotificationType, kAppInstallSubType, KindStore::Timeline,
      &makeKind<AppsNotificationInstalled>, L"ProductInstallNotification", nullptr,
-     TrayGrouping::Single, kNoGroupedText},
+     TrayPolicy::Single, kNoGroupedText},
     {kAppsNotificationType, kUpdateInstallSubType, KindStore::Timeline,
-     &makeKind<AppsNotificationUpdated>, L"ProductUpdatedNotification", nullptr,
-     TrayGrouping::Single, kNoGroupedText},
+     &makeKind<AppsNotificationUpdated>, L"ProductUpdatedNotification", nullptr, TrayPolicy::Single,
+     kNoGroupedText},
     {kAppsNotificationType, kAppStartTrialSubType, KindStore::Timeline,
      &makeKind<AppsNotificationStartTrialWorkflow>, L"ProductTrialStartedNotification", nullptr,
-     TrayGrouping::Single, kNoGroupedText},
+     TrayPolicy::Single, kNoGroupedText},
     {kAddOnNotificationType, kAddOnStatusSubType, KindStore::Timeline,
-     &makeKind<AddOnsNotificationStatus>, nullptr, nullptr, TrayGrouping::Single, kNoGroupedText},
+     &makeKind<AddOnsNotificationStatus>, nullptr, nullptr, TrayPolicy::Single, kNoGroupedText},
     {kCustomNotificationType, nullptr, KindStore::Timeline, &makeKind<CustomNotification>, nullptr,
-     nullptr, TrayGrouping::Single, kNoGroupedText},
+     nullptr, TrayPolicy::Single, kNoGroupedText},
     {kAppsNotificationType, kUpdatesAvailableSubType, KindStore::UpdateRequests,
      &makeKind<AppsNotificationUpdatesAvailable>, L"AppsUpdatesAvailable", L"App_Updates",
-     TrayGrouping::HeldUntilCount, VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE},
+     TrayPolicy::HeldUntilCount, VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE},
     {kAppsNotificationType, kNewAppAvailableSubType, KindStore::UpdateRequests,
      &makeKind<AppsNotificationNewAppAvailable>, L"AppsNewAppAvailable", L"App_Updates",
-     TrayGrouping::HeldUntilCount, VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE},
+     TrayPolicy::HeldUntilCount, VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE},
 };
 
 // The files type has settings but no kind: its notifications are ignored.
@@ -101,7 +100,7 @@ const NotificationKindRow* findTrayGroup(const std::wstring& groupKey) {
 
 bool isTrayHeldForGrouping(const std::wstring& groupKey) {
     const NotificationKindRow* group = findTrayGroup(groupKey);
-    return group != nullptr && group->trayGrouping == TrayGrouping::HeldUntilCount;
+    return group != nullptr && group->trayPolicy == TrayPolicy::HeldUntilCount;
 }
 
 }  // namespace velmora

@@ -38,7 +38,7 @@ std::unique_ptr<NotificationBase> makeKind(NotificationHost& host) {
 enum class KindStore : std::uint8_t { Timeline, UpdateRequests };
 
 // What becomes of a kind's tray notifications when the worker shows them.
-enum class TrayGrouping : std::uint8_t {
+enum class TrayPolicy : std::uint8_t {
     // Shown one by one; a kind asking for grouping gets it without a grouped text.
     Single,
     // Shown one by one even when the kind asks for grouping: the applet gives it no grouped text.
@@ -56,7 +56,7 @@ struct NotificationKindRow {
     // "TQDX_newsFeed_type" of its events; null: its type's name. "TQDX_CollabType"; null: none.
     const wchar_t* analyticsKind;
     const wchar_t* analyticsGroup;
-    TrayGrouping trayGrouping;
+    TrayPolicy trayPolicy;
     // The grouped tray text of a HeldUntilCount kind ("{0}" the count).
     VelmoraText groupedTrayText;
 };

@@ -112,7 +112,7 @@ TEST_F(NotificationKindTableTest, EveryRowReachesEachTableThatReadsIt) {
         // The worker holds its tray notifications exactly when the row says so.
         if (row.subType != nullptr) {
             EXPECT_EQ(isTrayHeldForGrouping(row.subType),
-                      row.trayGrouping == TrayGrouping::HeldUntilCount);
+                      row.trayPolicy == TrayPolicy::HeldUntilCount);
         }
     }
     // Nothing registered that no row names.

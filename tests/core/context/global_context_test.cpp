@@ -53,19 +53,19 @@ TEST(GlobalContextConstruction, AsksForTheVersionThenTheLocalConfiguration) {
 }
 
 TEST_F(GlobalContextTest, StopAndResetBeforeAnyStartEmptiesTheUserState) {
-    context->recordRequestedTrayCount(NotificationHost::TrayCount::Updates, 2);
-    context->recordRequestedTrayCount(NotificationHost::TrayCount::NewApps, 1);
-    context->holdTrayRecord(L"ctx", TrayNotificationRecord{});
-    ASSERT_EQ(context->trayCounts().expected, 3);
+    context->trayGrouping.recordRequestedCount(NotificationHost::TrayCount::Updates, 2);
+    context->trayGrouping.recordRequestedCount(NotificationHost::TrayCount::NewApps, 1);
+    context->trayGrouping.hold(L"ctx", TrayNotificationRecord{});
+    ASSERT_EQ(context->trayGrouping.counts().expected, 3);
     context->messageQueue.push(L"<notifications/>");
     context->jobsManager = std::make_unique<JobsManager>(&context->wakeUpEvent);
     EXPECT_TRUE(context->stopAndReset());
     EXPECT_TRUE(context->stopAndReset());
-    const GlobalContext::TrayCounts counts = context->trayCounts();
+    const TrayGrouping::Counts counts = context->trayGrouping.counts();
     EXPECT_EQ(counts.expected, 0);
     EXPECT_EQ(counts.updates, 0);
     EXPECT_EQ(counts.newApps, 0);
-    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
+    EXPECT_EQ(context->trayGrouping.heldCount(), 0u);
     EXPECT_EQ(context->messageQueue.size(), 0u);
     EXPECT_EQ(context->jobsManager, nullptr);
     EXPECT_TRUE(context->isRunning());

@@ -151,7 +151,8 @@ TEST_F(NotificationHostTest, PallixJumpAddressGoesToTheContainerWhoseRefusalIsTh
         SCOPED_TRACE(c.reply);
         host.clearRecords();
         host.respond(L"Z3Container_BL", L"OpenUDXJumpURL", c.reply);
-        EXPECT_EQ(PallixNotificationBase::launchPallixJumpUrl(*context, L"http://pallix.example/"),
+        EXPECT_EQ(PallixNotificationBase::launchPallixJumpUrl(context->notificationHost,
+                                                              L"http://pallix.example/"),
                   c.result);
         const auto sent = host.sentMessagesNamed(L"OpenUDXJumpURL");
         ASSERT_EQ(sent.size(), 1u);
@@ -164,7 +165,7 @@ TEST_F(NotificationHostTest, PallixJumpAddressGoesToTheContainerWhoseRefusalIsTh
 TEST_F(NotificationHostTest, PendingRequestsHeaderComesFromTheUpdateStore) {
     std::wstring text = L"stale";
     std::uint32_t count = 9;
-    EXPECT_FALSE(context->getPendingRequestsHeader(text, count));
+    EXPECT_FALSE(context->notificationHost.getPendingRequestsHeader(text, count));
     EXPECT_EQ(text, L"");
     EXPECT_EQ(count, 0u);
     kinds.prepare = [](test_support::StoreTestKind& kind) {
@@ -175,7 +176,7 @@ TEST_F(NotificationHostTest, PendingRequestsHeaderComesFromTheUpdateStore) {
     ASSERT_TRUE(parse({.id = L"e1", .subType = kUpdates, .payload = updatePayload(L"a")}));
     ASSERT_TRUE(parse({.id = L"e2", .subType = kUpdates, .payload = updatePayload(L"b")}));
     // The header's wording is the store's (tested there), from texts this fixture does not load.
-    EXPECT_TRUE(context->getPendingRequestsHeader(text, count));
+    EXPECT_TRUE(context->notificationHost.getPendingRequestsHeader(text, count));
     EXPECT_EQ(count, 2u);
 }
 
@@ -193,7 +194,7 @@ class InstalledKindHostTest : public test_support::ContextNotificationFixture {
 };
 
 TEST_F(InstalledKindHostTest, TrayClickSwitchesTheTabWithoutAQuickStartEvent) {
-    AppsNotificationInstalled notification{*context};
+    AppsNotificationInstalled notification{context->notificationHost};
     ASSERT_TRUE(notification.parseNotification(document({})));
     host.clearRecords();
     EXPECT_TRUE(notification.takeActionOnOSTrayItem(L"<data/>"));
@@ -207,7 +208,7 @@ TEST_F(InstalledKindHostTest, TrayClickSwitchesTheTabWithoutAQuickStartEvent) {
 TEST_F(InstalledKindHostTest, TutorialActionOpensTheJumpAddressWithTheContainersProxy) {
     test_support::ProductPayload product;
     product.extra = {{L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
-    AppsNotificationInstalled notification{*context};
+    AppsNotificationInstalled notification{context->notificationHost};
     ASSERT_TRUE(notification.parseNotification(document(product)));
     host.clearRecords();
     host.respond(L"Z3Container_BL", L"GetProxyCredentials",
@@ -253,7 +254,7 @@ TEST_F(UpdateKindHostTest, IgnoredUpdateLowersTheContextsCountsWithoutALowerBoun
         const wchar_t* subType;
         std::int32_t updates;
         std::int32_t newApps;
-        GlobalContext::TrayCounts after;
+        TrayGrouping::Counts after;
     };
     const Case cases[] = {
         {L"UPDATES_AVAILABLE_NOTIFICATIONS", 2, 1, {2, 1, 1}},
@@ -262,16 +263,16 @@ TEST_F(UpdateKindHostTest, IgnoredUpdateLowersTheContextsCountsWithoutALowerBoun
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subType);
-        context->recordRequestedTrayCount(Kind::Updates, c.updates);
-        context->recordRequestedTrayCount(Kind::NewApps, c.newApps);
+        context->trayGrouping.recordRequestedCount(Kind::Updates, c.updates);
+        context->trayGrouping.recordRequestedCount(Kind::NewApps, c.newApps);
         std::unique_ptr<NotificationBase> request;
         if (std::wstring(c.subType) == L"UPDATES_AVAILABLE_NOTIFICATIONS") {
-            request = std::make_unique<AppsNotificationUpdatesAvailable>(*context);
+            request = std::make_unique<AppsNotificationUpdatesAvailable>(context->notificationHost);
         } else {
-            request = std::make_unique<AppsNotificationNewAppAvailable>(*context);
+            request = std::make_unique<AppsNotificationNewAppAvailable>(context->notificationHost);
         }
         EXPECT_FALSE(request->parseNotification(document(c.subType)));
-        const GlobalContext::TrayCounts counts = context->trayCounts();
+        const TrayGrouping::Counts counts = context->trayGrouping.counts();
         EXPECT_EQ(counts.expected, c.after.expected);
         EXPECT_EQ(counts.updates, c.after.updates);
         EXPECT_EQ(counts.newApps, c.after.newApps);
@@ -279,7 +280,7 @@ TEST_F(UpdateKindHostTest, IgnoredUpdateLowersTheContextsCountsWithoutALowerBoun
 }
 
 TEST_F(UpdateKindHostTest, ActionsAndReportsReachTheApplicationsPanelAndTheDock) {
-    AppsNotificationUpdatesAvailable notification{*context};
+    AppsNotificationUpdatesAvailable notification{context->notificationHost};
     ASSERT_TRUE(notification.parseNotification(document(L"UPDATES_AVAILABLE_NOTIFICATIONS")));
     host.clearRecords();
 

@@ -56,19 +56,19 @@ TEST_F(MessageHandlersTest, CountsFromTheApplicationsPanelSetTheExpectedTrayCoun
               kStatusSuccess);
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          change(L"NewAppsRequestDone", L"2"));
-    EXPECT_EQ(context->trayCounts().updates, 3);
-    EXPECT_EQ(context->trayCounts().newApps, 2);
-    EXPECT_EQ(context->trayCounts().expected, 5);
+    EXPECT_EQ(context->trayGrouping.counts().updates, 3);
+    EXPECT_EQ(context->trayGrouping.counts().newApps, 2);
+    EXPECT_EQ(context->trayGrouping.counts().expected, 5);
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          change(L"UpdatesRequestDone", L"many"));
-    EXPECT_EQ(context->trayCounts().updates, 0);
-    EXPECT_EQ(context->trayCounts().expected, 2);
+    EXPECT_EQ(context->trayGrouping.counts().updates, 0);
+    EXPECT_EQ(context->trayGrouping.counts().expected, 2);
     // An unknown property or a missing count changes nothing.
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          change(L"productsAppListChanged", L"9"));
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          L"<propertyChange><propertyID>NewAppsRequestDone</propertyID></propertyChange>");
-    EXPECT_EQ(context->trayCounts().expected, 2);
+    EXPECT_EQ(context->trayGrouping.counts().expected, 2);
     EXPECT_EQ(
         call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell, L"<propertyChange/>").status,
         kStatusFailure);
@@ -78,12 +78,12 @@ TEST_F(MessageHandlersTest, CountsFromTheApplicationsPanelSetTheExpectedTrayCoun
          change(L"UpdatesRequestDone", L"2147483647"));
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          change(L"NewAppsRequestDone", L"1"));
-    EXPECT_EQ(context->trayCounts().expected, 2147483647);
+    EXPECT_EQ(context->trayGrouping.counts().expected, 2147483647);
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          change(L"UpdatesRequestDone", L"-99999999999"));
     call(&HomeAppBLMessageProcessor::handleMessagesFromDurnell,
          change(L"NewAppsRequestDone", L"-5"));
-    EXPECT_EQ(context->trayCounts().expected, -2147483647 - 1);
+    EXPECT_EQ(context->trayGrouping.counts().expected, -2147483647 - 1);
 }
 
 TEST_F(MessageHandlersTest, RestrictPopupHoldsUntilTheNextTimelineClick) {

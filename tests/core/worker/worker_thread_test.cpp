@@ -1,5 +1,9 @@
-// One worker cycle at a time: the ordering of a batch, the tray notifications it sends at once,
-// and the update notifications it holds and groups.
+// The worker on its own, built over its own queue, event, notifications manager (with a fake
+// host), texts and tray grouping: one cycle at a time (the ordering of a batch, the tray
+// notifications it sends at once, the updates it holds and groups), and its thread across starts
+// and stops, a batch that runs out of memory and a send that does not return.
+#include "core/worker/worker_thread.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +12,19 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
-#include <thread>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/boundary/module_call.h"
-#include "core/context/global_context.h"
-#include "tests/core/context/context_notification_fixture.h"
+#include "core/logging/applet_log.h"
+#include "core/messaging/process_message_manager.h"
+#include "core/worker/worker_gate.h"
 #include "tests/notifications/stores/store_test_kind.h"
+#include "tests/support/fake_notification_host.h"
+#include "tests/support/localization_responder.h"
+#include "tools/host/host_recorder.h"
+#include "utilities/logging/log_routing.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -21,6 +32,10 @@ namespace {
 
 using test_support::StoreKindFields;
 using test_support::StoreTestKind;
+
+constexpr const wchar_t* kArguments =
+    L"<CommandLineArguments><appletID>Velmora_BL</appletID><appletVersion>1.0</appletVersion>"
+    L"</CommandLineArguments>";
 
 std::wstring field(const std::wstring& document, const wchar_t* query) {
     kelvo::XMLParser parser;
@@ -30,147 +45,235 @@ std::wstring field(const std::wstring& document, const wchar_t* query) {
     return value;
 }
 
-class WorkerCycleTest : public test_support::ContextNotificationFixture {
+std::wstring update(const std::wstring& context, const std::wstring& timestamp,
+                    const wchar_t* subType = L"UPDATES_AVAILABLE_NOTIFICATIONS") {
+    StoreKindFields fields;
+    fields.id = L"engine-" + context;
+    fields.subType = subType;
+    fields.timestamp = timestamp;
+    fields.payload = test_support::updatePayload(context);
+    return test_support::storeKindDocument(fields);
+}
+
+std::wstring installed(const std::wstring& id, std::optional<std::wstring> timestamp) {
+    StoreKindFields fields;
+    fields.id = id;
+    fields.timestamp = std::move(timestamp);
+    return test_support::storeKindDocument(fields);
+}
+
+std::wstring batch(const std::vector<std::wstring>& notifications) {
+    std::wstring text = L"<notifications>";
+    for (const std::wstring& notification : notifications) {
+        text += notification;
+    }
+    return text + L"</notifications>";
+}
+
+class WorkerThreadTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ContextNotificationFixture::SetUp();
-        host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
+        // The worker's own log lines and the texts' requests go to the recorder.
+        g_appletLog = host.hostInterface()->log;
+        messenger.initialize(kArguments, host.hostInterface());
+        test_support::answerLocalization(host);
+        texts.load(L"/opt/velmora/resource/Dictionary");
+        host.clearRecords();
         kinds.prepare = [](StoreTestKind& kind) {
             kind.trayContextFromId = true;
             kind.osTrayMessage = L"own message";
             kind.osTrayTitle = L"own title";
         };
-        context->notificationsManager.setNotificationFactory(kinds.factory());
+        manager.setNotificationFactory(kinds.factory());
     }
     void TearDown() override {
-        context->notificationsManager.clear(true);
-        context->notificationsManager.setNotificationFactory({});
-        ContextNotificationFixture::TearDown();
+        stop();
+        manager.clear(true);
+        g_appletLog = nullptr;
+        kelvo::g_logCallback = nullptr;
     }
 
-    static std::wstring update(const std::wstring& context, const std::wstring& timestamp) {
-        StoreKindFields fields;
-        fields.id = L"engine-" + context;
-        fields.subType = L"UPDATES_AVAILABLE_NOTIFICATIONS";
-        fields.timestamp = timestamp;
-        fields.payload = test_support::updatePayload(context);
-        return test_support::storeKindDocument(fields);
-    }
-    static std::wstring installed(const std::wstring& id, std::optional<std::wstring> timestamp) {
-        StoreKindFields fields;
-        fields.id = id;
-        fields.timestamp = std::move(timestamp);
-        return test_support::storeKindDocument(fields);
-    }
-    static std::wstring batch(const std::vector<std::wstring>& notifications) {
-        std::wstring text = L"<notifications>";
-        for (const std::wstring& notification : notifications) {
-            text += notification;
+    // The stop routine's steps for the worker, as the global context takes them on the host
+    // thread; true when the worker ended within the limit.
+    bool stop() {
+        worker_gate::closeForRunningWorker();
+        alive = 0;
+        kelvo::SetEvnt(wakeUpEvent.get());
+        const bool ended = worker.endForStop();
+        if (ended) {
+            manager.clear(true);
         }
-        return text + L"</notifications>";
+        worker.recordStop(ended);
+        alive = 1;
+        return ended;
     }
+
     void cycle(const std::wstring& notifications) {
-        context->processBatch(notifications);
-        context->flushTrayGroups();
+        worker.processBatch(notifications);
+        worker.flushTrayGroups();
     }
     void expect(std::int32_t count) {
-        context->recordRequestedTrayCount(NotificationHost::TrayCount::Updates, count);
+        grouping.recordRequestedCount(TrayGrouping::Kind::Updates, count);
     }
-    std::vector<host::SentMessage> trays() const {
-        return host.sentMessagesNamed(L"ShowTrayNotification");
+    std::vector<TrayNotificationData> trays() {
+        std::scoped_lock lock(traysLock);
+        return sent;
+    }
+    // Waits, boundedly, until a tray notification for `id` was sent.
+    bool waitForTray(const std::wstring& id) {
+        std::unique_lock lock(traysLock);
+        return traysChanged.wait_for(lock, std::chrono::seconds(30), [&] {
+            return std::any_of(sent.begin(), sent.end(), [&](const TrayNotificationData& data) {
+                return data.notificationID == id;
+            });
+        });
+    }
+    long countLogLines(const std::wstring& text) const {
+        const auto lines = host.logLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const host::LogLine& line) { return line.text == text; });
     }
 
+    host::HostRecorder host;
+    ProcessMessageManager messenger;
+    LocalizedStringTable texts{messenger};
+    test_support::FakeNotificationHost notificationHost;
     test_support::StoreTestKinds kinds;
+    NotificationsManager manager{notificationHost};
+    std::atomic<std::uint8_t> alive{1};
+    kelvo::KelvoEventPtr wakeUpEvent{kelvo::CreateEvnt()};
+    MessageQueue queue{L"TQDX.VELMORA.BL.WorkerThreadTest.LOCK.ID", &wakeUpEvent};
+    TrayGrouping grouping;
+
+    // Runs before each tray notification is recorded, on the worker's thread.
+    std::function<void(const TrayNotificationData&)> beforeTray;
+    std::mutex traysLock;
+    std::condition_variable traysChanged;
+    // Guarded by traysLock.
+    std::vector<TrayNotificationData> sent;
+
+    WorkerThread worker{{.alive = alive,
+                         .messageQueue = queue,
+                         .wakeUpEvent = wakeUpEvent,
+                         .notificationsManager = manager,
+                         .localizedTexts = texts,
+                         .trayGrouping = grouping,
+                         .showTrayNotification = [this](TrayNotificationData& data) {
+                             if (beforeTray) {
+                                 beforeTray(data);
+                             }
+                             {
+                                 std::scoped_lock lock(traysLock);
+                                 sent.push_back(data);
+                             }
+                             traysChanged.notify_all();
+                         }}};
 };
 
-TEST_F(WorkerCycleTest, TimelineNotificationsGoOutAtOnceInTimestampTextOrder) {
+TEST_F(WorkerThreadTest, TimelineNotificationsGoOutAtOnceInTimestampTextOrder) {
     cycle(batch({installed(L"b", L"999"), installed(L"a", L"1000"), installed(L"c", L"1000"),
                  installed(L"no-time", std::nullopt)}));
-    const auto sent = trays();
-    ASSERT_EQ(sent.size(), 3u);
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), 3u);
     const wchar_t* order[] = {L"a", L"c", L"b"};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(order[i]);
-        EXPECT_EQ(field(sent[i].payload, L"//notificationID"), order[i]);
-        EXPECT_EQ(field(sent[i].payload, L"//onActionMessage"), L"timelineViewOSTrayAction");
-        EXPECT_EQ(field(sent[i].payload, L"//message"), L"own message");
+        EXPECT_EQ(shown[i].notificationID, order[i]);
+        EXPECT_EQ(shown[i].onActionMessage, L"timelineViewOSTrayAction");
+        EXPECT_EQ(shown[i].message, L"own message");
+        EXPECT_EQ(shown[i].title, L"own title");
+        EXPECT_EQ(shown[i].iconType, 0);
+        EXPECT_FALSE(shown[i].activityRequired);
+        EXPECT_EQ(field(shown[i].context, L"/data/actionMessage/id"), order[i]);
+        EXPECT_EQ(field(shown[i].context, L"/data/context"), std::wstring(L"ctx-") + order[i]);
     }
     // The notification without a timestamp never reached the manager.
     EXPECT_EQ(kinds.created, 3);
-    EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/actionMessage/id"), L"a");
-    EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-a");
 }
 
-TEST_F(WorkerCycleTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
+TEST_F(WorkerThreadTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
     expect(3);
     cycle(batch({update(L"zeta", L"1"), update(L"alpha", L"2")}));
     EXPECT_TRUE(trays().empty());
+    EXPECT_EQ(grouping.heldCount(), 2u);
     cycle(batch({update(L"mid", L"3")}));
-    const auto sent = trays();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(field(sent[0].payload, L"//message"), L"You have 3 App updates available");
-    EXPECT_EQ(field(sent[0].payload, L"//title"), L"");
-    EXPECT_EQ(field(sent[0].payload, L"//onActionMessage"), L"updateRequestViewOSTrayAction");
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, L"You have 3 App updates available");
+    EXPECT_EQ(shown[0].title, L"");
+    EXPECT_EQ(shown[0].onActionMessage, L"updateRequestViewOSTrayAction");
     // The record of the smallest tray context.
-    EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-alpha");
-    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
-    EXPECT_EQ(context->trayCounts().expected, 0);
+    EXPECT_EQ(field(shown[0].context, L"/data/context"), L"ctx-alpha");
+    EXPECT_EQ(grouping.heldCount(), 0u);
+    EXPECT_EQ(grouping.counts().expected, 0);
+    EXPECT_EQ(grouping.counts().updates, 3);
 }
 
-TEST_F(WorkerCycleTest, SingleExpectedUpdateKeepsItsOwnTexts) {
+TEST_F(WorkerThreadTest, NewApplicationsAndUpdatesCountTowardOneGroup) {
+    expect(2);
+    cycle(batch({update(L"app", L"1", L"NEWAPP_AVAILABLE_NOTIFICATIONS"), update(L"upd", L"2")}));
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, L"You have 2 App updates available");
+    EXPECT_EQ(field(shown[0].context, L"/data/context"), L"ctx-app");
+}
+
+TEST_F(WorkerThreadTest, SingleExpectedUpdateKeepsItsOwnTexts) {
     expect(1);
     cycle(batch({update(L"one", L"1")}));
-    const auto sent = trays();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(field(sent[0].payload, L"//message"), L"own message");
-    EXPECT_EQ(field(sent[0].payload, L"//title"), L"own title");
-    EXPECT_EQ(field(sent[0].payload, L"//notificationID"), L"");
-    EXPECT_EQ(field(sent[0].payload, L"//activityRequired"), L"false");
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].message, L"own message");
+    EXPECT_EQ(shown[0].title, L"own title");
+    EXPECT_EQ(shown[0].notificationID, L"");
+    EXPECT_FALSE(shown[0].activityRequired);
 }
 
-TEST_F(WorkerCycleTest, UpdatesWithoutAnExpectedCountAreHeldUnsent) {
+TEST_F(WorkerThreadTest, UpdatesWithoutAnExpectedCountAreHeldUnsent) {
     cycle(batch({update(L"one", L"1"), update(L"two", L"2")}));
     EXPECT_TRUE(trays().empty());
-    EXPECT_EQ(context->heldTrayRecordCount(), 2u);
+    EXPECT_EQ(grouping.heldCount(), 2u);
     // A count that arrives later takes effect at the end of the next cycle.
     expect(2);
     cycle(batch({installed(L"other", L"5")}));
     EXPECT_EQ(trays().size(), 2u);
-    EXPECT_EQ(context->heldTrayRecordCount(), 0u);
+    EXPECT_EQ(grouping.heldCount(), 0u);
 }
 
-TEST_F(WorkerCycleTest, ReparsedNotificationsSendNoSecondTrayNotification) {
+TEST_F(WorkerThreadTest, ReparsedNotificationsSendNoSecondTrayNotification) {
     cycle(batch({installed(L"a", L"1")}));
     cycle(batch({installed(L"a", L"1")}));
     EXPECT_EQ(trays().size(), 1u);
 }
 
-TEST_F(WorkerCycleTest, BatchWithoutNotificationsIsDroppedWithoutAFlush) {
+TEST_F(WorkerThreadTest, BatchWithoutNotificationsIsDroppedWithoutAFlushAndOneNotXmlWithIt) {
     expect(1);
-    cycle(batch({update(L"one", L"1")}));
-    ASSERT_EQ(trays().size(), 1u);
-    expect(1);
-    context->holdTrayRecord(L"held", TrayNotificationRecord{1, {}});
-    EXPECT_FALSE(context->processBatch(L"<notifications/>"));
-    EXPECT_EQ(context->heldTrayRecordCount(), 1u);
+    grouping.hold(L"held", TrayNotificationRecord{1, {}});
+    EXPECT_FALSE(worker.processBatch(L"<notifications/>"));
+    EXPECT_FALSE(worker.processBatch(L"<other><notification/></other>"));
+    EXPECT_EQ(grouping.heldCount(), 1u);
+    // A batch that does not load is dropped too, but its cycle still flushes.
+    EXPECT_TRUE(worker.processBatch(L"<notifications>"));
+    EXPECT_TRUE(trays().empty());
+    EXPECT_EQ(kinds.created, 0);
 }
 
-TEST_F(WorkerCycleTest, SecondStartKeepsTheRunningWorker) {
-    ASSERT_TRUE(context->startWorkerThread());
-    EXPECT_TRUE(context->startWorkerThread());
-    const auto lines = appletLogLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Starting the worker thread..."), 1);
-    context->messageQueue.push(batch({installed(L"once", L"1")}));
-    EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
-        return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
-            return message.name == L"ShowTrayNotification";
-        });
-    }));
-    EXPECT_TRUE(context->stopAndReset());
+TEST_F(WorkerThreadTest, SecondStartKeepsTheRunningWorker) {
+    ASSERT_TRUE(worker.start());
+    EXPECT_TRUE(worker.start());
+    EXPECT_EQ(countLogLines(L"Starting the worker thread..."), 1);
+    ASSERT_TRUE(queue.push(batch({installed(L"once", L"1")})));
+    EXPECT_TRUE(waitForTray(L"once"));
+    EXPECT_TRUE(stop());
     EXPECT_EQ(trays().size(), 1u);
+    // A stopped worker starts again.
+    ASSERT_TRUE(worker.start());
+    ASSERT_TRUE(queue.push(batch({installed(L"again", L"2")})));
+    EXPECT_TRUE(waitForTray(L"again"));
+    EXPECT_EQ(countLogLines(L"Starting the worker thread..."), 2);
 }
 
-TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
+TEST_F(WorkerThreadTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
     std::atomic<bool> throwOnce{true};
     kinds.prepare = [&throwOnce](StoreTestKind& kind) {
         kind.trayContextFromId = true;
@@ -180,107 +283,82 @@ TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
             }
         };
     };
-    ASSERT_TRUE(context->startWorkerThread());
-    context->messageQueue.push(batch({installed(L"doomed", L"1")}));
-    context->messageQueue.push(batch({installed(L"next", L"2")}));
-    EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
-        return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
-            return message.name == L"ShowTrayNotification" &&
-                   field(message.payload, L"//notificationID") == L"next";
-        });
-    }));
-    EXPECT_TRUE(context->stopAndReset());
+    ASSERT_TRUE(worker.start());
+    ASSERT_TRUE(queue.push(batch({installed(L"doomed", L"1")})));
+    ASSERT_TRUE(queue.push(batch({installed(L"next", L"2")})));
+    EXPECT_TRUE(waitForTray(L"next"));
+    EXPECT_TRUE(stop());
     ASSERT_EQ(trays().size(), 1u);
-    const auto lines = host.logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const host::LogLine& line) {
-                                return line.text == L"Notification batch dropped: std::bad_alloc";
-                            }),
-              1);
+    EXPECT_EQ(countLogLines(L"Notification batch dropped: std::bad_alloc"), 1);
 }
 
-TEST_F(WorkerCycleTest, StopReturnsAfterItsLimitAndClearsTheStuckWorkersStateOnceItEnds) {
-    // The host holds the worker's first tray notification until the test lets it go.
+TEST_F(WorkerThreadTest, StuckWorkersNotificationsStayUntilItEndsAndAHeldStartFollows) {
+    // The first tray notification does not return until the test lets it go.
     std::mutex gate;
     std::condition_variable opened;
     bool entered = false;
     bool released = false;
-    // Set when the host gave up holding the worker: the stop did not return without it.
     bool gaveUp = false;
-    host.respondWith(
-        L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", [&](const host::SentMessage&) {
-            std::unique_lock lock(gate);
-            entered = true;
-            opened.notify_all();
-            if (!opened.wait_for(lock, std::chrono::seconds(60), [&] { return released; })) {
-                gaveUp = true;
-            }
-            return std::optional<std::wstring>(L"Success");
-        });
-    // Each step as one module call of the host thread, as the exports make them.
+    beforeTray = [&](const TrayNotificationData& data) {
+        if (data.notificationID != L"stuck") {
+            return;
+        }
+        std::unique_lock lock(gate);
+        entered = true;
+        opened.notify_all();
+        gaveUp = !opened.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+    };
     {
+        // Each step as one module call of the host thread, as the exports make them.
         const ModuleCall call;
-        ASSERT_TRUE(context->startWorkerThread());
+        ASSERT_TRUE(worker.start());
     }
-    context->messageQueue.push(batch({installed(L"stuck", L"1"), installed(L"behind", L"2")}));
+    ASSERT_TRUE(queue.push(batch({installed(L"stuck", L"1"), installed(L"behind", L"2")})));
     {
         std::unique_lock lock(gate);
         ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
     }
-    context->messageQueue.push(batch({installed(L"waiting", L"3")}));
-
     {
         const ModuleCall call;
-        EXPECT_TRUE(context->stopAndReset());
+        EXPECT_FALSE(stop());
     }
     {
-        // It returned while the host still held the worker.
         std::scoped_lock lock(gate);
         EXPECT_FALSE(gaveUp);
     }
-    const auto lines = host.logLines();
-    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                            [](const host::LogLine& line) {
-                                return line.text ==
-                                       L"Worker thread still running after 5000 ms; its "
-                                       L"notifications are cleared once it ends";
-                            }),
+    EXPECT_EQ(countLogLines(L"Worker thread still running after 5000 ms; its notifications are "
+                            L"cleared once it ends"),
               1);
-    // The queue is the worker's only through its lock: emptied at once.
-    EXPECT_EQ(context->messageQueue.size(), 0u);
     // The notification the worker holds is not cleared under it.
-    EXPECT_NE(context->notificationsManager.getNotification(L"stuck"), nullptr);
+    EXPECT_NE(manager.getNotification(L"stuck"), nullptr);
     {
-        // A start meanwhile is held until the old worker has ended.
+        // Held until the old worker has ended.
         const ModuleCall call;
-        EXPECT_TRUE(context->startWorkerThread());
-        context->messageQueue.push(batch({installed(L"next", L"4")}));
+        EXPECT_TRUE(worker.start());
+        EXPECT_EQ(countLogLines(L"Starting the worker thread..."), 1);
+        ASSERT_TRUE(queue.push(batch({installed(L"next", L"3")})));
     }
     {
         std::scoped_lock lock(gate);
         released = true;
     }
     opened.notify_all();
-    // The new session's notification arrives without another call of the host.
-    EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
-        return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
-            return message.name == L"ShowTrayNotification" &&
-                   field(message.payload, L"//notificationID") == L"next";
-        });
-    }));
+    // The ending worker finished its stop itself and made the held start.
+    EXPECT_TRUE(waitForTray(L"next"));
     const ModuleCall call;
-    // The stopped worker made no further host call: the notification behind the stuck one was
-    // never filed, shown or logged; the old notifications are gone.
-    const auto sent = trays();
-    ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(field(sent[0].payload, L"//notificationID"), L"stuck");
-    EXPECT_EQ(context->notificationsManager.getNotification(L"stuck"), nullptr);
-    EXPECT_EQ(context->notificationsManager.getNotification(L"behind"), nullptr);
-    EXPECT_NE(context->notificationsManager.getNotification(L"next"), nullptr);
-    for (const host::LogLine& line : host.logLines()) {
-        EXPECT_EQ(line.text.find(L"behind"), std::wstring::npos) << line.text;
-    }
-    EXPECT_TRUE(context->stopAndReset());
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].notificationID, L"stuck");
+    EXPECT_EQ(manager.getNotification(L"stuck"), nullptr);
+    EXPECT_EQ(manager.getNotification(L"behind"), nullptr);
+    EXPECT_NE(manager.getNotification(L"next"), nullptr);
+    EXPECT_EQ(countLogLines(L"Starting the worker thread..."), 2);
+}
+
+TEST_F(WorkerThreadTest, FinishPendingStopDoesNothingWithoutAnUnfinishedStop) {
+    worker.finishPendingStop();
+    EXPECT_TRUE(host.logLines().empty());
+    EXPECT_FALSE(worker.detachAtExit());
 }
 
 }  // namespace
