@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the custom notifications' JSON reading and walk. Beyond not crashing,
 // it checks what the reading promises: it accepts exactly the documents the library's own reader
-// accepts, every object it gives holds each name once in any letter case, member names come in
-// their order and are found in any case, and the walk never throws.
+// accepts, both ways of reading give the same tree, every object it gives holds each name once in
+// any letter case, member names come in their order and are found in any case, and the walk never
+// throws.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -69,9 +70,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return reader.parse(text, plain);
     });
     check(read == plainRead);
+    // The long way, through the tagged names, reads every text alike, whether or not a name
+    // repeats in another case: it must read the text as the library does, to the same tree.
+    Json::Value byTags;
+    const bool readByTags = custom_json::guardJson(
+        [&] { return custom_json::readPayloadByTags(text, Json::Features(), byTags); });
+    check(readByTags == plainRead);
     if (!read) {
         return 0;
     }
+    check(byTags == root);
     checkMembers(root);
 
     std::wstring rootText;

@@ -3,6 +3,7 @@
 // sign-in sequence and stops everything on shutdown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -70,6 +71,11 @@ class HomeAppBLMessageProcessor : public ProcessMessageManager {
     // The same two, taking the payload over into the queue.
     MessageReply& takeUpdatesRequestsData(MessageReply& reply, std::wstring&& payload);
     MessageReply& takeTimelineData(MessageReply& reply, std::wstring&& payload);
+
+    // The largest payload of a notification data message, in wide characters, as for the files
+    // the module reads (16 MiB): a longer one is refused ("Failure", a WARN line) before it is
+    // logged or parsed, so that a host cannot hold the worker on one batch for long.
+    static constexpr std::size_t kLargestNotificationData = 16 * 1024 * 1024;
 
   private:
     // The process-wide instance's owner.

@@ -179,29 +179,56 @@ constexpr const wchar_t* kTimelineDataLine =
     L"Received notification for timeline notification data....%s";
 constexpr const wchar_t* kUpdatesDataLine =
     L"Received notification for updates and requests notification data....%s";
+constexpr const wchar_t* kTimelineDataName = L"tqdx.home.BL.Notifications.Timeline.Data";
+constexpr const wchar_t* kUpdatesDataName = L"tqdx.home.BL.Notifications.Updates.Data";
+
+// Refuses a data message whose payload is over the limit, answering as for one that is no batch;
+// false for one within it. The payload itself is not logged: its size is the fault.
+bool refusedAsTooLarge(MessageReply& reply, const wchar_t* messageName,
+                       const std::wstring& payload) {
+    if (payload.size() <= HomeAppBLMessageProcessor::kLargestNotificationData) {
+        return false;
+    }
+    appletLog(LogLevel::Warn, L"Notification data message %s is over 16 MiB and was not read.",
+              messageName);
+    reply.status = kStatusFailure;
+    return true;
+}
 
 }  // namespace
 
 MessageReply& HomeAppBLMessageProcessor::onTimelineData(MessageReply& reply,
                                                         const std::wstring& payload) {
+    if (refusedAsTooLarge(reply, kTimelineDataName, payload)) {
+        return reply;
+    }
     appletLog(LogLevel::Debug, kTimelineDataLine, payload.c_str());
     return queueNotificationData(reply, payload);
 }
 
 MessageReply& HomeAppBLMessageProcessor::takeTimelineData(MessageReply& reply,
                                                           std::wstring&& payload) {
+    if (refusedAsTooLarge(reply, kTimelineDataName, payload)) {
+        return reply;
+    }
     appletLog(LogLevel::Debug, kTimelineDataLine, payload.c_str());
     return queueNotificationData(reply, std::move(payload));
 }
 
 MessageReply& HomeAppBLMessageProcessor::onUpdatesRequestsData(MessageReply& reply,
                                                                const std::wstring& payload) {
+    if (refusedAsTooLarge(reply, kUpdatesDataName, payload)) {
+        return reply;
+    }
     appletLog(LogLevel::Debug, kUpdatesDataLine, payload.c_str());
     return queueNotificationData(reply, payload);
 }
 
 MessageReply& HomeAppBLMessageProcessor::takeUpdatesRequestsData(MessageReply& reply,
                                                                  std::wstring&& payload) {
+    if (refusedAsTooLarge(reply, kUpdatesDataName, payload)) {
+        return reply;
+    }
     appletLog(LogLevel::Debug, kUpdatesDataLine, payload.c_str());
     return queueNotificationData(reply, std::move(payload));
 }

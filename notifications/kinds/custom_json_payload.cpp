@@ -1,10 +1,10 @@
 #include "notifications/kinds/custom_json_payload.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <iomanip>
 #include <locale>
-#include <map>
 #include <sstream>
 
 #include "utilities/strings/string_utils.h"
@@ -45,85 +45,214 @@ char lowerAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-std::string lowered(std::string_view name) {
-    std::string result(name);
-    std::transform(result.begin(), result.end(), result.begin(), lowerAscii);
-    return result;
-}
-
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return lowerAscii(x) == lowerAscii(y);
            });
 }
 
+// Whether `a` comes before `b` with ASCII letters compared as lower case and every byte by its
+// unsigned value, as std::string compares: the order of the member names.
+bool lessIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(lowerAscii(a[i]));
+        const auto y = static_cast<unsigned char>(lowerAscii(b[i]));
+        if (x != y) {
+            return x < y;
+        }
+    }
+    return a.size() < b.size();
+}
+
+bool hasUpperCase(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+struct HashIgnoringCase {
+    std::size_t operator()(std::string_view name) const noexcept {
+        std::size_t hash = 14695981039346656037ull;  // FNV-1a
+        for (char c : name) {
+            hash = (hash ^ static_cast<unsigned char>(lowerAscii(c))) * 1099511628211ull;
+        }
+        return hash;
+    }
+};
+
+// The name of the member at `member`, without a copy; it may hold NUL bytes.
+template <typename Iterator>
+std::string_view nameAt(const Iterator& member) {
+    const char* end = nullptr;
+    const char* begin = member.memberName(&end);
+    return begin == nullptr ? std::string_view() : std::string_view(begin, end - begin);
+}
+
+// Names found again in any letter case, for one object: a table open by address sized once for
+// the names it will hold, so that it allocates once however many there are. The names are not
+// copied: they must stay while the table is used.
+class CaseInsensitiveIndex {
+  public:
+    explicit CaseInsensitiveIndex(std::size_t names) {
+        std::size_t capacity = 16;
+        while (capacity < names * 2) {
+            capacity *= 2;
+        }
+        slots_.assign(capacity, kFree);
+        names_.reserve(names);
+    }
+
+    // The index of the name equal to `name` in any case; when there is none, `name` is added
+    // with the next index and `added` is set.
+    std::size_t findOrAdd(std::string_view name, bool& added) {
+        const std::size_t mask = slots_.size() - 1;
+        const std::size_t hash = HashIgnoringCase{}(name);
+        std::size_t slot = hash & mask;
+        while (slots_[slot] != kFree) {
+            if (equalIgnoringCase(names_[slots_[slot]], name)) {
+                added = false;
+                return slots_[slot];
+            }
+            slot = (slot + 1) & mask;
+        }
+        added = true;
+        slots_[slot] = names_.size();
+        names_.push_back(name);
+        return slots_[slot];
+    }
+
+  private:
+    static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> slots_;
+    std::vector<std::string_view> names_;
+};
+
+// Whether some object under `value` holds two names that differ only in ASCII case; one of them
+// then holds an upper-case letter. The reader bounds the depth.
+bool hasCaseRepeat(const Json::Value& value) {
+    if (value.isArray()) {
+        return std::any_of(value.begin(), value.end(), hasCaseRepeat);
+    }
+    if (!value.isObject()) {
+        return false;
+    }
+    bool cased = false;
+    for (auto member = value.begin(); member != value.end() && !cased; ++member) {
+        cased = hasUpperCase(nameAt(member));
+    }
+    if (cased) {
+        CaseInsensitiveIndex index(value.size());
+        for (auto member = value.begin(); member != value.end(); ++member) {
+            bool added = false;
+            index.findOrAdd(nameAt(member), added);
+            if (!added) {
+                return true;
+            }
+        }
+    }
+    return std::any_of(value.begin(), value.end(), hasCaseRepeat);
+}
+
+// Skips the comment or the odd token that starts with the '/' at `i`, as jsoncpp's reader does,
+// and returns where the reader goes on: "/*" runs to the first "*/" after it or to the end; "//"
+// to the end of the line; a '/' before any other character takes that character with it into a
+// token the reader refuses, which it drops after a comment between two members.
+std::size_t afterSlash(const std::string& text, std::size_t i) {
+    const std::size_t size = text.size();
+    if (i + 1 < size && text[i + 1] == '*') {
+        const std::size_t close = text.find("*/", i + 2);
+        return close == std::string::npos ? size : close + 2;
+    }
+    if (i + 1 < size && text[i + 1] == '/') {
+        const std::size_t end = text.find_first_of("\r\n", i + 2);
+        return end == std::string::npos ? size : end + 1;
+    }
+    return std::min(i + 2, size);
+}
+
+// Past the closing quote of the string whose opening quote is at `i`, or the end of the text for
+// one never closed; a backslash takes the next byte with it, whatever it is.
+std::size_t afterString(const std::string& text, std::size_t i) {
+    const std::size_t size = text.size();
+    std::size_t end = i + 1;
+    while (true) {
+        end = text.find_first_of("\"\\", end);
+        if (end == std::string::npos || end >= size) {
+            return size;
+        }
+        if (text[end] == '"') {
+            return end + 1;
+        }
+        end += 2;
+    }
+}
+
 // jsoncpp keeps an object's members by exact name and, for a name repeated exactly, forgets
 // where it first stood. So before the reading every member name is tagged with its place in the
 // document ("<n>:" in front of it), and afterwards the members of each object are merged by
 // their names in lower case, which the tags make possible. A string is a member name exactly
-// when white space and a colon follow it; strings and comments are skipped the way the reader
-// skips them, so a colon inside them is never taken for one. The empty name stays untagged: the
-// reader treats an empty name apart, and it has no other spelling to be merged with.
+// when white space and a colon follow it, except the document's first token, which is the root
+// value whatever follows (the reader ignores the text after it). Strings, comments and the odd
+// tokens a '/' starts are skipped the way the reader skips them, so a colon or a quote inside
+// them is never taken for one. The empty name stays untagged: the reader treats an empty name
+// apart, and it has no other spelling to be merged with.
 std::string tagMemberNames(const std::string& text) {
     std::string tagged;
     tagged.reserve(text.size() + text.size() / 4);
     std::size_t names = 0;
     const std::size_t size = text.size();
+    std::size_t copied = 0;  // the text before it is in `tagged`
+    bool rootSeen = false;
     std::size_t i = 0;
     while (i < size) {
         const char c = text[i];
-        if (c == '"') {
-            std::size_t end = i + 1;
-            while (end < size && text[end] != '"') {
-                end += text[end] == '\\' ? 2 : 1;
-            }
-            end = std::min(end + 1, size);  // past the closing quote
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (c == '/') {
+            i = afterSlash(text, i);
+        } else if (c == '"') {
+            const std::size_t end = afterString(text, i);
             std::size_t next = end;
             while (next < size && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' ||
                                    text[next] == '\n')) {
                 ++next;
             }
-            tagged += '"';
-            if (next < size && text[next] == ':' && end - i > 2) {
+            if (rootSeen && next < size && text[next] == ':' && end - i > 2) {
+                tagged.append(text, copied, i + 1 - copied);
                 tagged += std::to_string(names++);
                 tagged += ':';
+                copied = i + 1;
             }
-            tagged.append(text, i + 1, end - i - 1);
-            i = end;
-        } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
-            const std::size_t close = text.find("*/", i + 2);
-            const std::size_t end = close == std::string::npos ? size : close + 2;
-            tagged.append(text, i, end - i);
-            i = end;
-        } else if (c == '/' && i + 1 < size && text[i + 1] == '/') {
-            std::size_t end = text.find_first_of("\r\n", i + 2);
-            end = end == std::string::npos ? size : end + 1;
-            tagged.append(text, i, end - i);
+            rootSeen = true;
             i = end;
         } else {
-            tagged += c;
+            rootSeen = true;
             ++i;
         }
     }
+    tagged.append(text, copied, std::string::npos);
     return tagged;
 }
 
 // Splits a tagged name into its place and its name as written. The empty name has no tag and
 // takes place 0: no other member can share its lower-case name.
-bool splitTag(const std::string& tagged, std::size_t& place, std::string& name) {
+bool splitTag(std::string_view tagged, std::size_t& place, std::string_view& name) {
     if (tagged.empty()) {
         place = 0;
-        name.clear();
+        name = tagged;
         return true;
     }
     const std::size_t colon = tagged.find(':');
     // A place has at most 19 digits, so it always fits the number it is read into.
-    if (colon == 0 || colon == std::string::npos || colon > 19 ||
-        !std::all_of(tagged.begin(), tagged.begin() + static_cast<std::ptrdiff_t>(colon),
-                     [](char c) { return c >= '0' && c <= '9'; })) {
+    if (colon == 0 || colon == std::string_view::npos || colon > 19) {
         return false;
     }
-    place = std::stoull(tagged.substr(0, colon));
+    place = 0;
+    for (std::size_t i = 0; i < colon; ++i) {
+        if (tagged[i] < '0' || tagged[i] > '9') {
+            return false;
+        }
+        place = place * 10 + static_cast<std::size_t>(tagged[i] - '0');
+    }
     name = tagged.substr(colon + 1);
     return true;
 }
@@ -132,49 +261,50 @@ bool splitTag(const std::string& tagged, std::size_t& place, std::string& name) 
 // carries no tag, which would mean the tagging and the reader disagreed on the document.
 bool mergeTaggedMembers(Json::Value& value) {
     if (value.isArray()) {
-        for (Json::Value& element : value) {
-            if (!mergeTaggedMembers(element)) {
-                return false;
-            }
-        }
-        return true;
+        return std::all_of(value.begin(), value.end(), mergeTaggedMembers);
     }
     if (!value.isObject()) {
         return true;
     }
     struct Member {
         std::size_t firstPlace;
-        std::string firstName;
+        std::string_view firstName;
         std::size_t lastPlace;
         Json::Value* lastValue;
     };
-    std::map<std::string, Member> members;  // by the name in lower case
+    // The names point into `value`'s own keys, which stay until the merged members replace them.
+    std::vector<Member> members;
+    members.reserve(value.size());
+    CaseInsensitiveIndex byName(value.size());
     for (auto member = value.begin(); member != value.end(); ++member) {
         std::size_t place = 0;
-        std::string name;
-        if (!splitTag(member.name(), place, name)) {
+        std::string_view name;
+        if (!splitTag(nameAt(member), place, name)) {
             return false;
         }
-        auto [entry, added] =
-            members.try_emplace(lowered(name), Member{place, name, place, &*member});
+        bool added = false;
+        const std::size_t index = byName.findOrAdd(name, added);
         if (added) {
+            members.push_back(Member{place, name, place, &*member});
             continue;
         }
-        if (place < entry->second.firstPlace) {
-            entry->second.firstPlace = place;
-            entry->second.firstName = std::move(name);
+        Member& merged = members[index];
+        if (place < merged.firstPlace) {
+            merged.firstPlace = place;
+            merged.firstName = name;
         }
-        if (place > entry->second.lastPlace) {
-            entry->second.lastPlace = place;
-            entry->second.lastValue = &*member;
+        if (place > merged.lastPlace) {
+            merged.lastPlace = place;
+            merged.lastValue = &*member;
         }
     }
     Json::Value merged(Json::objectValue);
-    for (auto& [key, member] : members) {
+    for (Member& member : members) {
         if (!mergeTaggedMembers(*member.lastValue)) {
             return false;
         }
-        merged[member.firstName].swap(*member.lastValue);
+        merged.demand(member.firstName.data(), member.firstName.data() + member.firstName.size())
+            ->swap(*member.lastValue);
     }
     value.swapPayload(merged);
     return true;
@@ -216,6 +346,22 @@ bool readPayload(const std::string& text, const Json::Features& features, Json::
     Json::Reader reader(features);
     Json::Value parsed;
     // A failed reading can leave a partial tree: only a whole one replaces `root`.
+    if (!reader.parse(text, parsed)) {
+        return false;
+    }
+    // Without a name in two cases the plain reading is the merged one: a name repeated exactly
+    // keeps its spelling and its last value either way. Only a repeat in another case needs to
+    // know which spelling came first, which the plain reading forgets.
+    if (hasCaseRepeat(parsed)) {
+        return readPayloadByTags(text, features, root);
+    }
+    root.swap(parsed);
+    return true;
+}
+
+bool readPayloadByTags(const std::string& text, const Json::Features& features, Json::Value& root) {
+    Json::Reader reader(features);
+    Json::Value parsed;
     if (!reader.parse(tagMemberNames(text), parsed) || !mergeTaggedMembers(parsed)) {
         return false;
     }
@@ -228,10 +374,17 @@ std::vector<std::string> memberNames(const Json::Value& object) {
         return {};
     }
     std::vector<std::string> names = object.getMemberNames();
-    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        // std::string compares its bytes as unsigned values.
-        return lowered(a) < lowered(b);
-    });
+    // jsoncpp gives them in byte order, often already the order wanted; a sort of a sequence with
+    // names equal in lower case would be free to reorder them, so only a strictly ordered one is
+    // kept as it is.
+    const auto outOfOrder = std::adjacent_find(
+        names.begin(), names.end(),
+        [](const std::string& a, const std::string& b) { return !lessIgnoringCase(a, b); });
+    if (outOfOrder != names.end()) {
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            return lessIgnoringCase(a, b);
+        });
+    }
     return names;
 }
 
@@ -243,7 +396,7 @@ const Json::Value* findMember(const Json::Value& object, std::string_view name) 
         return exact;
     }
     for (auto member = object.begin(); member != object.end(); ++member) {
-        if (equalIgnoringCase(member.name(), name)) {
+        if (equalIgnoringCase(nameAt(member), name)) {
             return &*member;
         }
     }
@@ -286,18 +439,32 @@ bool traverse(const Json::Value& value, const std::string& path, std::wstring& t
         case Json::objectValue:
             break;
     }
-    for (const std::string& name : memberNames(value)) {
-        const std::string childPath = path + "." + name;
-        PayloadField field = PayloadField::WalkOnly;
-        if (!fieldForPath(childPath, field)) {
-            continue;
+    // The members visited are those whose paths the table holds: found by name, then taken in
+    // member order. No two rows under one path differ only in case, so that order is the order
+    // they have among all the object's names.
+    struct Visit {
+        std::string_view name;
+        const PathRow* row;
+    };
+    std::vector<Visit> visits;
+    for (const PathRow& row : kPaths) {
+        if (row.path.size() > path.size() && row.path.compare(0, path.size(), path) == 0 &&
+            row.path[path.size()] == '.') {
+            const std::string_view name = row.path.substr(path.size() + 1);
+            if (value.find(name.data(), name.data() + name.size()) != nullptr) {
+                visits.push_back(Visit{name, &row});
+            }
         }
-        const Json::Value* child = findMember(value, name);
+    }
+    std::sort(visits.begin(), visits.end(),
+              [](const Visit& a, const Visit& b) { return lessIgnoringCase(a.name, b.name); });
+    for (const Visit& visit : visits) {
+        const Json::Value* child = findMember(value, visit.name);
         std::wstring childText;
-        if (child == nullptr || !traverse(*child, childPath, childText, sink)) {
+        if (child == nullptr || !traverse(*child, std::string(visit.row->path), childText, sink)) {
             return false;
         }
-        sink(field, childText);
+        sink(visit.row->field, childText);
     }
     return true;
 }

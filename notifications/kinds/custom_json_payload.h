@@ -53,6 +53,12 @@ bool guardJson(const std::function<bool()>& step) noexcept;
 // untouched, when `text` is not JSON. Throws when jsoncpp does: run it through guardJson.
 bool readPayload(const std::string& text, const Json::Features& features, Json::Value& root);
 
+// The same reading done the long way, whatever the names: every member name is tagged with its
+// place in the text before jsoncpp reads it, and the members are merged by their names in lower
+// case afterwards. readPayload takes this way only for a document where some object holds a name
+// in two letter cases; the tests and the fuzz target check the two ways agree.
+bool readPayloadByTags(const std::string& text, const Json::Features& features, Json::Value& root);
+
 // The member names of `object`, in ascending order with ASCII letters compared as lower case and
 // every other byte by value; empty for a value that is not an object.
 std::vector<std::string> memberNames(const Json::Value& object);

@@ -156,5 +156,57 @@ TEST_F(MessageHandlersTest, DataTakenOverIsHandledAsDataCopied) {
     }
 }
 
+// A batch of one notification, padded with white space inside its root to `size` characters.
+std::wstring batchOfSize(std::size_t size) {
+    const std::wstring head =
+        L"<notifications><notification><notification-id>1</notification-id></notification>";
+    const std::wstring tail = L"</notifications>";
+    return head + std::wstring(size - head.size() - tail.size(), L' ') + tail;
+}
+
+// Up to the limit a batch is read as any other; past it, it is refused unread and unlogged.
+TEST_F(MessageHandlersTest, DataOverTheLimitIsRefusedWithAWarning) {
+    using P = HomeAppBLMessageProcessor;
+    using Copying = MessageReply& (P::*)(MessageReply&, const std::wstring&);
+    using Taking = MessageReply& (P::*)(MessageReply&, std::wstring &&);
+    const struct {
+        Copying copying;
+        Taking taking;
+        std::wstring refusal;
+    } handlers[] = {
+        {&P::onTimelineData, &P::takeTimelineData,
+         L"Notification data message tqdx.home.BL.Notifications.Timeline.Data is over 16 MiB "
+         L"and was not read."},
+        {&P::onUpdatesRequestsData, &P::takeUpdatesRequestsData,
+         L"Notification data message tqdx.home.BL.Notifications.Updates.Data is over 16 MiB "
+         L"and was not read."},
+    };
+    const std::wstring atTheLimit = batchOfSize(P::kLargestNotificationData);
+    const std::wstring overTheLimit = batchOfSize(P::kLargestNotificationData + 1);
+    for (const auto& handler : handlers) {
+        for (const bool taking : {false, true}) {
+            SCOPED_TRACE(testing::PrintToString(handler.refusal) + (taking ? " taking" : ""));
+            const auto handle = [&](const std::wstring& payload) {
+                MessageReply reply;
+                std::wstring given = payload;
+                return taking ? (processor().*handler.taking)(reply, std::move(given))
+                              : (processor().*handler.copying)(reply, payload);
+            };
+            host.clearRecords();
+            context->messageQueue.clear();
+            EXPECT_EQ(handle(overTheLimit).status, kStatusFailure);
+            EXPECT_EQ(context->messageQueue.size(), 0u);
+            ASSERT_EQ(host.logLines().size(), 1u);
+            EXPECT_EQ(host.logLines()[0].text, handler.refusal);
+            EXPECT_EQ(host.logLines()[0].level, static_cast<int>(LogLevel::Warn));
+
+            EXPECT_EQ(handle(atTheLimit).status, kStatusSuccess);
+            std::wstring queued;
+            ASSERT_TRUE(context->messageQueue.pop(queued));
+            EXPECT_EQ(queued.size(), P::kLargestNotificationData);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora

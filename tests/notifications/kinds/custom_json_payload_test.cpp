@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,6 +107,435 @@ TEST(CustomJsonReading, AcceptsExactlyWhatTheLibrarysReaderAccepts) {
         Json::Value plain;
         EXPECT_EQ(read(text).has_value(), reader.parse(text, plain));
     }
+}
+
+// Texts where a '/' starts no comment, a comment or a string runs to the end, or text follows the
+// root value: read as the library's reader reads them, by both ways of reading. The first is the
+// payload a notification was once dropped for.
+TEST(CustomJsonReading, OddTokensAndTheDocumentsEndAreReadAsTheLibraryReadsThem) {
+    struct Case {
+        std::string text;
+        std::optional<std::string> read;  // compact, as read; none when refused
+    };
+    const Case cases[] = {
+        // After a comment between members the reader drops the next token, here "/\"", and an
+        // empty name before lets "}" end the object; the rest is after the root.
+        {"{\"\":8//\n/\"}\":", R"({"":8})"},
+        {"{\"a\":1,\"A\":2//\n/\"}\":", std::nullopt},
+        {"{\"a\":1,\"A\":2 /**/ /x \"b\":3}", R"({"a":2,"b":3})"},
+        {"{\"a\":1,\"A\":2 /**/ /\"b\":3}", std::nullopt},
+        {"{\"a\":1 /**/ /x \"B\":2,\"b\":3}", R"({"B":3,"a":1})"},
+        {"{\"\":1 /**/ /x }", R"({"":1})"},
+        {"{\"a\":1 /**/ /x }", std::nullopt},
+        {"{\"a\":8 /x}", std::nullopt},
+        {"[1 /x]", std::nullopt},
+        {"/x {}", std::nullopt},
+        // The token dropped after a comment may be anything but another comment.
+        {"{\"a\":1 /**/ \"b\" \"A\":2}", R"({"a":2})"},
+        {"{\"a\":1 /**/ { \"A\":2}", R"({"a":2})"},
+        {"{\"a\":1 /**/ ] \"A\":2}", R"({"a":2})"},
+        {"{\"a\":1 /**/ /**/ \"b\":2}", std::nullopt},
+        // Comments and strings never closed run to the end.
+        {"{\"a\":1/* \"A\":2}", std::nullopt},
+        {"{\"a\":1/* abc/", std::nullopt},
+        {"{\"a\":1/*/", std::nullopt},
+        {"{\"a\":1//", std::nullopt},
+        {"{\"a\":\"x", std::nullopt},
+        {"{\"a\\", std::nullopt},
+        {"{\"a\":1,\"A\":2}/* \"b\":3", R"({"a":2})"},
+        // Whatever follows the root value is not read.
+        {"\"x\": 1", R"("x")"},
+        {"/* c */ \"x\" : {\"a\":1,\"A\":2}", R"("x")"},
+        {"{\"a\":1,\"A\":2} \"b\":3 }", R"({"a":2})"},
+        {"{\"a\":1,\"A\":2}/", R"({"a":2})"},
+        {"7/\"", "7"},
+        {std::string("{\"a\":1,\"A\":2}\0\"b\":3", 18), R"({"a":2})"},
+        {std::string("\0{}", 3), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        Json::Reader reader{Json::Features()};
+        Json::Value plain;
+        EXPECT_EQ(reader.parse(c.text, plain), c.read.has_value());
+        const std::optional<Json::Value> root = read(c.text);
+        ASSERT_EQ(root.has_value(), c.read.has_value());
+        Json::Value byTags;
+        ASSERT_EQ(guardJson([&] { return readPayloadByTags(c.text, Json::Features(), byTags); }),
+                  c.read.has_value());
+        if (c.read) {
+            EXPECT_EQ(compact(*root), *c.read);
+            EXPECT_EQ(compact(byTags), *c.read);
+        }
+    }
+}
+
+// The reading as it was before the plain reading came first: every name tagged, the members of
+// every object merged through a map by their names in lower case, the names sorted through lower-
+// case copies. Kept to check the reading against, on texts where it read as the library reads.
+namespace before {
+
+std::string lowered(std::string_view name) {
+    std::string result(name);
+    for (char& c : result) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return result;
+}
+
+std::string tagMemberNames(const std::string& text) {
+    std::string tagged;
+    std::size_t names = 0;
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < size && text[end] != '"') {
+                end += text[end] == '\\' ? 2 : 1;
+            }
+            end = std::min(end + 1, size);
+            std::size_t next = end;
+            while (next < size && (text[next] == ' ' || text[next] == '\t' || text[next] == '\r' ||
+                                   text[next] == '\n')) {
+                ++next;
+            }
+            tagged += '"';
+            if (next < size && text[next] == ':' && end - i > 2) {
+                tagged += std::to_string(names++);
+                tagged += ':';
+            }
+            tagged.append(text, i + 1, end - i - 1);
+            i = end;
+        } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
+            const std::size_t close = text.find("*/", i + 2);
+            const std::size_t end = close == std::string::npos ? size : close + 2;
+            tagged.append(text, i, end - i);
+            i = end;
+        } else if (c == '/' && i + 1 < size && text[i + 1] == '/') {
+            std::size_t end = text.find_first_of("\r\n", i + 2);
+            end = end == std::string::npos ? size : end + 1;
+            tagged.append(text, i, end - i);
+            i = end;
+        } else {
+            tagged += c;
+            ++i;
+        }
+    }
+    return tagged;
+}
+
+bool splitTag(const std::string& tagged, std::size_t& place, std::string& name) {
+    if (tagged.empty()) {
+        place = 0;
+        name.clear();
+        return true;
+    }
+    const std::size_t colon = tagged.find(':');
+    if (colon == 0 || colon == std::string::npos || colon > 19 ||
+        !std::all_of(tagged.begin(), tagged.begin() + static_cast<std::ptrdiff_t>(colon),
+                     [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    place = std::stoull(tagged.substr(0, colon));
+    name = tagged.substr(colon + 1);
+    return true;
+}
+
+bool mergeTaggedMembers(Json::Value& value) {
+    if (value.isArray()) {
+        for (Json::Value& element : value) {
+            if (!mergeTaggedMembers(element)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    if (!value.isObject()) {
+        return true;
+    }
+    struct Member {
+        std::size_t firstPlace;
+        std::string firstName;
+        std::size_t lastPlace;
+        Json::Value* lastValue;
+    };
+    std::map<std::string, Member> members;
+    for (auto member = value.begin(); member != value.end(); ++member) {
+        std::size_t place = 0;
+        std::string name;
+        if (!splitTag(member.name(), place, name)) {
+            return false;
+        }
+        auto [entry, added] =
+            members.try_emplace(lowered(name), Member{place, name, place, &*member});
+        if (added) {
+            continue;
+        }
+        if (place < entry->second.firstPlace) {
+            entry->second.firstPlace = place;
+            entry->second.firstName = std::move(name);
+        }
+        if (place > entry->second.lastPlace) {
+            entry->second.lastPlace = place;
+            entry->second.lastValue = &*member;
+        }
+    }
+    Json::Value merged(Json::objectValue);
+    for (auto& [key, member] : members) {
+        if (!mergeTaggedMembers(*member.lastValue)) {
+            return false;
+        }
+        merged[member.firstName].swap(*member.lastValue);
+    }
+    value.swapPayload(merged);
+    return true;
+}
+
+bool readPayload(const std::string& text, Json::Value& root) {
+    Json::Reader reader{Json::Features()};
+    Json::Value parsed;
+    if (!reader.parse(tagMemberNames(text), parsed) || !mergeTaggedMembers(parsed)) {
+        return false;
+    }
+    root.swap(parsed);
+    return true;
+}
+
+std::vector<std::string> memberNames(const Json::Value& object) {
+    if (!object.isObject()) {
+        return {};
+    }
+    std::vector<std::string> names = object.getMemberNames();
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lowered(a) < lowered(b); });
+    return names;
+}
+
+// The walk over every name in order; the texts of other values are as they are now.
+bool traverse(const Json::Value& value, const std::string& path, std::wstring& text,
+              const FieldSink& sink) {
+    if (!value.isObject()) {
+        return custom_json::traverse(value, path, text, sink);
+    }
+    for (const std::string& name : memberNames(value)) {
+        const std::string childPath = path + "." + name;
+        PayloadField field = PayloadField::WalkOnly;
+        if (!fieldForPath(childPath, field)) {
+            continue;
+        }
+        const Json::Value* child = findMember(value, name);
+        std::wstring childText;
+        if (child == nullptr || !before::traverse(*child, childPath, childText, sink)) {
+            return false;
+        }
+        sink(field, childText);
+    }
+    return true;
+}
+
+}  // namespace before
+
+// Payload texts built at random from pieces that stress the names: spellings in several cases,
+// exact repeats, escapes, the empty name, names that look tagged or hold a dot, and the values
+// the walk writes. A text with comments, or with a bare value for its root, is left whole; any
+// other may have one character put in at random, for texts the reader refuses or reads oddly.
+// (The former reading misread a '/' before anything but '*' or '/', and a root string followed
+// by a colon: those have a test of their own.)
+class PayloadTexts {
+  public:
+    std::string next() {
+        commented_ = pick(2) == 0;
+        if (pick(12) == 0) {
+            return scalar();
+        }
+        std::string text = container(0);
+        if (pick(4) == 0) {
+            text += pick(2) == 0 ? " \"Timeline\": 1" : "}";
+        }
+        if (!commented_ && pick(3) == 0) {
+            const char inserted[] = "}],:{[\"\\";
+            text.insert(1 + pick(static_cast<int>(text.size())), 1, inserted[pick(8)]);
+        }
+        return text;
+    }
+
+  private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    std::string gap() {
+        switch (commented_ ? pick(8) : pick(4) + 2) {
+            case 0:
+                return "/* \"timeline\": } */";
+            case 1:
+                return "// \"TITLE\":\n";
+            case 2:
+                return " ";
+            case 3:
+                return "\n\t ";
+            default:
+                return "";
+        }
+    }
+
+    std::string name() {
+        static const char* const names[] = {"a",
+                                            "A",
+                                            "b",
+                                            "B",
+                                            "_",
+                                            "",
+                                            "timeline",
+                                            "TIMELINE",
+                                            "Timeline",
+                                            "title",
+                                            "Title",
+                                            "TITLE",
+                                            "content",
+                                            "ostray",
+                                            "OSTRAY",
+                                            "message",
+                                            "Message",
+                                            "onOSTrayClick",
+                                            "onostrayclick",
+                                            "webURL",
+                                            "weburl",
+                                            "SSO",
+                                            "sso",
+                                            "12:x",
+                                            "12:X",
+                                            "0:a",
+                                            "\\u0054imeline",
+                                            "tim\\u0065line",
+                                            "a\\\"b",
+                                            "timeline.title",
+                                            "viewtype",
+                                            "tracking-system-payload",
+                                            "showWhenMachineActive",
+                                            "\\u0000",
+                                            "\\u00e9",
+                                            "\\u00C9"};
+        return std::string("\"") + names[pick(static_cast<int>(std::size(names)))] + "\"";
+    }
+
+    std::string scalar() {
+        static const char* const scalars[] = {"7",
+                                              "-3",
+                                              "0",
+                                              "4294967295",
+                                              "4294967296",
+                                              "-2147483648",
+                                              "-2147483649",
+                                              "2.5",
+                                              "1e3",
+                                              "-0.0005",
+                                              "123456789012345678901234567890",
+                                              "true",
+                                              "false",
+                                              "null",
+                                              "\"v\"",
+                                              "\"caf\\u00e9\"",
+                                              "\"a:b\"",
+                                              "\"\\\"q\\\": 1\"",
+                                              "\"\"",
+                                              "\"{}\"",
+                                              "\"simpletimeline1\""};
+        return scalars[pick(static_cast<int>(std::size(scalars)))];
+    }
+
+    std::string value(int depth) {
+        const int kind = pick(depth >= 3 ? 4 : 7);
+        return kind <= 3 ? scalar() : container(depth + 1);
+    }
+
+    std::string container(int depth) {
+        const bool object = pick(4) != 0;
+        std::string text = object ? "{" : "[";
+        const int count = pick(6);
+        for (int i = 0; i < count; ++i) {
+            text += gap();
+            if (object) {
+                text += name() + gap() + ":";
+            }
+            text += gap() + value(depth) + gap();
+            if (i + 1 < count || pick(10) == 0) {
+                text += ",";
+            }
+        }
+        return text + gap() + (object ? "}" : "]");
+    }
+
+    std::mt19937 random_{20240917};
+    bool commented_ = false;
+};
+
+std::vector<std::pair<PayloadField, std::wstring>> walked(
+    bool (*walk)(const Json::Value&, const std::string&, std::wstring&, const FieldSink&),
+    const Json::Value& root, bool& result) {
+    std::vector<std::pair<PayloadField, std::wstring>> seen;
+    std::wstring rootText;
+    result = guardJson([&] {
+        return walk(root, "", rootText, [&](PayloadField field, const std::wstring& text) {
+            seen.emplace_back(field, text);
+        });
+    });
+    seen.emplace_back(PayloadField::WalkOnly, rootText);
+    return seen;
+}
+
+// Checks the names of every object under `now` against the former order.
+void expectSameNames(const Json::Value& now) {
+    if (now.isArray()) {
+        for (const Json::Value& element : now) {
+            expectSameNames(element);
+        }
+        return;
+    }
+    if (now.isObject()) {
+        EXPECT_EQ(memberNames(now), before::memberNames(now));
+        for (const Json::Value& member : now) {
+            expectSameNames(member);
+        }
+    }
+}
+
+// The reading and the walk give what they gave before, for every text the former reading read as
+// the library does: acceptance, the tree, the order of the names and the fields walked.
+TEST(CustomJsonReading, ReadsAndWalksAsTheFormerReading) {
+    PayloadTexts texts;
+    int accepted = 0;
+    int merged = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string text = texts.next();
+        SCOPED_TRACE(testing::PrintToString(text));
+        Json::Reader reader{Json::Features()};
+        Json::Value plain;
+        const bool plainRead = guardJson([&] { return reader.parse(text, plain); });
+        Json::Value former;
+        const bool formerRead = guardJson([&] { return before::readPayload(text, former); });
+        ASSERT_EQ(formerRead, plainRead);
+        const std::optional<Json::Value> root = read(text);
+        ASSERT_EQ(root.has_value(), formerRead);
+        Json::Value byTags;
+        EXPECT_EQ(guardJson([&] { return readPayloadByTags(text, Json::Features(), byTags); }),
+                  formerRead);
+        if (!formerRead) {
+            continue;
+        }
+        ++accepted;
+        merged += former == plain ? 0 : 1;
+        EXPECT_EQ(*root, former);
+        EXPECT_EQ(byTags, former);
+        expectSameNames(*root);
+        bool walkedNow = false;
+        bool walkedBefore = false;
+        EXPECT_EQ(walked(&traverse, *root, walkedNow),
+                  walked(&before::traverse, former, walkedBefore));
+        EXPECT_EQ(walkedNow, walkedBefore);
+    }
+    // Enough of both kinds to mean something: texts read, and texts whose names were merged.
+    EXPECT_GT(accepted, 5000) << merged;
+    EXPECT_GT(merged, 500) << accepted;
 }
 
 TEST(CustomJsonReading, DeepNestingIsAFailedReadingNotACrash) {
