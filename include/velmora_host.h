@@ -8,6 +8,12 @@
 #ifndef VELMORA_HOST_H
 #define VELMORA_HOST_H
 
+/* The module's version; the library's SONAME carries the major number (libvelmora_bl.so.1). */
+#define VELMORA_VERSION_MAJOR 1
+#define VELMORA_VERSION_MINOR 0
+#define VELMORA_VERSION_PATCH 0
+#define VELMORA_VERSION_STRING "1.0.0"
+
 #include <stddef.h>
 #include <stdint.h>
 #include <wchar.h>

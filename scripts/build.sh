@@ -1,18 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour: build.sh <build-dir> [cmake arguments...] [-- targets...]
+# Configures and builds one flavour of CMakePresets.json, quietly: only warnings and errors are
+# printed. Usage: build.sh <preset> [targets...]   (presets: default, asan, tsan, fuzz)
+# VELMORA_JOBS sets the parallel jobs (default: the machine's cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1
+preset=$1
 shift
-configure=()
-while [ $# -gt 0 ] && [ "$1" != "--" ]; do
-  configure+=("$1")
-  shift
-done
-[ $# -gt 0 ] && shift
 targets=()
 for target in "$@"; do
   targets+=(--target "$target")
 done
-cmake -S . -B "$dir" -G Ninja -DVELMORA_WERROR=ON "${configure[@]}" >/dev/null
-cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --parallel "${VELMORA_JOBS:-$(nproc)}" "${targets[@]}" -- --quiet

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build binutils
   libpugixml-dev libjsoncpp-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev clang-format-14 pkg-config
 )
 
 missing=()

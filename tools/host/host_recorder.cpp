@@ -93,13 +93,25 @@ const wchar_t* HostRecorder::onSend(const RawMessage* message, ReleaseFn* releas
         sent.flags[5] = message->flag5;
     }
     sent.thread = std::this_thread::get_id();
+    std::size_t recordedAt = 0;
+    std::uint64_t clears = 0;
     {
         std::scoped_lock lock(host->mutex_);
+        recordedAt = host->sent_.size();
+        clears = host->clears_;
         host->sent_.push_back(sent);
     }
     host->sentChanged_.notify_all();
 
     const std::optional<std::wstring> reply = host->answer(sent);
+    {
+        std::scoped_lock lock(host->mutex_);
+        if (host->clears_ == clears && recordedAt < host->sent_.size()) {
+            host->sent_[recordedAt].reply = reply;
+            host->sent_[recordedAt].answered = true;
+        }
+    }
+    host->sentChanged_.notify_all();
     if (!reply) {
         return nullptr;
     }
@@ -179,6 +191,7 @@ void HostRecorder::clearRecords() {
     std::scoped_lock lock(mutex_);
     sent_.clear();
     log_.clear();
+    ++clears_;
 }
 
 bool HostRecorder::waitForSent(const std::function<bool(const std::vector<SentMessage>&)>& done,

@@ -38,6 +38,10 @@ struct SentMessage {
     std::array<std::uint8_t, 6> flags{};
     // The thread that sent it: the host's calling thread or the module's worker.
     std::thread::id thread;
+    // The host's reply (std::nullopt: null), once `answered`; a message is recorded before the
+    // host answers it.
+    std::optional<std::wstring> reply;
+    bool answered = false;
 };
 
 // One log line, with its format already applied.
@@ -111,6 +115,8 @@ class HostRecorder {
     std::vector<SentMessage> sent_;
     std::vector<LogLine> log_;
     std::set<const wchar_t*> outstanding_;
+    // Counts clearRecords, so a reply is not filed with a message recorded after a clear.
+    std::uint64_t clears_ = 0;
     std::size_t badReleases_ = 0;
 };
 

@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -107,8 +109,15 @@ class Reporter {
                 ++run;
             }
             if (run > 3) {
-                out_.write("  -> %-34s %s x %zu\n", utf8(message.targetId).c_str(),
-                           utf8(message.name).c_str(), run);
+                bool allAnswered = true;
+                for (std::size_t next = at; next < at + run; ++next) {
+                    allAnswered = allAnswered && sent[messages[next]].reply.has_value();
+                }
+                out_.write("  -> %-34s %s x %zu%s\n", utf8(message.targetId).c_str(),
+                           utf8(message.name).c_str(), run,
+                           !readsReply(message) ? ""
+                           : allAnswered        ? "  <- each answered"
+                                                : "  <- not all answered");
                 at += run - 1;
                 continue;
             }
@@ -118,10 +127,16 @@ class Reporter {
             }
             const std::wstring target =
                 message.targetId.empty() ? message.targetKind : message.targetId;
-            out_.write("  -> %-34s %s (flag0 %u)\n", utf8(target).c_str(),
-                       utf8(message.name).c_str(), message.flags[0]);
+            out_.write("  -> %-34s %s (flag0 %u)%s\n", utf8(target).c_str(),
+                       utf8(message.name).c_str(), message.flags[0], replyBeside(message).c_str());
             if (!message.payload.empty()) {
                 out_.write("       %s\n", shortened(out_, message.payload).c_str());
+            }
+            if (const std::wstring key = heldBackTraySetting(message); !key.empty()) {
+                out_.write(
+                    "       (the user's setting %s is not \"1\": this tray notification is "
+                    "held back)\n",
+                    utf8(key).c_str());
             }
         }
         const std::vector<LogLine> lines = host_.logLines();
@@ -137,6 +152,54 @@ class Reporter {
     }
 
   private:
+    // The requests whose reply the module reads; the others' replies are dropped.
+    static bool readsReply(const SentMessage& message) {
+        static const std::set<std::wstring> kRead = {
+            L"GetApplicationVersion",
+            L"GetLocalConfigXmlPath",
+            L"LocalizeData",
+            L"UpdateDock",
+            L"GetValue",
+            L"SetValue",
+            L"OpenUDXJumpURL",
+            L"GetProxyCredentials",
+            L"ShowProxyDialog",
+        };
+        return kRead.count(message.name) != 0;
+    }
+
+    // "  <- reply" for a request whose reply the module reads.
+    std::string replyBeside(const SentMessage& message) const {
+        if (!readsReply(message) || !message.answered) {
+            return "";
+        }
+        if (!message.reply) {
+            return "  <- null";
+        }
+        const std::size_t shown = 60;
+        std::string text = utf8(message.reply->substr(0, shown));
+        if (message.reply->size() > shown) {
+            text += "...";
+        }
+        return "  <- \"" + text + "\"";
+    }
+
+    // The key of a tray setting read that the host answered with anything but "1", which holds
+    // the tray notification back without a log line; "" otherwise.
+    static std::wstring heldBackTraySetting(const SentMessage& message) {
+        constexpr std::wstring_view kSuffix = L".showTrayNotifications";
+        if (message.name != L"GetValue" || !message.answered || message.reply == L"1") {
+            return L"";
+        }
+        const std::size_t open = message.payload.find(L"<key>");
+        const std::size_t close = message.payload.find(L"</key>");
+        if (open == std::wstring::npos || close == std::wstring::npos || close < open) {
+            return L"";
+        }
+        const std::wstring key = message.payload.substr(open + 5, close - open - 5);
+        return key.ends_with(kSuffix) ? key : L"";
+    }
+
     void printWhole(const SentMessage& message) const {
         out_.write("  -> v%d %s %s/%s/%s from %s/%s/%s %s flags %u%u%u%u%u%u extra \"%s\"\n",
                    message.version, utf8(message.targetKind).c_str(),
@@ -217,9 +280,10 @@ void play(const std::string& scenarioPath, TestHost& host, const Output& out) {
             const std::size_t wanted = std::stoul(count);
             const bool arrived = host.waitForSent(
                 [&](const std::vector<SentMessage>& sent) {
+                    // Answered too, so the report shows the host's reply.
                     std::size_t seen = 0;
                     for (const SentMessage& message : sent) {
-                        seen += message.name == name;
+                        seen += message.name == name && message.answered;
                     }
                     return seen >= wanted;
                 },
