@@ -22,9 +22,14 @@ class AppsNotificationInstalled : public AppsNotificationBase {
     // Always true.
     bool generateMessage() override;
 
-    std::wstring launchPath;
-    std::wstring ProdTutorialURL;
-    std::wstring willLaunch;
+    const std::wstring& getLaunchPath() const { return launchPath_; }
+    const std::wstring& getProdTutorialURL() const { return ProdTutorialURL_; }
+    const std::wstring& getWillLaunch() const { return willLaunch_; }
+
+  private:
+    std::wstring launchPath_;
+    std::wstring ProdTutorialURL_;
+    std::wstring willLaunch_;
 };
 
 }  // namespace velmora

@@ -21,10 +21,15 @@ class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
     // Always true.
     bool generateMessage() override;
 
-    std::wstring launchPath;
+    const std::wstring& getLaunchPath() const { return launchPath_; }
     // XML-escaped.
-    std::wstring trialDaysRemaining;
-    std::wstring ProdTutorialURL;
+    const std::wstring& getTrialDaysRemaining() const { return trialDaysRemaining_; }
+    const std::wstring& getProdTutorialURL() const { return ProdTutorialURL_; }
+
+  private:
+    std::wstring launchPath_;
+    std::wstring trialDaysRemaining_;
+    std::wstring ProdTutorialURL_;
 };
 
 }  // namespace velmora

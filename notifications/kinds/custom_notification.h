@@ -42,30 +42,48 @@ class CustomNotification : public CustomNotificationBase {
     // Only while the state is "NEW", and only when the tray message was not empty.
     bool shouldShowOSTrayNotification() override;
 
-    std::wstring message;
-    std::wstring avatar;
-    std::wstring avatarURL;
-    std::wstring service;
-    std::wstring trayTitle;
-    std::wstring trayMessage;
-    std::wstring viewType = L"simpletimeline1";
-    std::wstring clickAction;
-    std::wstring panelName;
-    std::wstring webURL;
-    std::wstring traySSO;
-    // Kept as received; nothing reads it.
-    std::wstring appSapCode;
-    std::wstring comment;
-    std::wstring commentURL;
-    std::wstring timelineSSO;
-    // Only ever cleared.
-    bool showInTimeline = true;
-    bool showInOSTray = true;
+    // The payload's values as the walk found them; the message and the comment with their script
+    // elements removed.
+    const std::wstring& getMessage() const { return message_; }
+    const std::wstring& getAvatar() const { return avatar_; }
+    const std::wstring& getAvatarURL() const { return avatarURL_; }
+    const std::wstring& getService() const { return service_; }
+    const std::wstring& getTrayTitle() const { return trayTitle_; }
+    const std::wstring& getTrayMessage() const { return trayMessage_; }
+    const std::wstring& getViewType() const { return viewType_; }
+    const std::wstring& getClickAction() const { return clickAction_; }
+    const std::wstring& getPanelName() const { return panelName_; }
+    const std::wstring& getWebURL() const { return webURL_; }
+    const std::wstring& getTraySSO() const { return traySSO_; }
+    // Kept as received; nothing in the applet reads it.
+    const std::wstring& getAppSapCode() const { return appSapCode_; }
+    const std::wstring& getComment() const { return comment_; }
+    const std::wstring& getCommentURL() const { return commentURL_; }
+    const std::wstring& getTimelineSSO() const { return timelineSSO_; }
 
   private:
     // Opens `address` from the timeline entry: through the jump address when timelineSSO is
     // "true", else in the browser. Whether it was opened.
     bool openTimelineAddress(const std::wstring& address);
+
+    std::wstring message_;
+    std::wstring avatar_;
+    std::wstring avatarURL_;
+    std::wstring service_;
+    std::wstring trayTitle_;
+    std::wstring trayMessage_;
+    std::wstring viewType_ = L"simpletimeline1";
+    std::wstring clickAction_;
+    std::wstring panelName_;
+    std::wstring webURL_;
+    std::wstring traySSO_;
+    std::wstring appSapCode_;
+    std::wstring comment_;
+    std::wstring commentURL_;
+    std::wstring timelineSSO_;
+    // Only ever cleared.
+    bool showInTimeline_ = true;
+    bool showInOSTray_ = true;
 };
 
 }  // namespace velmora
