@@ -33,13 +33,6 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
     // False for failures: they are never shown in the timeline.
     bool shouldShowInTimeline() override;
 
-    // As received. The error fields are read only for the error types that use them, so a field
-    // this delivery does not read keeps its earlier value.
-    const std::wstring& getStatus() const { return status_; }
-    const std::wstring& getErrorType() const { return errorType_; }
-    const std::wstring& getConflictingAppName() const { return conflictingAppName_; }
-    const std::wstring& getErrorURL() const { return errorURL_; }
-    const std::wstring& getErrorCode() const { return errorCode_; }
     // The add-on's name before escaping, for the tray texts.
     const std::wstring& getRawName() const { return rawName_; }
 
@@ -50,6 +43,8 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
     // The error message of `errorType` into osTrayMessage.
     bool generateErrorMessage();
 
+    // As received. The error fields are read only for the error types that use them, so a field
+    // this delivery does not read keeps its earlier value.
     std::wstring status_;
     std::wstring errorType_;
     std::wstring conflictingAppName_;

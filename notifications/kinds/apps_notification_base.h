@@ -28,7 +28,6 @@ class AppsNotificationBase : public NotificationBase {
     // The key under which the update store keeps the two update kinds.
     const std::wstring& getUpdateContext() const { return updateContext_; }
     const std::wstring& getProdInfoURL() const { return ProdInfoURL_; }
-    const std::wstring& getProductLanguage() const { return productLanguage_; }
     // The product name as received, for the tray texts.
     const std::wstring& getRawName() const { return rawName_; }
 

@@ -22,10 +22,6 @@ class AppsNotificationInstalled : public AppsNotificationBase {
     // Always true.
     bool generateMessage() override;
 
-    const std::wstring& getLaunchPath() const { return launchPath_; }
-    const std::wstring& getProdTutorialURL() const { return ProdTutorialURL_; }
-    const std::wstring& getWillLaunch() const { return willLaunch_; }
-
   private:
     std::wstring launchPath_;
     std::wstring ProdTutorialURL_;

@@ -21,13 +21,9 @@ class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
     // Always true.
     bool generateMessage() override;
 
-    const std::wstring& getLaunchPath() const { return launchPath_; }
-    // XML-escaped.
-    const std::wstring& getTrialDaysRemaining() const { return trialDaysRemaining_; }
-    const std::wstring& getProdTutorialURL() const { return ProdTutorialURL_; }
-
   private:
     std::wstring launchPath_;
+    // XML-escaped.
     std::wstring trialDaysRemaining_;
     std::wstring ProdTutorialURL_;
 };

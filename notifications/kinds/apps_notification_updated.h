@@ -26,13 +26,13 @@ class AppsNotificationUpdated : public AppsNotificationBase {
     // XML-escaped; kept from an earlier parse when a later payload lacks it.
     const std::wstring& getUpdateVersion() const { return updateVersion_; }
     // Set on every parse: exactly "true" in the payload, false otherwise.
-    bool isSelfUpdate() const { return isSelfUpdate_; }
     bool isAutoUpdate() const { return isAutoUpdate_; }
 
   private:
     void readUpdatePayload(const kelvo::XMLParser& payload, const NotificationDocument& document);
 
     std::wstring updateVersion_;
+    // As isAutoUpdate.
     bool isSelfUpdate_ = false;
     bool isAutoUpdate_ = false;
 };

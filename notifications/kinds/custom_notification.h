@@ -42,30 +42,18 @@ class CustomNotification : public CustomNotificationBase {
     // Only while the state is "NEW", and only when the tray message was not empty.
     bool shouldShowOSTrayNotification() override;
 
-    // The payload's values as the walk found them; the message and the comment with their script
-    // elements removed.
-    const std::wstring& getMessage() const { return message_; }
-    const std::wstring& getAvatar() const { return avatar_; }
-    const std::wstring& getAvatarURL() const { return avatarURL_; }
-    const std::wstring& getService() const { return service_; }
-    const std::wstring& getTrayTitle() const { return trayTitle_; }
-    const std::wstring& getTrayMessage() const { return trayMessage_; }
-    const std::wstring& getViewType() const { return viewType_; }
-    const std::wstring& getClickAction() const { return clickAction_; }
-    const std::wstring& getPanelName() const { return panelName_; }
+    // The payload's tray texts, which generateMessage copies into the tray title and message.
+    const std::wstring& getPayloadTrayTitle() const { return trayTitle_; }
+    const std::wstring& getPayloadTrayMessage() const { return trayMessage_; }
     const std::wstring& getWebURL() const { return webURL_; }
-    const std::wstring& getTraySSO() const { return traySSO_; }
-    // Kept as received; nothing in the applet reads it.
-    const std::wstring& getAppSapCode() const { return appSapCode_; }
-    const std::wstring& getComment() const { return comment_; }
-    const std::wstring& getCommentURL() const { return commentURL_; }
-    const std::wstring& getTimelineSSO() const { return timelineSSO_; }
 
   private:
     // Opens `address` from the timeline entry: through the jump address when timelineSSO is
     // "true", else in the browser. Whether it was opened.
     bool openTimelineAddress(const std::wstring& address);
 
+    // The payload's values as the walk found them; the message and the comment with their script
+    // elements removed.
     std::wstring message_;
     std::wstring avatar_;
     std::wstring avatarURL_;
@@ -77,6 +65,7 @@ class CustomNotification : public CustomNotificationBase {
     std::wstring panelName_;
     std::wstring webURL_;
     std::wstring traySSO_;
+    // Kept as received; nothing reads it.
     std::wstring appSapCode_;
     std::wstring comment_;
     std::wstring commentURL_;

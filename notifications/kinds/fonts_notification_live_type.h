@@ -33,7 +33,7 @@ class FontsNotificationLiveType : public FontsNotificationBase {
     // True; the manager still gives every font notification a toast of its own.
     bool supportsGroupedTrayNotification() override;
 
-    // Whether the tray click and the entry's link open the fonts panel.
+    // Whether the timeline entry's link opens the fonts panel (the tray click always does).
     bool opensFontsPanel() const { return clickOpensPanel_; }
 
   private:

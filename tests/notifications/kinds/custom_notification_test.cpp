@@ -163,8 +163,8 @@ TEST_F(CustomNotificationTest, HugeNumbersOutsideTheKnownPathsAreNeverRead) {
 
 TEST_F(CustomNotificationTest, WalkFailureKeepsTheFieldsWrittenBeforeIt) {
     parsed(L"{\"ostray\":{\"message\":\"M\",\"title\":4294967296}}", false);
-    EXPECT_EQ(notification.getTrayMessage(), L"M");
-    EXPECT_EQ(notification.getTrayTitle(), L"");
+    EXPECT_EQ(notification.getPayloadTrayMessage(), L"M");
+    EXPECT_EQ(notification.getPayloadTrayTitle(), L"");
 }
 
 TEST_F(CustomNotificationTest, MissingEmptyAndBrokenPayloadsFailWithTheirLines) {
@@ -320,7 +320,7 @@ TEST_F(CustomNotificationTest, ReparseKeepsUnmentionedFieldsAndClearedFlags) {
     parsed(L"{\"timeline\":{\"title\":\"T\"}}");
     EXPECT_EQ(notification.getMsgHTML(), L"T");
     EXPECT_EQ(notification.getWebURL(), L"https://w");
-    EXPECT_EQ(notification.getTrayMessage(), L"M");
+    EXPECT_EQ(notification.getPayloadTrayMessage(), L"M");
     // Cleared by the first parse, never set back.
     EXPECT_FALSE(notification.shouldShowInTimeline());
     EXPECT_TRUE(notification.shouldShowOSTrayNotification());
