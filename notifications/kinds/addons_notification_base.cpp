@@ -24,12 +24,12 @@ bool AddOnsNotificationBase::parseAddOn(const NotificationDocument& document,
 
 bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
                                        const NotificationDocument& document) {
-    if (!payload.stringValueForXQuery(L"//add-on/name", name)) {
+    if (!payload.stringValueForXQuery(L"//add-on/name", name_)) {
         log(LogLevel::Error, L"failed to get add-on name from notification.. %s",
             document.text().c_str());
         return false;
     }
-    if (name.empty()) {
+    if (name_.empty()) {
         log(LogLevel::Error, L"Add-On name should not be empty...%s", document.text().c_str());
         return false;
     }
@@ -37,7 +37,7 @@ bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
     std::wstring readVersion;
     if (payload.stringValueForXQuery(L"//add-on/version", readVersion)) {
         xmlEscape(readVersion);
-        version = std::move(readVersion);
+        version_ = std::move(readVersion);
     } else {
         log(LogLevel::Warn, L"No add-on version exists in notification. Ignoring... %s",
             document.text().c_str());
@@ -45,17 +45,22 @@ bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
     const kelvo::IXMLDOMElementPtr iconInfo = payload.getNodeForXQuery(L"//add-on/iconInfo");
     const auto icon =
         iconInfo ? payload.getAttrsMapOfNode(iconInfo) : kelvo::XMLParser::StringMap{};
-    iconId = kelvo::valueOrEmpty(icon, L"iconId");
-    iconPath = kelvo::valueOrEmpty(icon, L"iconPath");
-    if (iconPath.empty()) {
+    iconId_ = kelvo::valueOrEmpty(icon, L"iconId");
+    iconPath_ = kelvo::valueOrEmpty(icon, L"iconPath");
+    if (iconPath_.empty()) {
         log(LogLevel::Warn, L"No add-on icon path exist in notification. Ignoring... %s",
             document.text().c_str());
     }
-    if (!payload.stringValueForXQuery(L"//add-on/addOnURL", addOnURL)) {
+    if (!payload.stringValueForXQuery(L"//add-on/addOnURL", addOnURL_)) {
         log(LogLevel::Warn, L"No add-on Info URL exist in notification. Ignoring... %s",
             document.text().c_str());
     }
     return true;
+}
+
+void AddOnsNotificationBase::escapeNameAndIconId() {
+    xmlEscape(name_);
+    xmlEscape(iconId_);
 }
 
 }  // namespace velmora

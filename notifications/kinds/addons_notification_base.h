@@ -20,11 +20,11 @@ class AddOnsNotificationBase : public NotificationBase {
 
     // As received, except `version`, which is XML-escaped as it is read. A field whose element a
     // later delivery lacks keeps its earlier value.
-    std::wstring name;
-    std::wstring version;
-    std::wstring iconPath;
-    std::wstring iconId;
-    std::wstring addOnURL;
+    const std::wstring& getName() const { return name_; }
+    const std::wstring& getVersion() const { return version_; }
+    const std::wstring& getIconPath() const { return iconPath_; }
+    const std::wstring& getIconId() const { return iconId_; }
+    const std::wstring& getAddOnURL() const { return addOnURL_; }
 
   protected:
     explicit AddOnsNotificationBase(NotificationHost& host);
@@ -33,10 +33,20 @@ class AddOnsNotificationBase : public NotificationBase {
     // read its own elements.
     bool parseAddOn(const NotificationDocument& document, kelvo::XMLParser& payload);
 
+    // Escapes `name` and `iconId` in place for the UI document, once the kind has kept the raw
+    // name for its tray texts.
+    void escapeNameAndIconId();
+
   private:
     // The add-on fields of the loaded `payload`; `document` is the incoming text the log lines
     // quote.
     bool readAddOn(const kelvo::XMLParser& payload, const NotificationDocument& document);
+
+    std::wstring name_;
+    std::wstring version_;
+    std::wstring iconPath_;
+    std::wstring iconId_;
+    std::wstring addOnURL_;
 };
 
 }  // namespace velmora

@@ -90,9 +90,8 @@ bool AddOnsNotificationStatus::parseNotification(const NotificationDocument& doc
     if (!parseAddOn(document, payload)) {
         return false;
     }
-    rawName = name;
-    xmlEscape(name);
-    xmlEscape(iconId);
+    rawName_ = getName();
+    escapeNameAndIconId();
     if (!readOutcome(payload, document)) {
         return false;
     }
@@ -104,30 +103,30 @@ bool AddOnsNotificationStatus::readOutcome(const kelvo::XMLParser& payload,
     const auto logError = [&](const wchar_t* line) {
         log(LogLevel::Error, line, document.text().c_str());
     };
-    if (!readRequired(payload, L"//add-on/state/status", status,
+    if (!readRequired(payload, L"//add-on/state/status", status_,
                       L"No add-on status found in notification.. %s",
                       L"Add-On status should not be empty.. %s", logError)) {
         return false;
     }
-    if (status != kErrorStatus) {
+    if (status_ != kErrorStatus) {
         return true;
     }
-    if (!readRequired(payload, L"//add-on/state/errorInfo/errorType", errorType,
+    if (!readRequired(payload, L"//add-on/state/errorInfo/errorType", errorType_,
                       L"No errorType found in notification.. %s",
                       L"Add-On errorType should not be empty.. %s", logError)) {
         return false;
     }
-    if (isConflictError(errorType) &&
-        !readRequired(payload, L"//add-on/state/errorInfo/conflictingAppName", conflictingAppName,
+    if (isConflictError(errorType_) &&
+        !readRequired(payload, L"//add-on/state/errorInfo/conflictingAppName", conflictingAppName_,
                       L"No conflicting app name found in notification.. %s",
                       L"Conflicting app name should not be empty.. %s", logError)) {
         return false;
     }
-    if (!payload.stringValueForXQuery(L"//add-on/state/errorInfo/errorURL", errorURL)) {
+    if (!payload.stringValueForXQuery(L"//add-on/state/errorInfo/errorURL", errorURL_)) {
         log(LogLevel::Debug, L"No error url found in notification.. %s", document.text().c_str());
     }
-    if (isInstallError(errorType) &&
-        !readRequired(payload, L"//add-on/state/errorInfo/errorCode", errorCode,
+    if (isInstallError(errorType_) &&
+        !readRequired(payload, L"//add-on/state/errorInfo/errorCode", errorCode_,
                       L"No error code in notification.. %s", L"errorCode should not be empty.. %s",
                       logError)) {
         return false;
@@ -139,51 +138,54 @@ bool AddOnsNotificationStatus::generateNotificationXML() {
     NotificationDocumentParts parts;
     parts.kindName = L"AddOnsNotificationStatus";
     parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"serviceIcon", iconPath, root);
+        return document.addTextChildToNode(L"serviceIcon", getIconPath(), root);
     };
     return buildNotificationDocument(parts);
 }
 
 bool AddOnsNotificationStatus::generateMessage() {
-    osTrayTitle = host().localizedText(VelmoraText::Quendel);
-    if (status == kErrorStatus) {
-        showInTimeline = false;
+    setTrayTitle(host().localizedText(VelmoraText::Quendel));
+    if (status_ == kErrorStatus) {
+        showInTimeline_ = false;
         return generateErrorMessage();
     }
     for (const SuccessRow& row : kSuccessRows) {
-        if (status != row.status) {
+        if (status_ != row.status) {
             continue;
         }
-        showInTimeline = true;
-        const std::wstring nameMarkup =
-            addOnURL.empty() ? L"<strong>" + name + L"</strong>" : L"<a id=\"0\">" + name + L"</a>";
-        msgHTML = host().localizedText(row.timelineText);
-        kelvo::StringUtils::replaceFirst(msgHTML, L"{0}", nameMarkup);
-        osTrayMessage = host().localizedText(row.trayText);
-        kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}",
-                                         truncateWithEllipsis(rawName, kTrayNameLength));
+        showInTimeline_ = true;
+        const std::wstring nameMarkup = getAddOnURL().empty()
+                                            ? L"<strong>" + getName() + L"</strong>"
+                                            : L"<a id=\"0\">" + getName() + L"</a>";
+        std::wstring html = host().localizedText(row.timelineText);
+        kelvo::StringUtils::replaceFirst(html, L"{0}", nameMarkup);
+        setMsgHTML(std::move(html));
+        std::wstring tray = host().localizedText(row.trayText);
+        kelvo::StringUtils::replaceFirst(tray, L"{0}",
+                                         truncateWithEllipsis(rawName_, kTrayNameLength));
+        setTrayMessage(std::move(tray));
         return true;
     }
-    showInTimeline = false;
+    showInTimeline_ = false;
     log(LogLevel::Error, L"Undefined Add-On Status");
     return false;
 }
 
 bool AddOnsNotificationStatus::generateErrorMessage() {
     for (const ErrorRow& row : kErrorRows) {
-        if (errorType != row.errorType) {
+        if (errorType_ != row.errorType) {
             continue;
         }
         std::wstring message = host().localizedText(row.trayText);
         kelvo::StringUtils::replaceFirst(
             message, L"{0}",
-            row.nameLength == 0 ? rawName : truncateWithEllipsis(rawName, row.nameLength));
+            row.nameLength == 0 ? rawName_ : truncateWithEllipsis(rawName_, row.nameLength));
         if (row.second == SecondPlaceholder::ErrorCode) {
-            kelvo::StringUtils::replaceFirst(message, L"{1}", errorCode);
+            kelvo::StringUtils::replaceFirst(message, L"{1}", errorCode_);
         } else if (row.second == SecondPlaceholder::ConflictingApp) {
-            kelvo::StringUtils::replaceFirst(message, L"{1}", conflictingAppName);
+            kelvo::StringUtils::replaceFirst(message, L"{1}", conflictingAppName_);
         }
-        osTrayMessage = std::move(message);
+        setTrayMessage(std::move(message));
         return true;
     }
     log(LogLevel::Error, L"Undefined Add-On Errortype");
@@ -191,36 +193,36 @@ bool AddOnsNotificationStatus::generateErrorMessage() {
 }
 
 std::wstring AddOnsNotificationStatus::getTrayContext() {
-    return status == kErrorStatus ? L"RestrictPopup" : L"";
+    return status_ == kErrorStatus ? L"RestrictPopup" : L"";
 }
 
 bool AddOnsNotificationStatus::shouldShowInTimeline() {
-    return showInTimeline;
+    return showInTimeline_;
 }
 
 bool AddOnsNotificationStatus::takeActionOnOSTrayItem(const std::wstring& /*actionDocument*/) {
-    if (status != kErrorStatus) {
+    if (status_ != kErrorStatus) {
         for (const SuccessRow& row : kSuccessRows) {
-            if (status == row.status) {
+            if (status_ == row.status) {
                 host().openPanelTabNamed(L"Velmora_UI");
                 break;
             }
         }
         return true;
     }
-    if (errorURL.empty()) {
+    if (errorURL_.empty()) {
         return false;
     }
-    if (isInstallError(errorType)) {
+    if (isInstallError(errorType_)) {
         log(LogLevel::Debug,
             L"AddOnsNotificationStatus::takeActionOnOSTrayItem : launching url : %s",
-            errorURL.c_str());
-        host().openInDefaultBrowser(errorURL);
-    } else if (errorType == L"Retry3") {
+            errorURL_.c_str());
+        host().openInDefaultBrowser(errorURL_);
+    } else if (errorType_ == L"Retry3") {
         log(LogLevel::Debug,
             L"AddOnsNotificationStatus::takeActionOnOSTrayItem : launching url : %s",
-            addOnURL.c_str());
-        openQuendelJumpAddress(host(), addOnURL, L"code");
+            getAddOnURL().c_str());
+        openQuendelJumpAddress(host(), getAddOnURL(), L"code");
     }
     return true;
 }
@@ -232,12 +234,13 @@ bool AddOnsNotificationStatus::takeActionOnTimelineItem(const std::wstring& acti
         !action.stringValueForXQuery(L"//actionMessage/itemIndex", index)) {
         return false;
     }
-    if (index != kAddOnPageItemIndex || addOnURL.empty()) {
+    if (index != kAddOnPageItemIndex || getAddOnURL().empty()) {
         return true;
     }
-    openQuendelJumpAddress(host(), addOnURL, L"code");
-    sendFeedReadEvent(host(), kAddOnNotificationType, kAddOnStatusSubType,
-                      {{L"Product_ID", name.c_str()}, {L"Product_Version", version.c_str()}});
+    openQuendelJumpAddress(host(), getAddOnURL(), L"code");
+    sendFeedReadEvent(
+        host(), kAddOnNotificationType, kAddOnStatusSubType,
+        {{L"Product_ID", getName().c_str()}, {L"Product_Version", getVersion().c_str()}});
     return true;
 }
 

@@ -33,16 +33,8 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
     // False for failures: they are never shown in the timeline.
     bool shouldShowInTimeline() override;
 
-    // As received. The error fields are read only for the error types that use them, so a field
-    // this delivery does not read keeps its earlier value.
-    std::wstring status;
-    std::wstring errorType;
-    std::wstring conflictingAppName;
-    std::wstring errorURL;
-    std::wstring errorCode;
     // The add-on's name before escaping, for the tray texts.
-    std::wstring rawName;
-    bool showInTimeline = false;
+    const std::wstring& getRawName() const { return rawName_; }
 
   private:
     // The outcome fields of the loaded `payload`; `document` is the incoming text the log lines
@@ -50,6 +42,16 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
     bool readOutcome(const kelvo::XMLParser& payload, const NotificationDocument& document);
     // The error message of `errorType` into osTrayMessage.
     bool generateErrorMessage();
+
+    // As received. The error fields are read only for the error types that use them, so a field
+    // this delivery does not read keeps its earlier value.
+    std::wstring status_;
+    std::wstring errorType_;
+    std::wstring conflictingAppName_;
+    std::wstring errorURL_;
+    std::wstring errorCode_;
+    std::wstring rawName_;
+    bool showInTimeline_ = false;
 };
 
 }  // namespace velmora

@@ -43,36 +43,36 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
         return false;
     }
-    productName = std::move(name);
+    productName_ = std::move(name);
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
     if (fields[1].found) {
         xmlEscape(versionText);
-        version = std::move(versionText);
+        version_ = std::move(versionText);
     }
     if (fields[2].found) {
         xmlEscape(language);
-        productLanguage = std::move(language);
+        productLanguage_ = std::move(language);
     }
     const auto icon =
         iconInfo ? product.getAttrsMapOfNode(iconInfo) : kelvo::XMLParser::StringMap{};
-    iconId = kelvo::valueOrEmpty(icon, L"iconId");
-    iconPath = kelvo::valueOrEmpty(icon, L"iconPath");
+    iconId_ = kelvo::valueOrEmpty(icon, L"iconId");
+    iconPath_ = kelvo::valueOrEmpty(icon, L"iconPath");
 
     if (fields[4].found) {
-        updateContext = std::move(context);
+        updateContext_ = std::move(context);
     } else {
         log(LogLevel::Warn, L"No App context exist in notification. Ignoring... %s",
             document.text().c_str());
     }
     if (fields[5].found) {
-        ProdInfoURL = std::move(infoUrl);
+        ProdInfoURL_ = std::move(infoUrl);
     } else {
         log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
             document.text().c_str());
     }
-    rawName = productName;
-    xmlEscape(productName);
-    xmlEscape(iconId);
+    rawName_ = productName_;
+    xmlEscape(productName_);
+    xmlEscape(iconId_);
     return true;
 }
 
@@ -87,7 +87,7 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
-    return truncateWithEllipsis(rawName, maximum);
+    return truncateWithEllipsis(rawName_, maximum);
 }
 
 void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,
@@ -107,7 +107,7 @@ bool AppsNotificationBase::generateWithServiceIcon(const wchar_t* kindName) {
     NotificationDocumentParts parts;
     parts.kindName = kindName;
     parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"serviceIcon", iconPath, root);
+        return document.addTextChildToNode(L"serviceIcon", iconPath_, root);
     };
     return buildNotificationDocument(parts);
 }
@@ -132,12 +132,12 @@ bool AppsNotificationBase::openTutorialFromTimeline(const std::wstring& actionDo
     event.addParam(L"TQDX_LearnTut_Source", L"Home");
     event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
     event.addParam(L"TQDX_newsFeed_type", newsFeedType);
-    event.addParam(L"Product_ID", productName.c_str());
-    if (alwaysReportProductDetails || !version.empty()) {
-        event.addParam(L"Product_Version", version.c_str());
+    event.addParam(L"Product_ID", productName_.c_str());
+    if (alwaysReportProductDetails || !version_.empty()) {
+        event.addParam(L"Product_Version", version_.c_str());
     }
-    if (alwaysReportProductDetails || !productLanguage.empty()) {
-        event.addParam(L"Product_Language", productLanguage.c_str());
+    if (alwaysReportProductDetails || !productLanguage_.empty()) {
+        event.addParam(L"Product_Language", productLanguage_.c_str());
     }
     host().sendAnalyticsEvent(event);
     return true;

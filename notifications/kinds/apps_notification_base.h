@@ -21,16 +21,15 @@ class AppsNotificationBase : public NotificationBase {
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
-    std::wstring productName;
-    std::wstring version;
-    std::wstring iconPath;
-    std::wstring iconId;
+    const std::wstring& getProductName() const { return productName_; }
+    const std::wstring& getVersion() const { return version_; }
+    const std::wstring& getIconPath() const { return iconPath_; }
+    const std::wstring& getIconId() const { return iconId_; }
     // The key under which the update store keeps the two update kinds.
-    std::wstring updateContext;
-    std::wstring ProdInfoURL;
-    std::wstring productLanguage;
+    const std::wstring& getUpdateContext() const { return updateContext_; }
+    const std::wstring& getProdInfoURL() const { return ProdInfoURL_; }
     // The product name as received, for the tray texts.
-    std::wstring rawName;
+    const std::wstring& getRawName() const { return rawName_; }
 
   protected:
     explicit AppsNotificationBase(NotificationHost& host);
@@ -69,6 +68,16 @@ class AppsNotificationBase : public NotificationBase {
 
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;
+
+  private:
+    std::wstring productName_;
+    std::wstring version_;
+    std::wstring iconPath_;
+    std::wstring iconId_;
+    std::wstring updateContext_;
+    std::wstring ProdInfoURL_;
+    std::wstring productLanguage_;
+    std::wstring rawName_;
 };
 
 }  // namespace velmora

@@ -22,9 +22,9 @@ bool AppsNotificationInstalled::parseNotification(const NotificationDocument& do
         return false;
     }
     kelvo::XMLParser::ChildText fields[] = {
-        {L"launchPath", &launchPath},
-        {L"ProdTutorialURL", &ProdTutorialURL},
-        {L"willLaunch", &willLaunch},
+        {L"launchPath", &launchPath_},
+        {L"ProdTutorialURL", &ProdTutorialURL_},
+        {L"willLaunch", &willLaunch_},
     };
     readProductFields(payload, fields);
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
@@ -38,19 +38,22 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 }
 
 bool AppsNotificationInstalled::generateMessage() {
-    const bool hasTutorial = !ProdTutorialURL.empty();
-    const std::wstring product = L"<span class=\"prodName\">" + productName + L"</span>";
-    msgHTML = host().localizedText(VelmoraText::ProductInstalled);
-    kelvo::StringUtils::replaceFirst(msgHTML, L"{0}",
+    const bool hasTutorial = !ProdTutorialURL_.empty();
+    const std::wstring product = L"<span class=\"prodName\">" + getProductName() + L"</span>";
+    std::wstring html = host().localizedText(VelmoraText::ProductInstalled);
+    kelvo::StringUtils::replaceFirst(html, L"{0}",
                                      hasTutorial ? product : L"<strong>" + product + L"</strong>");
     if (hasTutorial) {
-        msgHTML += L"   |   <a id=\"1\">" +
-                   host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
+        html += L"   |   <a id=\"1\">" +
+                host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
     }
-    osTrayTitle = host().localizedText(VelmoraText::Quendel);
-    osTrayMessage = host().localizedText(
-        willLaunch == L"true" ? TrayText::ProductInstalledandLaunched : TrayText::ProductInstalled);
-    kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", trayProductName(kTrayNameLength));
+    setMsgHTML(std::move(html));
+    setTrayTitle(host().localizedText(VelmoraText::Quendel));
+    std::wstring tray =
+        host().localizedText(willLaunch_ == L"true" ? TrayText::ProductInstalledandLaunched
+                                                    : TrayText::ProductInstalled);
+    kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength));
+    setTrayMessage(std::move(tray));
     return true;
 }
 
@@ -60,7 +63,7 @@ bool AppsNotificationInstalled::takeActionOnOSTrayItem(const std::wstring& /*act
 }
 
 bool AppsNotificationInstalled::takeActionOnTimelineItem(const std::wstring& actionDocument) {
-    return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL,
+    return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL_,
                                     analyticsKindName(kAppsNotificationType, kAppInstallSubType),
                                     true);
 }

@@ -22,9 +22,10 @@ class AppsNotificationInstalled : public AppsNotificationBase {
     // Always true.
     bool generateMessage() override;
 
-    std::wstring launchPath;
-    std::wstring ProdTutorialURL;
-    std::wstring willLaunch;
+  private:
+    std::wstring launchPath_;
+    std::wstring ProdTutorialURL_;
+    std::wstring willLaunch_;
 };
 
 }  // namespace velmora

@@ -39,7 +39,7 @@ bool AppsNotificationNewAppAvailable::parseNotification(const NotificationDocume
     if (!parseRequest(document, payloadDocument) || !readOfferPayload(payloadDocument)) {
         return false;
     }
-    xmlEscape(appContext);
+    escapeAppContext();
     return generateNotificationXML();
 }
 
@@ -47,17 +47,17 @@ bool AppsNotificationNewAppAvailable::readOfferPayload(const XMLParser& payloadD
     std::wstring typeText = L"WhatsNew";
     payloadDocument.stringValueForXQuery(L"//product/updateType", typeText);
     if (typeText != L"WhatsNew") {
-        log(LogLevel::Error, L"Undefined update type... %s", payload.c_str());
+        log(LogLevel::Error, L"Undefined update type... %s", getPayload().c_str());
         return false;
     }
-    updateType = UpdateType::WhatsNew;
+    setUpdateType(UpdateType::WhatsNew);
     std::wstring offered;
     if (payloadDocument.stringValueForXQuery(L"//product/mode", offered)) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
         xmlEscape(offered);
-        mode = std::move(offered);
+        mode_ = std::move(offered);
     } else {
-        log(LogLevel::Error, L"Undefined mode ... %s", payload.c_str());
+        log(LogLevel::Error, L"Undefined mode ... %s", getPayload().c_str());
     }
     return true;
 }
@@ -65,7 +65,7 @@ bool AppsNotificationNewAppAvailable::readOfferPayload(const XMLParser& payloadD
 bool AppsNotificationNewAppAvailable::generateNotificationXML() {
     NotificationDocumentParts parts;
     parts.appendIcons = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"avatarIcon", iconPath, root);
+        return document.addTextChildToNode(L"avatarIcon", getIconPath(), root);
     };
     parts.appendPayload = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
         IXMLDOMElementPtr payloadElement;
@@ -73,15 +73,15 @@ bool AppsNotificationNewAppAvailable::generateNotificationXML() {
             return false;
         }
         std::wstring positive;
-        if (mode.empty() || mode == L"install") {
+        if (mode_.empty() || mode_ == L"install") {
             positive = host().localizedText(VelmoraText::Action_Install);
-        } else if (mode == L"try") {
+        } else if (mode_ == L"try") {
             positive = host().localizedText(VelmoraText::Action_Try);
         }
         document.addTextChildToNode(L"positiveItem", positive, payloadElement);
         document.addTextChildToNode(
             L"negativeItem", host().localizedText(VelmoraText::Action_Ignore), payloadElement);
-        if (!ProdInfoURL.empty()) {
+        if (!getProdInfoURL().empty()) {
             document.addTextChildToNode(L"info", host().localizedText(VelmoraText::WhatNew),
                                         payloadElement);
         }
@@ -93,7 +93,7 @@ bool AppsNotificationNewAppAvailable::generateNotificationXML() {
 }
 
 bool AppsNotificationNewAppAvailable::generateMessage() {
-    msgHTML = productName;
+    setMsgHTML(getProductName());
     return true;
 }
 

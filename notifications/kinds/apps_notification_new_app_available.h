@@ -24,10 +24,12 @@ class AppsNotificationNewAppAvailable : public AppsNotificationUpdateRequest {
     bool generateMessage() override;
 
     // "install" or "try", XML-escaped; kept when a later payload lacks it.
-    std::wstring mode = L"install";
+    const std::wstring& getMode() const { return mode_; }
 
   private:
     bool readOfferPayload(const kelvo::XMLParser& payload);
+
+    std::wstring mode_ = L"install";
 };
 
 }  // namespace velmora

@@ -24,16 +24,16 @@ bool AppsNotificationStartTrialWorkflow::parseNotification(const NotificationDoc
     }
     std::wstring days;
     kelvo::XMLParser::ChildText fields[] = {
-        {L"launchPath", &launchPath},
+        {L"launchPath", &launchPath_},
         {L"trialDaysRemaining", &days},
-        {L"ProdTutorialURL", &ProdTutorialURL},
+        {L"ProdTutorialURL", &ProdTutorialURL_},
     };
     readProductFields(payload, fields);
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
     if (fields[1].found) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
         xmlEscape(days);
-        trialDaysRemaining = std::move(days);
+        trialDaysRemaining_ = std::move(days);
     } else {
         log(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",
             document.text().c_str());
@@ -47,26 +47,28 @@ bool AppsNotificationStartTrialWorkflow::generateNotificationXML() {
 }
 
 bool AppsNotificationStartTrialWorkflow::generateMessage() {
-    const std::wstring product = L"<span class=\"prodName\">" + productName + L"</span>";
-    const std::wstring markup = ProdTutorialURL.empty() ? L"<strong>" + product + L"</strong>"
-                                                        : L"<a id=\"0\">" + product + L"</a>";
-    msgHTML = host().localizedText(VelmoraText::StartTrialWorkflow);
-    kelvo::StringUtils::replaceFirst(msgHTML, L"{0}", trialDaysRemaining);
-    kelvo::StringUtils::replaceFirst(msgHTML, L"{1}", markup);
-    osTrayMessage = host().localizedText(VelmoraText::StartTrialWorkflow);
-    kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", trialDaysRemaining);
-    kelvo::StringUtils::replaceFirst(osTrayMessage, L"{1}", trayProductName(kTrayNameLength));
+    const std::wstring product = L"<span class=\"prodName\">" + getProductName() + L"</span>";
+    const std::wstring markup = ProdTutorialURL_.empty() ? L"<strong>" + product + L"</strong>"
+                                                         : L"<a id=\"0\">" + product + L"</a>";
+    std::wstring html = host().localizedText(VelmoraText::StartTrialWorkflow);
+    kelvo::StringUtils::replaceFirst(html, L"{0}", trialDaysRemaining_);
+    kelvo::StringUtils::replaceFirst(html, L"{1}", markup);
+    setMsgHTML(std::move(html));
+    std::wstring tray = host().localizedText(VelmoraText::StartTrialWorkflow);
+    kelvo::StringUtils::replaceFirst(tray, L"{0}", trialDaysRemaining_);
+    kelvo::StringUtils::replaceFirst(tray, L"{1}", trayProductName(kTrayNameLength));
+    setTrayMessage(std::move(tray));
     return true;
 }
 
 bool AppsNotificationStartTrialWorkflow::takeActionOnOSTrayItem(
     const std::wstring& /*actionDocument*/) {
-    return !ProdInfoURL.empty();
+    return !getProdInfoURL().empty();
 }
 
 bool AppsNotificationStartTrialWorkflow::takeActionOnTimelineItem(
     const std::wstring& actionDocument) {
-    return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL,
+    return openTutorialFromTimeline(actionDocument, kTutorialItemIndex, ProdTutorialURL_,
                                     analyticsKindName(kAppsNotificationType, kAppStartTrialSubType),
                                     false);
 }

@@ -21,10 +21,11 @@ class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
     // Always true.
     bool generateMessage() override;
 
-    std::wstring launchPath;
+  private:
+    std::wstring launchPath_;
     // XML-escaped.
-    std::wstring trialDaysRemaining;
-    std::wstring ProdTutorialURL;
+    std::wstring trialDaysRemaining_;
+    std::wstring ProdTutorialURL_;
 };
 
 }  // namespace velmora

@@ -6,6 +6,7 @@
 #include "notifications/host/analytics_event.h"
 #include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_text.h"
 #include "utilities/strings/leading_integer.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/request_document.h"
@@ -146,7 +147,7 @@ bool composeUiMessage(const NotificationHost& host, const std::wstring& shown) {
 AppsNotificationUpdateRequest::AppsNotificationUpdateRequest(NotificationHost& host,
                                                              const UpdateRequestKind& kind)
     : AppsNotificationBase(host), kind_(kind) {
-    stateFinal = true;
+    markStateFinal();
 }
 
 AppsNotificationUpdateRequest::~AppsNotificationUpdateRequest() = default;
@@ -160,39 +161,43 @@ bool AppsNotificationUpdateRequest::parseRequest(const NotificationDocument& doc
     // does not become complete again.
     std::wstring documentState;
     const bool hasState = document.field(L"state", documentState);
-    if (state == kStateExpired && hasState && documentState == kStateComplete) {
+    if (getState() == kStateExpired && hasState && documentState == kStateComplete) {
         if (kind_.logsRefusedComplete) {
             log(LogLevel::Trace, L"Ignoring Notification %s", document.text().c_str());
         }
         return false;
     }
-    state = hasState ? std::move(documentState) : std::wstring(kStateNew);
+    setState(hasState ? documentState : std::wstring(kStateNew));
 
-    if (!payloadDocument.stringValueForXQuery(L"//product/updateContext", appContext)) {
+    if (!payloadDocument.stringValueForXQuery(L"//product/updateContext", appContext_)) {
         log(LogLevel::Error, L"failed to get update context from notification payload... %s",
-            payload.c_str());
+            getPayload().c_str());
         return false;
     }
-    if (kind_.refusesEmptyContext && appContext.empty()) {
-        log(LogLevel::Error, L"Update context should not be empty... %s", payload.c_str());
+    if (kind_.refusesEmptyContext && appContext_.empty()) {
+        log(LogLevel::Error, L"Update context should not be empty... %s", getPayload().c_str());
         return false;
     }
-    if (host().isIgnoredUpdate(appContext)) {
+    if (host().isIgnoredUpdate(appContext_)) {
         // Its tray notification will not come, so the grouping stops waiting for it.
         host().lowerExpectedTrayCount(kind_.ignoredCount);
-        log(LogLevel::Warn, L"Update ignored earlier : %s", appContext.c_str());
+        log(LogLevel::Warn, L"Update ignored earlier : %s", appContext_.c_str());
         return false;
     }
     return true;
 }
 
+void AppsNotificationUpdateRequest::escapeAppContext() {
+    xmlEscape(appContext_);
+}
+
 std::wstring AppsNotificationUpdateRequest::getTrayContext() {
-    return appContext;
+    return appContext_;
 }
 
 bool AppsNotificationUpdateRequest::getPendingState(std::uint32_t& kind, bool& pending) {
     pending = false;
-    if (state == kStateNew) {
+    if (getState() == kStateNew) {
         pending = true;
         kind = 0;
     }
@@ -200,6 +205,7 @@ bool AppsNotificationUpdateRequest::getPendingState(std::uint32_t& kind, bool& p
 }
 
 bool AppsNotificationUpdateRequest::shouldShowOSTrayNotification() {
+    const std::wstring state = getState();
     return state != kStateExpired && state != kStateComplete && state != kStateInProgress;
 }
 
@@ -252,10 +258,11 @@ bool AppsNotificationUpdateRequest::takeActionOnTimelineItem(const std::wstring&
 void AppsNotificationUpdateRequest::ignore() {
     NotificationHost& host = this->host();
     const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
-    const std::wstring message = userActionDocument(kind_.ignorePropertyId, updateContext, nullptr);
+    const std::wstring message =
+        userActionDocument(kind_.ignorePropertyId, getUpdateContext(), nullptr);
     // The list starts with "," when it was empty.
-    const std::wstring ignored = host.getIgnoredUpdatesList() + L"," + updateContext;
-    state = kStateInProgress;
+    const std::wstring ignored = host.getIgnoredUpdatesList() + L"," + getUpdateContext();
+    setState(kStateInProgress);
     sendUserAction(host, message);
     notificationLog(host, LogLevel::Debug,
                     L"user selected to ignore an update...Sending message to Apps BL : %s.",
@@ -266,18 +273,18 @@ void AppsNotificationUpdateRequest::ignore() {
 
 void AppsNotificationUpdateRequest::install() {
     NotificationHost& host = this->host();
-    if (state == kStateInProgress) {
-        log(LogLevel::Debug, kind_.installInProgressLine, notificationId.c_str());
+    if (getState() == kStateInProgress) {
+        log(LogLevel::Debug, kind_.installInProgressLine, getNotificationId().c_str());
         return;
     }
     // A failure reported earlier left its text in the UI payload: ask for another try.
     XMLParser shown;
-    const bool failedBefore =
-        shown.initWithXMLString(notificationXml) && shown.nodeExistsXQuery(L"//payload/errorText");
+    const bool failedBefore = shown.initWithXMLString(getNotificationXml()) &&
+                              shown.nodeExistsXQuery(L"//payload/errorText");
     const wchar_t* sendingLine = kind_.installSendingLine;
-    const std::wstring message = userActionDocument(L"userActionProperty", updateContext,
+    const std::wstring message = userActionDocument(L"userActionProperty", getUpdateContext(),
                                                     failedBefore ? L"retry" : kind_.installMode);
-    state = kStateInProgress;
+    setState(kStateInProgress);
     sendUserAction(host, message);
     notificationLog(host, LogLevel::Debug, sendingLine, message.c_str());
 }
@@ -287,8 +294,8 @@ void AppsNotificationUpdateRequest::cancel() {
     const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
     const wchar_t* cancelAction = kind_.cancelAction;
     const std::wstring message =
-        userActionDocument(L"userActionProperty", updateContext, L"cancel");
-    state = kStateInProgress;
+        userActionDocument(L"userActionProperty", getUpdateContext(), L"cancel");
+    setState(kStateInProgress);
     sendUserAction(host, message);
     notificationLog(host, LogLevel::Debug,
                     L"user selected to cancel an update...Sending message to Apps BL : %s.",
@@ -300,9 +307,9 @@ void AppsNotificationUpdateRequest::openReleaseNotes() {
     NotificationHost& host = this->host();
     const wchar_t* newsFeedType = analyticsKindName(kAppsNotificationType, kind_.subType);
     const bool byType = kind_.releaseNotesByUpdateType;
-    const bool bugFixes = byType && updateType == UpdateType::BugFixes;
-    const bool opensProductPage = !byType || updateType == UpdateType::AppUpdate;
-    const std::wstring url = opensProductPage ? ProdInfoURL : std::wstring();
+    const bool bugFixes = byType && updateType_ == UpdateType::BugFixes;
+    const bool opensProductPage = !byType || updateType_ == UpdateType::AppUpdate;
+    const std::wstring url = opensProductPage ? getProdInfoURL() : std::wstring();
     if (!url.empty()) {
         openJumpAddress(url, L"code");
     }
@@ -328,13 +335,13 @@ void AppsNotificationUpdateRequest::informOrClose(std::int32_t index) {
 
 bool AppsNotificationUpdateRequest::handleProgressMessage(const std::wstring& progressDocument) {
     NotificationHost& host = this->host();
-    if (state == kStateExpired) {
+    if (getState() == kStateExpired) {
         return false;
     }
     log(LogLevel::Debug, L"Received progress message for update : %s.", progressDocument.c_str());
-    if (host.isIgnoredUpdate(updateContext)) {
+    if (host.isIgnoredUpdate(getUpdateContext())) {
         log(LogLevel::Warn, L"Update ignored earlier : %s. Ignoring the update progress.",
-            appContext.c_str());
+            appContext_.c_str());
         return false;
     }
     XMLParser progress;
@@ -356,7 +363,7 @@ bool AppsNotificationUpdateRequest::handleProgressMessage(const std::wstring& pr
         object.stringValueForXQuery(L"//currUIActivity", activity);
     }
     // Rebuilt from the fields, so that what an earlier report added is gone.
-    notificationXml.clear();
+    setNotificationXml({});
     if (!generateNotificationXML()) {
         return false;
     }
@@ -389,16 +396,17 @@ bool AppsNotificationUpdateRequest::storeShown(const XMLParser& document, std::w
     if (!document.getXMLString(shown)) {
         return false;
     }
-    notificationXml = shown;
+    setNotificationXml(shown);
     return true;
 }
 
 AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onCancelled(
     std::wstring& shown) {
     NotificationHost& host = this->host();
-    state = kStateNew;
+    setState(kStateNew);
     XMLParser document;
-    if (!loadShownDocument(notificationXml, kStateNew, document) || !storeShown(document, shown)) {
+    if (!loadShownDocument(getNotificationXml(), kStateNew, document) ||
+        !storeShown(document, shown)) {
         return Report::Refused;
     }
     sendHeaderAndDock(host);
@@ -412,10 +420,10 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onError(
         return Report::PassedOver;
     }
     NotificationHost& host = this->host();
-    state = kStateNew;
+    setState(kStateNew);
     XMLParser document;
     IXMLDOMElementPtr payloadElement;
-    if (!loadShownPayload(notificationXml, kStateNew, document, payloadElement)) {
+    if (!loadShownPayload(getNotificationXml(), kStateNew, document, payloadElement)) {
         return Report::Refused;
     }
     document.addTextChildToNode(L"errorText", host.localizedText(kind_.failureText),
@@ -436,7 +444,7 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onProgress(
     // The notification's own state stays; the UI document shows the request as still offered.
     XMLParser document;
     IXMLDOMElementPtr payloadElement;
-    if (!loadShownPayload(notificationXml, kStateNew, document, payloadElement)) {
+    if (!loadShownPayload(getNotificationXml(), kStateNew, document, payloadElement)) {
         return Report::Refused;
     }
     std::wstring text;
@@ -477,9 +485,9 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onProgress(
 
 AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onDone(const XMLParser& object,
                                                                             std::wstring& shown) {
-    state = kStateExpired;
+    setState(kStateExpired);
     XMLParser document;
-    if (!loadShownDocument(notificationXml, kStateExpired, document)) {
+    if (!loadShownDocument(getNotificationXml(), kStateExpired, document)) {
         return Report::Refused;
     }
     finishDoneReport(object, document);

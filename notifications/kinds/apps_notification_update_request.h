@@ -77,8 +77,8 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     // The update context, XML-escaped at the end of each parse: the tray context. The messages to
     // the applications panel and the ignored-updates list carry it as received (updateContext),
     // which is also what the parse compares with that list.
-    std::wstring appContext;
-    UpdateType updateType = UpdateType::None;
+    const std::wstring& getAppContext() const { return appContext_; }
+    UpdateType getUpdateType() const { return updateType_; }
 
   protected:
     // `kind` must outlive the object (the kinds pass a constant).
@@ -94,6 +94,11 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     // The done report's own edits: `object` is the report's object, `shown` the UI document
     // being edited. Before the UI document is stored.
     virtual void finishDoneReport(const kelvo::XMLParser& object, kelvo::XMLParser& shown);
+
+    // Each kind reads the update type from its own payload.
+    void setUpdateType(UpdateType type) { updateType_ = type; }
+    // The end of each kind's parse: appContext becomes the tray context.
+    void escapeAppContext();
 
   private:
     enum class Report { Refused, PassedOver, Taken };
@@ -114,6 +119,8 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     bool storeShown(const kelvo::XMLParser& document, std::wstring& shown);
 
     const UpdateRequestKind& kind_;
+    std::wstring appContext_;
+    UpdateType updateType_ = UpdateType::None;
 };
 
 }  // namespace velmora

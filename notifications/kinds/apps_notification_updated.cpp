@@ -34,78 +34,78 @@ bool AppsNotificationUpdated::parseNotification(const NotificationDocument& docu
 
 void AppsNotificationUpdated::readUpdatePayload(const kelvo::XMLParser& payload,
                                                 const NotificationDocument& document) {
-    std::wstring version = updateVersion;
+    std::wstring version = updateVersion_;
     if (payload.stringValueForXQuery(L"//product/updateVersion", version)) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
         xmlEscape(version);
-        updateVersion = std::move(version);
+        updateVersion_ = std::move(version);
     } else {
         log(LogLevel::Warn, L"No App Update version found in notification.. %s",
             document.text().c_str());
     }
-    isSelfUpdate = isExactlyTrue(payload, L"//product/isSelfUpdate");
-    isAutoUpdate = isExactlyTrue(payload, L"//product/isAutoUpdate");
+    isSelfUpdate_ = isExactlyTrue(payload, L"//product/isSelfUpdate");
+    isAutoUpdate_ = isExactlyTrue(payload, L"//product/isAutoUpdate");
 }
 
 bool AppsNotificationUpdated::generateNotificationXML() {
     NotificationDocumentParts parts;
     parts.kindName = L"AppsNotificationUpdated";
     parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"serviceIcon", iconPath, root);
+        return document.addTextChildToNode(L"serviceIcon", getIconPath(), root);
     };
     parts.appendPayload = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
         kelvo::IXMLDOMElementPtr payloadElement;
         return document.addTextChildToNodeAndGet(L"payload", L"", root, payloadElement) &&
                document.addTextChildToNode(L"isSelfUpdate",
-                                           isSelfUpdate || isAutoUpdate ? L"true" : L"false",
+                                           isSelfUpdate_ || isAutoUpdate_ ? L"true" : L"false",
                                            payloadElement);
     };
     return buildNotificationDocument(parts);
 }
 
 bool AppsNotificationUpdated::generateMessage() {
-    const bool updatedItself = isSelfUpdate || isAutoUpdate;
+    const bool updatedItself = isSelfUpdate_ || isAutoUpdate_;
     std::wstring product;
-    if (ProdInfoURL.empty()) {
-        product = L"<strong>" + productName + L"</strong>";
+    if (getProdInfoURL().empty()) {
+        product = L"<strong>" + getProductName() + L"</strong>";
     } else if (updatedItself) {
-        product = productName;
+        product = getProductName();
     } else {
-        product = L"<a id=\"0\">" + productName + L"</a>";
+        product = L"<a id=\"0\">" + getProductName() + L"</a>";
     }
 
+    std::wstring tray;
+    std::wstring html;
     if (updatedItself) {
-        osTrayTitle = host().localizedText(VelmoraText::Quendel);
-        osTrayMessage = host().localizedText(isAutoUpdate ? TrayText::AutoUpdateInstalled
-                                                          : TrayText::SelfUpdateInstalled);
-        kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", trayProductName(kTrayNameLength));
-        msgHTML = host().localizedText(VelmoraText::ProductUpgradedNoVersion);
-        kelvo::StringUtils::replaceFirst(msgHTML, L"{0}", product);
-        if (!ProdInfoURL.empty()) {
-            msgHTML +=
-                L"   |   <a id=\"0\">" + host().localizedText(VelmoraText::WhatNew) + L"</a>";
+        setTrayTitle(host().localizedText(VelmoraText::Quendel));
+        tray = host().localizedText(isAutoUpdate_ ? TrayText::AutoUpdateInstalled
+                                                  : TrayText::SelfUpdateInstalled);
+        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength));
+        html = host().localizedText(VelmoraText::ProductUpgradedNoVersion);
+        kelvo::StringUtils::replaceFirst(html, L"{0}", product);
+        if (!getProdInfoURL().empty()) {
+            html += L"   |   <a id=\"0\">" + host().localizedText(VelmoraText::WhatNew) + L"</a>";
         }
-        return true;
-    }
-    if (!updateVersion.empty()) {
-        osTrayMessage = host().localizedText(TrayText::ProductUpdatedVersion);
-        kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}",
-                                         trayProductName(kTrayNameLengthWithVersion));
-        kelvo::StringUtils::replaceFirst(osTrayMessage, L"{1}", updateVersion);
-        msgHTML = host().localizedText(VelmoraText::ProductUpgradedVersion);
-        kelvo::StringUtils::replaceFirst(msgHTML, L"{0}", product);
-        kelvo::StringUtils::replaceFirst(msgHTML, L"{1}", updateVersion);
+    } else if (!updateVersion_.empty()) {
+        tray = host().localizedText(TrayText::ProductUpdatedVersion);
+        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLengthWithVersion));
+        kelvo::StringUtils::replaceFirst(tray, L"{1}", updateVersion_);
+        html = host().localizedText(VelmoraText::ProductUpgradedVersion);
+        kelvo::StringUtils::replaceFirst(html, L"{0}", product);
+        kelvo::StringUtils::replaceFirst(html, L"{1}", updateVersion_);
     } else {
-        osTrayMessage = host().localizedText(TrayText::ProductUpdatedNoVersion);
-        kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", trayProductName(kTrayNameLength));
-        msgHTML = host().localizedText(VelmoraText::ProductUpgradedNoVersion);
-        kelvo::StringUtils::replaceFirst(msgHTML, L"{0}", product);
+        tray = host().localizedText(TrayText::ProductUpdatedNoVersion);
+        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength));
+        html = host().localizedText(VelmoraText::ProductUpgradedNoVersion);
+        kelvo::StringUtils::replaceFirst(html, L"{0}", product);
     }
+    setTrayMessage(std::move(tray));
+    setMsgHTML(std::move(html));
     return true;
 }
 
 bool AppsNotificationUpdated::takeActionOnOSTrayItem(const std::wstring& /*actionDocument*/) {
-    if (!isSelfUpdate && !isAutoUpdate) {
+    if (!isSelfUpdate_ && !isAutoUpdate_) {
         openApplicationsTab();
     } else {
         host().openPanelTabNamed(L"Velmora_UI");
@@ -117,8 +117,8 @@ bool AppsNotificationUpdated::takeActionOnTimelineItem(const std::wstring& /*act
     // The host may call back into the module from inside the jump address: nothing of this
     // object is read after it.
     NotificationHost& host = this->host();
-    if (!ProdInfoURL.empty()) {
-        openJumpAddress(ProdInfoURL, L"token");
+    if (!getProdInfoURL().empty()) {
+        openJumpAddress(getProdInfoURL(), L"token");
     }
     sendFeedReadEvent(host, kAppsNotificationType, kUpdateInstallSubType);
     return true;

@@ -24,13 +24,17 @@ class AppsNotificationUpdated : public AppsNotificationBase {
     bool generateMessage() override;
 
     // XML-escaped; kept from an earlier parse when a later payload lacks it.
-    std::wstring updateVersion;
+    const std::wstring& getUpdateVersion() const { return updateVersion_; }
     // Set on every parse: exactly "true" in the payload, false otherwise.
-    bool isSelfUpdate = false;
-    bool isAutoUpdate = false;
+    bool isAutoUpdate() const { return isAutoUpdate_; }
 
   private:
     void readUpdatePayload(const kelvo::XMLParser& payload, const NotificationDocument& document);
+
+    std::wstring updateVersion_;
+    // As isAutoUpdate.
+    bool isSelfUpdate_ = false;
+    bool isAutoUpdate_ = false;
 };
 
 }  // namespace velmora

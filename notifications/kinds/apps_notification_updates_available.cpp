@@ -44,7 +44,7 @@ bool AppsNotificationUpdatesAvailable::parseNotification(const NotificationDocum
         return false;
     }
     readUpdatePayload(payloadDocument);
-    xmlEscape(appContext);
+    escapeAppContext();
     return generateNotificationXML();
 }
 
@@ -52,25 +52,25 @@ void AppsNotificationUpdatesAvailable::readUpdatePayload(const XMLParser& payloa
     std::wstring typeText = L"WhatsNew";
     payloadDocument.stringValueForXQuery(L"//product/updateType", typeText);
     if (typeText == L"AppUpdate") {
-        updateType = UpdateType::AppUpdate;
+        setUpdateType(UpdateType::AppUpdate);
     } else if (typeText == L"BugFixes") {
         // Its own type: the release-notes label and action have a case for bug fixes.
-        updateType = UpdateType::BugFixes;
+        setUpdateType(UpdateType::BugFixes);
     } else {
-        updateType = UpdateType::WhatsNew;
+        setUpdateType(UpdateType::WhatsNew);
     }
 
     std::wstring reboot = L"false";
     payloadDocument.stringValueForXQuery(L"//product/rebootRequired", reboot);
     if (reboot == L"true") {
-        rebootRequired = true;
+        rebootRequired_ = true;
     } else if (reboot == L"false") {
-        rebootRequired = false;
+        rebootRequired_ = false;
     }
 
     // Each selected note is read once, as a document of its own: an indexed query per note would
     // cost the whole selection again for every note.
-    releaseNotes.clear();
+    releaseNotes_.clear();
     kelvo::forEachSelected(payloadDocument, kReleaseNoteQuery, [&](const IXMLDOMElementPtr& info) {
         std::wstring xml;
         XMLParser noteDocument;
@@ -78,7 +78,7 @@ void AppsNotificationUpdatesAvailable::readUpdatePayload(const XMLParser& payloa
         if (info && payloadDocument.getXMLStringOfNode(info, xml) &&
             noteDocument.initWithXMLString(xml) &&
             noteDocument.stringValueForXQuery(L"/info", note)) {
-            releaseNotes.push_back(std::move(note));
+            releaseNotes_.push_back(std::move(note));
         }
     });
 }
@@ -87,7 +87,7 @@ bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
     NotificationDocumentParts parts;
     parts.kindName = L"AppsNotificationUpdatesAvailable";
     parts.appendIcons = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"avatarIcon", iconPath, root);
+        return document.addTextChildToNode(L"avatarIcon", getIconPath(), root);
     };
     parts.appendPayload = [this](XMLParser& document, const IXMLDOMElementPtr& root) {
         IXMLDOMElementPtr payloadElement;
@@ -97,23 +97,23 @@ bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
         const auto add = [&](const wchar_t* name, const std::wstring& text) {
             document.addTextChildToNode(name, text, payloadElement);
         };
-        if (rebootRequired) {
+        if (rebootRequired_) {
             add(L"restartRequiredString", host().localizedText(VelmoraText::RestartRequired));
         }
         add(L"positiveItem", host().localizedText(VelmoraText::Action_Update));
         add(L"negativeItem", host().localizedText(VelmoraText::Action_Ignore));
         add(L"moreInfoLink", host().localizedText(VelmoraText::MoreInformation));
         add(L"releaseNotesString",
-            host().localizedText(updateType == UpdateType::BugFixes ? VelmoraText::BugFixes
-                                                                    : VelmoraText::WhatNew));
+            host().localizedText(getUpdateType() == UpdateType::BugFixes ? VelmoraText::BugFixes
+                                                                         : VelmoraText::WhatNew));
         add(L"pendingString", host().localizedText(VelmoraText::Waiting));
         add(L"closeString", host().localizedText(VelmoraText::Close));
-        if (updateType == UpdateType::AppUpdate) {
+        if (getUpdateType() == UpdateType::AppUpdate) {
             add(L"updateType", L"AppUpdate");
         }
         IXMLDOMElementPtr notesElement;
         if (document.addTextChildToNodeAndGet(L"releaseNotes", L"", payloadElement, notesElement)) {
-            for (const std::wstring& note : releaseNotes) {
+            for (const std::wstring& note : releaseNotes_) {
                 document.addTextChildToNode(L"note", note, notesElement);
             }
         }
@@ -123,18 +123,19 @@ bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
 }
 
 bool AppsNotificationUpdatesAvailable::generateMessage() {
-    msgHTML = productName;
-    osTrayMessage = host().localizedText(TrayText::UpdateAvailable);
-    kelvo::StringUtils::replaceFirst(osTrayMessage, L"{0}", rawName);
+    setMsgHTML(getProductName());
+    std::wstring tray = host().localizedText(TrayText::UpdateAvailable);
+    kelvo::StringUtils::replaceFirst(tray, L"{0}", getRawName());
+    setTrayMessage(std::move(tray));
     return true;
 }
 
 std::wstring AppsNotificationUpdatesAvailable::moreInformationUrl() const {
-    return productLinkURL;
+    return productLinkURL_;
 }
 
 void AppsNotificationUpdatesAvailable::finishDoneReport(const XMLParser& object, XMLParser& shown) {
-    object.stringValueForXQuery(L"//productLinkURL", productLinkURL);
+    object.stringValueForXQuery(L"//productLinkURL", productLinkURL_);
     const IXMLDOMElementPtr payloadElement = shown.getNodeForXQuery(L"//payload");
     if (!payloadElement) {
         return;

@@ -23,10 +23,10 @@ class AppsNotificationUpdatesAvailable : public AppsNotificationUpdateRequest {
     bool generateMessage() override;
 
     // Given by the applications panel when the update is done; the more-information item opens it.
-    std::wstring productLinkURL;
-    bool rebootRequired = false;
+    const std::wstring& getProductLinkURL() const { return productLinkURL_; }
+    bool isRebootRequired() const { return rebootRequired_; }
     // In document order.
-    std::vector<std::wstring> releaseNotes;
+    const std::vector<std::wstring>& getReleaseNotes() const { return releaseNotes_; }
 
   protected:
     std::wstring moreInformationUrl() const override;
@@ -35,6 +35,10 @@ class AppsNotificationUpdatesAvailable : public AppsNotificationUpdateRequest {
 
   private:
     void readUpdatePayload(const kelvo::XMLParser& payload);
+
+    std::wstring productLinkURL_;
+    bool rebootRequired_ = false;
+    std::vector<std::wstring> releaseNotes_;
 };
 
 }  // namespace velmora

@@ -68,14 +68,14 @@ bool CustomNotification::parseNotification(const NotificationDocument& document)
     }
     std::wstring rootText;
     if (!custom_json::guardJson(
-            [&] { return traverseJsonValue(jsonRoot, std::string(), rootText); })) {
+            [&] { return traverseJsonValue(getJsonRoot(), std::string(), rootText); })) {
         log(LogLevel::Error, L"failed to traverse json value from notification.. %s",
             document.text().c_str());
         return false;
     }
-    stripScriptTags(host(), comment);
-    stripScriptTags(host(), message);
-    if (!viewType.empty() && viewType != kSimpleView && viewType != kCommentView) {
+    stripScriptTags(host(), comment_);
+    stripScriptTags(host(), message_);
+    if (!viewType_.empty() && viewType_ != kSimpleView && viewType_ != kCommentView) {
         return false;
     }
     return generateNotificationXML();
@@ -89,59 +89,59 @@ bool CustomNotification::traverseJsonValue(const Json::Value& value, std::string
                                          case PayloadField::WalkOnly:
                                              break;
                                          case PayloadField::Avatar:
-                                             avatar = found;
+                                             avatar_ = found;
                                              break;
                                          case PayloadField::AvatarURL:
-                                             avatarURL = found;
+                                             avatarURL_ = found;
                                              break;
                                          case PayloadField::Service:
-                                             service = found;
+                                             service_ = found;
                                              break;
                                          case PayloadField::Content:
                                          case PayloadField::Title:
-                                             message = found;
+                                             message_ = found;
                                              break;
                                          case PayloadField::Comment:
-                                             comment = found;
+                                             comment_ = found;
                                              break;
                                          case PayloadField::CommentURL:
-                                             commentURL = found;
+                                             commentURL_ = found;
                                              break;
                                          case PayloadField::ViewType:
-                                             viewType = found;
+                                             viewType_ = found;
                                              break;
                                          case PayloadField::TimelineSSO:
-                                             timelineSSO = found;
+                                             timelineSSO_ = found;
                                              break;
                                          case PayloadField::TrayTitle:
-                                             trayTitle = found;
+                                             trayTitle_ = found;
                                              break;
                                          case PayloadField::TrayMessage:
-                                             trayMessage = found;
+                                             trayMessage_ = found;
                                              break;
                                          case PayloadField::ShowWhenMachineActive:
-                                             showWhenMachineActive = found == L"true";
+                                             setShowWhenMachineActive(found == L"true");
                                              break;
                                          case PayloadField::ClickAction:
-                                             clickAction = found;
+                                             clickAction_ = found;
                                              break;
                                          case PayloadField::PanelName:
-                                             panelName = found;
+                                             panelName_ = found;
                                              break;
                                          case PayloadField::WebURL:
-                                             webURL = found;
+                                             webURL_ = found;
                                              break;
                                          case PayloadField::TraySSO:
-                                             traySSO = found;
+                                             traySSO_ = found;
                                              break;
                                          case PayloadField::AppSapCode:
-                                             appSapCode = found;
+                                             appSapCode_ = found;
                                              break;
                                          case PayloadField::TrackingSystemPayload:
                                              // The one from the notification's metadata comes
                                              // first.
-                                             if (trackingSystemPayload.empty()) {
-                                                 trackingSystemPayload = found;
+                                             if (getTrackingSystemPayload().empty()) {
+                                                 setTrackingSystemPayload(found);
                                              }
                                              break;
                                      }
@@ -149,17 +149,17 @@ bool CustomNotification::traverseJsonValue(const Json::Value& value, std::string
 }
 
 bool CustomNotification::generateMessage() {
-    if (!message.empty()) {
-        msgHTML = message;
+    if (!message_.empty()) {
+        setMsgHTML(message_);
     } else {
-        showInTimeline = false;
+        showInTimeline_ = false;
     }
-    if (trayMessage.empty()) {
-        showInOSTray = false;
+    if (trayMessage_.empty()) {
+        showInOSTray_ = false;
         return true;
     }
-    osTrayMessage = trayMessage;
-    osTrayTitle = trayTitle;
+    setTrayMessage(trayMessage_);
+    setTrayTitle(trayTitle_);
     return true;
 }
 
@@ -167,9 +167,9 @@ bool CustomNotification::generateNotificationXML() {
     NotificationDocumentParts parts;
     parts.kindName = L"CustomNotification";
     parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"avatarIcon", avatar, root) &&
-               document.addTextChildToNode(L"viewType", viewType, root) &&
-               (service.empty() || document.addTextChildToNode(L"serviceIcon", service, root));
+        return document.addTextChildToNode(L"avatarIcon", avatar_, root) &&
+               document.addTextChildToNode(L"viewType", viewType_, root) &&
+               (service_.empty() || document.addTextChildToNode(L"serviceIcon", service_, root));
     };
     parts.appendAfterMessage = [this](kelvo::XMLParser& document,
                                       const kelvo::IXMLDOMElementPtr& root) {
@@ -179,11 +179,11 @@ bool CustomNotification::generateNotificationXML() {
                                            host().localizedText(VelmoraText::ReadLessText), root);
     };
     parts.appendPayload = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        if (viewType != kCommentView) {
+        if (viewType_ != kCommentView) {
             return true;
         }
         std::wstring quoted = host().localizedText(VelmoraText::Quotes);
-        kelvo::StringUtils::replaceFirst(quoted, L"{0}", comment);
+        kelvo::StringUtils::replaceFirst(quoted, L"{0}", comment_);
         kelvo::XMLParser payloadDocument;
         kelvo::IXMLDOMElementPtr payloadRoot;
         return payloadDocument.initWithXMLString(L"<payload/>") &&
@@ -195,35 +195,35 @@ bool CustomNotification::generateNotificationXML() {
 }
 
 std::wstring CustomNotification::getTrayContext() {
-    return clickAction == kOpenUrlAction ? L"RestrictPopup" : L"";
+    return clickAction_ == kOpenUrlAction ? L"RestrictPopup" : L"";
 }
 
 bool CustomNotification::shouldShowInTimeline() {
-    return showInTimeline;
+    return showInTimeline_;
 }
 
 bool CustomNotification::shouldShowOSTrayNotification() {
-    return state == kStateNew && showInOSTray;
+    return getState() == kStateNew && showInOSTray_;
 }
 
 bool CustomNotification::takeActionOnOSTrayItem(const std::wstring& /*actionDocument*/) {
-    if (clickAction == L"panelSwitch") {
-        if (const wchar_t* tabId = tabForPanel(panelName)) {
+    if (clickAction_ == L"panelSwitch") {
+        if (const wchar_t* tabId = tabForPanel(panelName_)) {
             host().markAnalyticsSentByAction();
             host().openPanelTabNamed(tabId);
         }
-    } else if (clickAction == kOpenUrlAction) {
-        if (webURL.empty()) {
+    } else if (clickAction_ == kOpenUrlAction) {
+        if (webURL_.empty()) {
             log(LogLevel::Error,
                 L"CustomNotification : URL to open afer clicking OS notification is empty");
-        } else if (!host().isAllowedUrl(webURL)) {
+        } else if (!host().isAllowedUrl(webURL_)) {
             log(LogLevel::Warn,
                 L"GenericNotification URL launch : URL not whitelisted. Cancelling url launch : %s",
-                webURL.c_str());
-        } else if (traySSO == L"true") {
-            openQuendelJumpAddress(host(), webURL, L"code");
+                webURL_.c_str());
+        } else if (traySSO_ == L"true") {
+            openQuendelJumpAddress(host(), webURL_, L"code");
         } else {
-            host().openInDefaultBrowser(webURL);
+            host().openInDefaultBrowser(webURL_);
         }
     }
     return true;
@@ -237,15 +237,15 @@ bool CustomNotification::takeActionOnTimelineItem(const std::wstring& actionDocu
     std::wstring itemIndex;
     const bool indexRead = action.stringValueForXQuery(L"//actionMessage/itemIndex", itemIndex);
     if (indexRead && itemIndex == L"10") {
-        if (avatarURL.empty()) {
+        if (avatarURL_.empty()) {
             return false;
         }
-        PallixNotificationBase::launchPallixJumpUrl(host(), avatarURL);
+        PallixNotificationBase::launchPallixJumpUrl(host(), avatarURL_);
         return true;
     }
     std::wstring address;
     if (indexRead && itemIndex == L"5") {
-        address = commentURL;
+        address = commentURL_;
     } else if (!indexRead) {
         log(LogLevel::Error, L"CustomNotification : Failed To Parse URL");
         return false;
@@ -261,7 +261,7 @@ bool CustomNotification::takeActionOnTimelineItem(const std::wstring& actionDocu
 }
 
 bool CustomNotification::openTimelineAddress(const std::wstring& address) {
-    if (timelineSSO == L"true") {
+    if (timelineSSO_ == L"true") {
         return openQuendelJumpAddress(host(), address, L"token");
     }
     return host().openInDefaultBrowser(address);

@@ -42,30 +42,37 @@ class CustomNotification : public CustomNotificationBase {
     // Only while the state is "NEW", and only when the tray message was not empty.
     bool shouldShowOSTrayNotification() override;
 
-    std::wstring message;
-    std::wstring avatar;
-    std::wstring avatarURL;
-    std::wstring service;
-    std::wstring trayTitle;
-    std::wstring trayMessage;
-    std::wstring viewType = L"simpletimeline1";
-    std::wstring clickAction;
-    std::wstring panelName;
-    std::wstring webURL;
-    std::wstring traySSO;
-    // Kept as received; nothing reads it.
-    std::wstring appSapCode;
-    std::wstring comment;
-    std::wstring commentURL;
-    std::wstring timelineSSO;
-    // Only ever cleared.
-    bool showInTimeline = true;
-    bool showInOSTray = true;
+    // The payload's tray texts, which generateMessage copies into the tray title and message.
+    const std::wstring& getPayloadTrayTitle() const { return trayTitle_; }
+    const std::wstring& getPayloadTrayMessage() const { return trayMessage_; }
+    const std::wstring& getWebURL() const { return webURL_; }
 
   private:
     // Opens `address` from the timeline entry: through the jump address when timelineSSO is
     // "true", else in the browser. Whether it was opened.
     bool openTimelineAddress(const std::wstring& address);
+
+    // The payload's values as the walk found them; the message and the comment with their script
+    // elements removed.
+    std::wstring message_;
+    std::wstring avatar_;
+    std::wstring avatarURL_;
+    std::wstring service_;
+    std::wstring trayTitle_;
+    std::wstring trayMessage_;
+    std::wstring viewType_ = L"simpletimeline1";
+    std::wstring clickAction_;
+    std::wstring panelName_;
+    std::wstring webURL_;
+    std::wstring traySSO_;
+    // Kept as received; nothing reads it.
+    std::wstring appSapCode_;
+    std::wstring comment_;
+    std::wstring commentURL_;
+    std::wstring timelineSSO_;
+    // Only ever cleared.
+    bool showInTimeline_ = true;
+    bool showInOSTray_ = true;
 };
 
 }  // namespace velmora

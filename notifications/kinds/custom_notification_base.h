@@ -28,9 +28,7 @@ class CustomNotificationBase : public NotificationBase {
                                    std::wstring& text) = 0;
 
     // The payload of the last successful parse; null before the first.
-    Json::Value jsonRoot;
-    // jsoncpp's default reader features: comments allowed, any root value.
-    Json::Features readerFeatures;
+    const Json::Value& getJsonRoot() const { return jsonRoot_; }
 
   protected:
     explicit CustomNotificationBase(NotificationHost& host);
@@ -38,6 +36,10 @@ class CustomNotificationBase : public NotificationBase {
   private:
     // Reads the payload of the loaded notification `document` into jsonRoot.
     bool readJsonPayload(const NotificationDocument& document);
+
+    Json::Value jsonRoot_;
+    // jsoncpp's default reader features: comments allowed, any root value.
+    Json::Features readerFeatures_;
 };
 
 }  // namespace velmora

@@ -126,7 +126,7 @@ bool FontsNotificationBase::readFont(const kelvo::XMLParser& font, const std::ws
     xmlEscape(info.familyName);
     xmlEscape(info.fullName);
     std::wstring status = info.status;
-    fontsByStatus[status].push_back(std::move(info));
+    fontsByStatus_[status].push_back(std::move(info));
     return true;
 }
 

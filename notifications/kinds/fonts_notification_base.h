@@ -36,10 +36,15 @@ class FontsNotificationBase : public NotificationBase {
     bool parseNotification(const NotificationDocument& document) override;
 
     // Status text (exact) -> the fonts of that status, in payload order.
-    std::map<std::wstring, std::vector<FontInfo>> fontsByStatus;
+    const std::map<std::wstring, std::vector<FontInfo>>& getFontsByStatus() const {
+        return fontsByStatus_;
+    }
 
   protected:
     explicit FontsNotificationBase(NotificationHost& host);
+
+    // The live-type kind groups each delivery's fonts afresh.
+    void clearFonts() { fontsByStatus_.clear(); }
 
   private:
     struct FontLocale;
@@ -50,6 +55,8 @@ class FontsNotificationBase : public NotificationBase {
     // the whole notification is to be refused; a font to skip gives true and no record.
     bool readFont(const kelvo::XMLParser& font, const std::wstring& fontXml,
                   const FontLocale& locale);
+
+    std::map<std::wstring, std::vector<FontInfo>> fontsByStatus_;
 };
 
 }  // namespace velmora

@@ -30,25 +30,25 @@ FontsNotificationLiveType::FontsNotificationLiveType(NotificationHost& host)
     : FontsNotificationBase(host) {}
 
 FontsNotificationLiveType::~FontsNotificationLiveType() {
-    fontsByStatus.clear();
+    clearFonts();
 }
 
 bool FontsNotificationLiveType::parseNotification(const NotificationDocument& document) {
-    fontsByStatus.clear();
+    clearFonts();
     return FontsNotificationBase::parseNotification(document) && generateNotificationXML();
 }
 
 const std::vector<FontInfo>& FontsNotificationLiveType::fontsOf(const wchar_t* status) const {
     static const std::vector<FontInfo> none;
-    const auto found = fontsByStatus.find(status);
-    return found != fontsByStatus.end() ? found->second : none;
+    const auto found = getFontsByStatus().find(status);
+    return found != getFontsByStatus().end() ? found->second : none;
 }
 
 bool FontsNotificationLiveType::generateMessage() {
-    clickOpensPanel = false;
-    showInTimeline = false;
-    showInOSTray = false;
-    msgHTML.clear();
+    clickOpensPanel_ = false;
+    showInTimeline_ = false;
+    showInOSTray_ = false;
+    setMsgHTML({});
 
     const std::vector<FontInfo>& activated = fontsOf(L"activated");
     const std::vector<FontInfo>& deactivated = fontsOf(L"deactivated");
@@ -73,49 +73,49 @@ bool FontsNotificationLiveType::generateMessage() {
     const std::wstring& multipleRemoved = host().localizedText(VelmoraText::MultipleFontsRemoved);
 
     if (!activated.empty()) {
-        clickOpensPanel = true;
-        showInTimeline = true;
-        showInOSTray = true;
-        msgHTML =
-            sentence(activated, {host().localizedText(VelmoraText::FontsAdded), multipleAdded},
-                     link(activated, L"0"));
-        osTrayMessage =
-            sentence(activated, {host().localizedText(TrayText::FontsAdded), multipleAdded},
-                     name(activated, true));
+        clickOpensPanel_ = true;
+        showInTimeline_ = true;
+        showInOSTray_ = true;
+        setMsgHTML(sentence(activated,
+                            {host().localizedText(VelmoraText::FontsAdded), multipleAdded},
+                            link(activated, L"0")));
+        setTrayMessage(sentence(activated,
+                                {host().localizedText(TrayText::FontsAdded), multipleAdded},
+                                name(activated, true)));
         if (!deactivated.empty()) {
             std::wstring timeline =
-                filled(host().localizedText(VelmoraText::FontsAddedRemoved), msgHTML);
+                filled(host().localizedText(VelmoraText::FontsAddedRemoved), getMsgHTML());
             StringUtils::replaceFirst(
                 timeline, L"{1}",
                 sentence(deactivated,
                          {host().localizedText(VelmoraText::FontsRemovedSmall), multipleRemoved},
                          link(deactivated, L"1")));
             std::wstring tray =
-                filled(host().localizedText(TrayText::FontsAddedRemoved), osTrayMessage);
+                filled(host().localizedText(TrayText::FontsAddedRemoved), getTrayMessage());
             StringUtils::replaceFirst(
                 tray, L"{1}",
                 sentence(deactivated,
                          {host().localizedText(TrayText::FontsRemovedSmall), multipleRemoved},
                          name(deactivated, true)));
-            msgHTML = std::move(timeline);
-            osTrayMessage = std::move(tray);
+            setMsgHTML(std::move(timeline));
+            setTrayMessage(std::move(tray));
         }
         return true;
     }
     if (!deactivated.empty()) {
-        showInOSTray = true;
-        msgHTML = sentence(deactivated,
-                           {host().localizedText(VelmoraText::FontsRemoved), multipleRemoved},
-                           link(deactivated, L"0"));
-        osTrayMessage =
-            sentence(deactivated, {host().localizedText(TrayText::FontsRemoved), multipleRemoved},
-                     name(deactivated, true));
+        showInOSTray_ = true;
+        setMsgHTML(sentence(deactivated,
+                            {host().localizedText(VelmoraText::FontsRemoved), multipleRemoved},
+                            link(deactivated, L"0")));
+        setTrayMessage(sentence(deactivated,
+                                {host().localizedText(TrayText::FontsRemoved), multipleRemoved},
+                                name(deactivated, true)));
         return true;
     }
     if (!conflicts.empty()) {
-        clickOpensPanel = true;
-        showInOSTray = true;
-        osTrayMessage = host().localizedText(TrayText::FontsConflict);
+        clickOpensPanel_ = true;
+        showInOSTray_ = true;
+        setTrayMessage(host().localizedText(TrayText::FontsConflict));
         return true;
     }
     log(LogLevel::Trace,
@@ -131,11 +131,11 @@ bool FontsNotificationLiveType::generateNotificationXML() {
 }
 
 bool FontsNotificationLiveType::shouldShowInTimeline() {
-    return showInTimeline;
+    return showInTimeline_;
 }
 
 bool FontsNotificationLiveType::shouldShowOSTrayNotification() {
-    return showInOSTray && state == kStateNew;
+    return showInOSTray_ && getState() == kStateNew;
 }
 
 bool FontsNotificationLiveType::supportsGroupedTrayNotification() {
@@ -153,7 +153,7 @@ bool FontsNotificationLiveType::takeActionOnOSTrayItem(const std::wstring& /*act
 }
 
 bool FontsNotificationLiveType::takeActionOnTimelineItem(const std::wstring& /*actionDocument*/) {
-    if (!clickOpensPanel) {
+    if (!clickOpensPanel_) {
         return true;
     }
     openFontsPanel();

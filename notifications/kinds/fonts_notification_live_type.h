@@ -33,14 +33,17 @@ class FontsNotificationLiveType : public FontsNotificationBase {
     // True; the manager still gives every font notification a toast of its own.
     bool supportsGroupedTrayNotification() override;
 
-    bool clickOpensPanel = false;
-    bool showInTimeline = false;
-    bool showInOSTray = false;
+    // Whether the timeline entry's link opens the fonts panel (the tray click always does).
+    bool opensFontsPanel() const { return clickOpensPanel_; }
 
   private:
     // The fonts of `status`; empty when there are none.
     const std::vector<FontInfo>& fontsOf(const wchar_t* status) const;
     void openFontsPanel();
+
+    bool clickOpensPanel_ = false;
+    bool showInTimeline_ = false;
+    bool showInOSTray_ = false;
 };
 
 }  // namespace velmora

@@ -20,65 +20,6 @@ using kelvo::XMLParser;
 
 constexpr const wchar_t* kTrackingSystemPayload = L"tracking-system-payload";
 
-// Decides the state from the state held before this parse and the document's state element,
-// `hasState` telling whether it has one.
-void applyStateRules(const NotificationHost& host, NotificationBase& notification, bool hasState,
-                     std::wstring documentState, const NotificationDocument& document) {
-    std::wstring& state = notification.state;
-    if (state == kStateExpired) {
-        notification.stateFinal = true;
-        notificationLog(host, LogLevel::Debug,
-                        L"notification state already expired. ignoring state... %s",
-                        notification.notificationId.c_str());
-    } else if (state == kStateComplete) {
-        notification.stateFinal = true;
-        notificationLog(host, LogLevel::Debug,
-                        L"received complete state for id: %s, type : %s, subtype : %s",
-                        notification.notificationId.c_str(), notification.type.c_str(),
-                        notification.subType.c_str());
-        if (hasState && documentState == kStateExpired) {
-            notificationLog(host, LogLevel::Debug,
-                            L"case where notification state was complete earlier, and we received "
-                            L"expired state... %s",
-                            notification.notificationId.c_str());
-            state = kStateExpired;
-        }
-    } else if (state == kStateRead) {
-        // Only timeline kinds may leave "READ", and only for another state.
-        if (hasState && isTimelineNotificationKind(notification.type, notification.subType)) {
-            if (documentState != kStateRead) {
-                state = std::move(documentState);
-            } else {
-                notificationLog(
-                    host, LogLevel::Error,
-                    L"In case of timeline notification is state is read and it is coming as "
-                    L"read from server: %s",
-                    document.text().c_str());
-            }
-        }
-    } else {
-        state = hasState ? std::move(documentState) : std::wstring(kStateNew);
-    }
-}
-
-// Reads the "//metadata/entry" pairs of `metaData`; a later entry of the same name wins, and a
-// missing attribute counts as empty. Silent when `metaData` is not XML.
-void readMetaData(NotificationBase& notification) {
-    XMLParser metaDocument;
-    if (!metaDocument.initWithXMLString(notification.metaData)) {
-        return;
-    }
-    std::map<std::wstring, std::wstring> entries;
-    kelvo::forEachSelected(metaDocument, L"//metadata/entry", [&](const IXMLDOMElementPtr& entry) {
-        const XMLParser::StringMap attributes = metaDocument.getAttrsMapOfNode(entry);
-        entries[kelvo::valueOrEmpty(attributes, L"key-name")] =
-            kelvo::valueOrEmpty(attributes, L"key-value");
-    });
-    if (const auto found = entries.find(kTrackingSystemPayload); found != entries.end()) {
-        notification.trackingSystemPayload = found->second;
-    }
-}
-
 // Logs "<kind><suffix>" at ERROR; the line is the format itself, so a "%" in it is doubled.
 void logKindFailure(const NotificationHost& host, const wchar_t* kindName, const wchar_t* suffix) {
     if (kindName == nullptr) {
@@ -115,23 +56,73 @@ void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const IXML
 NotificationBase::NotificationBase(NotificationHost& host) : host_(host) {}
 NotificationBase::~NotificationBase() = default;
 
+void NotificationBase::applyStateRules(bool hasState, std::wstring documentState,
+                                       const NotificationDocument& document) {
+    if (state_ == kStateExpired) {
+        stateFinal_ = true;
+        log(LogLevel::Debug, L"notification state already expired. ignoring state... %s",
+            notificationId_.c_str());
+    } else if (state_ == kStateComplete) {
+        stateFinal_ = true;
+        log(LogLevel::Debug, L"received complete state for id: %s, type : %s, subtype : %s",
+            notificationId_.c_str(), type_.c_str(), subType_.c_str());
+        if (hasState && documentState == kStateExpired) {
+            log(LogLevel::Debug,
+                L"case where notification state was complete earlier, and we received "
+                L"expired state... %s",
+                notificationId_.c_str());
+            state_ = kStateExpired;
+        }
+    } else if (state_ == kStateRead) {
+        // Only timeline kinds may leave "READ", and only for another state.
+        if (hasState && isTimelineNotificationKind(type_, subType_)) {
+            if (documentState != kStateRead) {
+                state_ = std::move(documentState);
+            } else {
+                log(LogLevel::Error,
+                    L"In case of timeline notification is state is read and it is coming as "
+                    L"read from server: %s",
+                    document.text().c_str());
+            }
+        }
+    } else {
+        state_ = hasState ? std::move(documentState) : std::wstring(kStateNew);
+    }
+}
+
+void NotificationBase::readMetaData() {
+    XMLParser metaDocument;
+    if (!metaDocument.initWithXMLString(metaData_)) {
+        return;
+    }
+    std::map<std::wstring, std::wstring> entries;
+    kelvo::forEachSelected(metaDocument, L"//metadata/entry", [&](const IXMLDOMElementPtr& entry) {
+        const XMLParser::StringMap attributes = metaDocument.getAttrsMapOfNode(entry);
+        entries[kelvo::valueOrEmpty(attributes, L"key-name")] =
+            kelvo::valueOrEmpty(attributes, L"key-value");
+    });
+    if (const auto found = entries.find(kTrackingSystemPayload); found != entries.end()) {
+        trackingSystemPayload_ = found->second;
+    }
+}
+
 std::wstring NotificationBase::getNotificationId() const {
-    return notificationId;
+    return notificationId_;
 }
 std::wstring NotificationBase::getTimestamp() const {
-    return timestamp;
+    return timestamp_;
 }
 std::wstring NotificationBase::getType() const {
-    return type;
+    return type_;
 }
 std::wstring NotificationBase::getSubType() const {
-    return subType;
+    return subType_;
 }
 std::wstring NotificationBase::getState() const {
-    return state;
+    return state_;
 }
 std::wstring NotificationBase::getSourceContext() const {
-    return sourceContext;
+    return sourceContext_;
 }
 
 bool NotificationBase::parseNotification(const NotificationDocument& document) {
@@ -157,57 +148,57 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
         }
         return fields[field].found;
     };
-    if (!take(kId, notificationId)) {
+    if (!take(kId, notificationId_)) {
         log(LogLevel::Error, L"failed to get notification id from notification.. %s",
             document.text().c_str());
         return false;
     }
-    if (!take(kType, type)) {
+    if (!take(kType, type_)) {
         log(LogLevel::Error, L"failed to get notification type from notification.. %s",
             document.text().c_str());
         return false;
     }
-    if (!take(kSubType, subType)) {
+    if (!take(kSubType, subType_)) {
         log(LogLevel::Error, L"failed to get notification subtype from notification.. %s",
             document.text().c_str());
         return false;
     }
-    applyStateRules(host_, *this, fields[kState].found, std::move(texts[kState]), document);
-    take(kSource, sourceContext);
-    take(kOrigin, origin);
-    take(kPayload, payload);
-    if (!take(kTime, timestamp)) {
+    applyStateRules(fields[kState].found, std::move(texts[kState]), document);
+    take(kSource, sourceContext_);
+    take(kOrigin, origin_);
+    take(kPayload, payload_);
+    if (!take(kTime, timestamp_)) {
         log(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
-            notificationId.c_str());
+            notificationId_.c_str());
         return false;
     }
     if (fields[kPinned].found) {
-        isPinned = texts[kPinned] == L"true";
+        isPinned_ = texts[kPinned] == L"true";
     }
-    if (take(kMeta, metaData) && !metaData.empty()) {
-        readMetaData(*this);
+    if (take(kMeta, metaData_) && !metaData_.empty()) {
+        readMetaData();
     }
-    xmlEscape(notificationId);
-    xmlEscape(type);
-    xmlEscape(subType);
-    xmlEscape(state);
-    xmlEscape(timestamp);
+    xmlEscape(notificationId_);
+    xmlEscape(type_);
+    xmlEscape(subType_);
+    xmlEscape(state_);
+    xmlEscape(timestamp_);
     return true;
 }
 
 bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstring& xml) {
     generateTimeString();
-    const bool generated = notificationXml.empty();
+    const bool generated = notificationXml_.empty();
     if (generated && !generateNotificationXML()) {
         return false;
     }
     // The document just built stands for a load of its text while that text is unchanged.
     std::unique_ptr<XMLParser> document = std::move(builtDocument_);
     // A document just built is known to read as its text: only what the refresh adds is looked at.
-    const bool checkedAlready = document && builtXml_ == notificationXml;
+    const bool checkedAlready = document && builtXml_ == notificationXml_;
     if (!checkedAlready) {
         document = std::make_unique<XMLParser>();
-        if (!document->initWithXMLString(notificationXml)) {
+        if (!document->initWithXMLString(notificationXml_)) {
             document.reset();
         }
     }
@@ -236,17 +227,18 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
         };
         const bool asFound = generated || (!holdsElements(oldTime) && !holdsElements(oldState) &&
                                            !holdsElements(oldPin));
-        const std::wstring shownState = state == kStateInProgress ? std::wstring(kStateNew) : state;
+        const std::wstring shownState =
+            state_ == kStateInProgress ? std::wstring(kStateNew) : state_;
         std::vector<IXMLDOMElementPtr> added;
         if (!generated && asFound) {
-            replaceAtEnd(*document, root, oldTime, L"timeString", timeString, added);
+            replaceAtEnd(*document, root, oldTime, L"timeString", timeString_, added);
             replaceAtEnd(*document, root, oldState, L"state", shownState, added);
             if (oldPin) {
                 document->deleteNode(oldPin);
             }
         } else if (!generated) {
             replaceAtEnd(*document, root, document->getNodeForXQuery(L"//timeString"),
-                         L"timeString", timeString, added);
+                         L"timeString", timeString_, added);
             replaceAtEnd(*document, root, document->getNodeForXQuery(L"//state"), L"state",
                          shownState, added);
             if (const IXMLDOMElementPtr old = document->getNodeForXQuery(L"//isPinned")) {
@@ -254,10 +246,11 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
             }
         }
         document->addTextChildToNode(
-            L"isPinned", isPinned && host_.pinnedNotificationsEnabled() ? L"true" : L"false", root);
+            L"isPinned", isPinned_ && host_.pinnedNotificationsEnabled() ? L"true" : L"false",
+            root);
         std::wstring refreshed;
         if (document->getXMLString(refreshed)) {
-            notificationXml = std::move(refreshed);
+            notificationXml_ = std::move(refreshed);
             const auto readsAsItsXml = [&] {
                 if (!checkedAlready) {
                     return document->readsAsItsXml(root);
@@ -277,11 +270,11 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
                                                           {L"//type", &headerOut_->type},
                                                           {L"//subtype", &headerOut_->subType}});
                 }
-                *headerXmlOut_ = notificationXml;
+                *headerXmlOut_ = notificationXml_;
             }
         }
     }
-    xml = notificationXml;
+    xml = notificationXml_;
     return true;
 }
 
@@ -329,33 +322,33 @@ bool NotificationBase::getPendingState(std::uint32_t& /*kind*/, bool& pending) {
 }
 
 void NotificationBase::setState(const std::wstring& newState) {
-    state = newState;
+    state_ = newState;
 }
 bool NotificationBase::shouldShowInTimeline() {
     return true;
 }
 bool NotificationBase::shouldShowOSTrayNotification() {
-    return state == kStateNew;
+    return state_ == kStateNew;
 }
 bool NotificationBase::supportsGroupedTrayNotification() {
     return false;
 }
 std::wstring NotificationBase::getTrayGroupKey() {
-    return subType;
+    return subType_;
 }
 
 bool NotificationBase::generateTimeString() {
-    if (timestamp.empty()) {
+    if (timestamp_.empty()) {
         return false;
     }
     const std::int64_t now = notificationNowMilliseconds();
-    const std::uint64_t then = kelvo::StringUtils::utilStringToUInt64(timestamp);
+    const std::uint64_t then = kelvo::StringUtils::utilStringToUInt64(timestamp_);
     // Wrapping subtraction: a timestamp far outside the calendar must not overflow.
     const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - then);
 
     // A clock a few seconds behind the server's shows nothing rather than a time to come.
     if (diff >= -4999 && diff < 0) {
-        timeString.clear();
+        timeString_.clear();
         return true;
     }
     VelmoraText text = VelmoraText::LOC_TIME_SECONDS;
@@ -384,7 +377,7 @@ bool NotificationBase::generateTimeString() {
         kelvo::StringUtils::utilInt64ToString(diff / unit, count);
         kelvo::StringUtils::replaceFirst(result, L"{0}", count);
     }
-    timeString = std::move(result);
+    timeString_ = std::move(result);
     return true;
 }
 
@@ -396,12 +389,12 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
-    document.addTextChildToNode(L"id", notificationId, root);
-    document.addTextChildToNode(L"type", type, root);
-    document.addTextChildToNode(L"subtype", subType, root);
-    document.addTextChildToNode(L"timestamp", timestamp, root);
-    document.addTextChildToNode(L"state", state, root);
-    document.addTextChildToNode(L"sourceId", sourceContext, root);
+    document.addTextChildToNode(L"id", notificationId_, root);
+    document.addTextChildToNode(L"type", type_, root);
+    document.addTextChildToNode(L"subtype", subType_, root);
+    document.addTextChildToNode(L"timestamp", timestamp_, root);
+    document.addTextChildToNode(L"state", state_, root);
+    document.addTextChildToNode(L"sourceId", sourceContext_, root);
     document.addTextChildToNode(L"screen", L"0", root);
     if (parts.appendIcons && !parts.appendIcons(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
@@ -414,12 +407,12 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         logKindFailure(host_, parts.kindName, L" : TimeString Generation Failed");
         return false;
     }
-    document.addTextChildToNode(L"msgHTML", msgHTML, root);
+    document.addTextChildToNode(L"msgHTML", msgHTML_, root);
     if (parts.appendAfterMessage && !parts.appendAfterMessage(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
-    document.addTextChildToNode(L"timeString", timeString, root);
+    document.addTextChildToNode(L"timeString", timeString_, root);
     if (parts.appendPayload && !parts.appendPayload(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
@@ -429,12 +422,12 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
-    notificationXml = std::move(xml);
+    notificationXml_ = std::move(xml);
     builtDocument_.reset();
     std::wstring().swap(builtXml_);
     if (document.readsAsItsXml(root)) {
         builtDocument_ = std::move(built);
-        builtXml_ = notificationXml;
+        builtXml_ = notificationXml_;
     }
     return true;
 }

@@ -36,6 +36,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "notifications/model/job_base.h"
 #include "notifications/model/notification_document.h"
@@ -115,47 +116,39 @@ class NotificationBase : public JobBase {
     // an empty timestamp.
     bool generateTimeString();
 
-    std::wstring getTrayMessage() const { return osTrayMessage; }
-    std::wstring getTrayTitle() const { return osTrayTitle; }
+    std::wstring getTrayMessage() const { return osTrayMessage_; }
+    std::wstring getTrayTitle() const { return osTrayTitle_; }
 
-    // Read-only views for the stores, the manager and the worker, which never write the fields.
-    const std::wstring& getOrigin() const { return origin; }
-    const std::wstring& getPayload() const { return payload; }
-    bool isPinnedNotification() const { return isPinned; }
-    bool hasFinalState() const { return stateFinal; }
-    bool showsWhenMachineActive() const { return showWhenMachineActive; }
+    // Read-only views for the stores, the manager, the worker and the tests; only the parse, the
+    // kind's generation and the named operations below write the fields.
+    const std::wstring& getNotificationXml() const { return notificationXml_; }
+    const std::wstring& getOrigin() const { return origin_; }
+    const std::wstring& getTrackingSystemPayload() const { return trackingSystemPayload_; }
+    const std::wstring& getPayload() const { return payload_; }
+    const std::wstring& getMetaData() const { return metaData_; }
+    const std::wstring& getMsgHTML() const { return msgHTML_; }
+    const std::wstring& getTimeString() const { return timeString_; }
+    bool isPinnedNotification() const { return isPinned_; }
+    bool hasFinalState() const { return stateFinal_; }
+    bool showsWhenMachineActive() const { return showWhenMachineActive_; }
 
     // The timeline store marks a known notification that it parses again: it brings no tray
     // notification.
-    void markReparsed() { reparsed = true; }
-    bool wasReparsed() const { return reparsed; }
-
-    // The UI document as XML text; empty until the kind's first generation.
-    std::wstring notificationXml;
-    // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.
-    std::wstring notificationId;
-    std::wstring type;
-    std::wstring subType;
-    std::wstring state;
-    std::wstring timestamp;
-    std::wstring sourceContext;
-    std::wstring origin;
-    std::wstring trackingSystemPayload;
-    std::wstring payload;
-    std::wstring metaData;
-    // Once the held state was "EXPIRED" or "COMPLETE" at the start of a parse.
-    bool stateFinal = false;
-    // Set by the timeline store when a known notification is parsed again: no tray notification.
-    bool reparsed = false;
-    bool showWhenMachineActive = false;
-    bool isPinned = false;
-    std::wstring msgHTML;
-    std::wstring osTrayMessage;
-    std::wstring osTrayTitle;
-    std::wstring timeString;
+    void markReparsed() { reparsed_ = true; }
+    bool wasReparsed() const { return reparsed_; }
 
   protected:
     NotificationHost& host() const { return host_; }
+
+    // The writes a kind makes during its parse, its generation and its progress reports.
+    void setNotificationXml(std::wstring xml) { notificationXml_ = std::move(xml); }
+    void setMsgHTML(std::wstring html) { msgHTML_ = std::move(html); }
+    void setTrayMessage(std::wstring message) { osTrayMessage_ = std::move(message); }
+    void setTrayTitle(std::wstring title) { osTrayTitle_ = std::move(title); }
+    void setTrackingSystemPayload(std::wstring text) { trackingSystemPayload_ = std::move(text); }
+    void setShowWhenMachineActive(bool show) { showWhenMachineActive_ = show; }
+    // The update kinds hold their state as final from construction.
+    void markStateFinal() { stateFinal_ = true; }
 
     // Logs one line through the host.
     template <kelvo::LogArgument... Args>
@@ -189,7 +182,38 @@ class NotificationBase : public JobBase {
     bool buildNotificationDocument(const NotificationDocumentParts& parts);
 
   private:
+    // The state rules of the base parse, decided by the state held before it; `hasState` tells
+    // whether the document has a state element, `documentState` its text.
+    void applyStateRules(bool hasState, std::wstring documentState,
+                         const NotificationDocument& document);
+    // trackingSystemPayload_ from the "//metadata/entry" pairs of metaData_; a later entry of the
+    // same name wins, a missing attribute counts as empty. Silent when metaData_ is not XML.
+    void readMetaData();
+
     NotificationHost& host_;
+    // The UI document as XML text; empty until the kind's first generation.
+    std::wstring notificationXml_;
+    // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.
+    std::wstring notificationId_;
+    std::wstring type_;
+    std::wstring subType_;
+    std::wstring state_;
+    std::wstring timestamp_;
+    std::wstring sourceContext_;
+    std::wstring origin_;
+    std::wstring trackingSystemPayload_;
+    std::wstring payload_;
+    std::wstring metaData_;
+    // Once the held state was "EXPIRED" or "COMPLETE" at the start of a parse.
+    bool stateFinal_ = false;
+    // Set by the timeline store when a known notification is parsed again: no tray notification.
+    bool reparsed_ = false;
+    bool showWhenMachineActive_ = false;
+    bool isPinned_ = false;
+    std::wstring msgHTML_;
+    std::wstring osTrayMessage_;
+    std::wstring osTrayTitle_;
+    std::wstring timeString_;
     // The UI document buildNotificationDocument made, kept for the next refresh while
     // notificationXml is still its text (`builtXml_`), so that the refresh need not load that
     // text again. Kept only when it reads as a load of its text would; released by the refresh.

@@ -66,12 +66,12 @@ TEST_F(NotificationsManagerTest, FilesEachKindInItsStore) {
     std::int32_t category = 42;
     EXPECT_TRUE(manager().getNotificationXML(L"n1", xml, category));
     EXPECT_EQ(category, 0);
-    EXPECT_EQ(xml, manager().getNotification(L"n1")->notificationXml);
+    EXPECT_EQ(xml, manager().getNotification(L"n1")->getNotificationXml());
     EXPECT_EQ(lookUp(L"ctx-7"), std::make_pair(true, 1));
     // The update store knows the request by its update context only.
     EXPECT_EQ(lookUp(L"engine-7"), std::make_pair(false, -1));
     EXPECT_EQ(manager().getNotification(L"engine-7"), nullptr);
-    EXPECT_EQ(manager().getNotification(L"ctx-7")->subType, kUpdates);
+    EXPECT_EQ(manager().getNotification(L"ctx-7")->getSubType(), kUpdates);
     EXPECT_EQ(test_support::logTexts(host, 30),
               (std::vector<std::wstring>{
                   L"NotificationsManager::parseNotification : parsing notification : type: "
@@ -90,7 +90,7 @@ TEST_F(NotificationsManagerTest, RereadKeepsFirstCategory) {
     // the category it had.
     ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"X")}));
     EXPECT_EQ(lookUp(L"X"), std::make_pair(true, 0));
-    EXPECT_EQ(manager().getNotification(L"X")->subType, L"APP_INSTALL_NOTIFICATIONS");
+    EXPECT_EQ(manager().getNotification(L"X")->getSubType(), L"APP_INSTALL_NOTIFICATIONS");
 }
 
 TEST_F(NotificationsManagerTest, KindsOfNoStoreAreIgnored) {
@@ -267,13 +267,13 @@ TEST_F(NotificationsManagerTest, TimelineActionsAndProgressReachTheFiledObjectBy
     host.clearRecords();
     EXPECT_TRUE(manager().takeActionOnTimelineItemById(
         L"CBT", L"<actionMessage><itemIndex>1</itemIndex></actionMessage>"));
-    EXPECT_EQ(manager().getNotification(L"CBT")->state, L"INPROGRESS");
+    EXPECT_EQ(manager().getNotification(L"CBT")->getState(), L"INPROGRESS");
     EXPECT_EQ(host.appletSendsNamed(L"UserAction").size(), 1u);
     EXPECT_TRUE(manager().handleProgressMessageById(
         L"CBT",
         L"<productsInfo><actionDetails><UpdateProducts/></actionDetails><objects><object>"
         L"<mode>update</mode></object></objects></productsInfo>"));
-    EXPECT_EQ(manager().getNotification(L"CBT")->state, L"NEW");
+    EXPECT_EQ(manager().getNotification(L"CBT")->getState(), L"NEW");
 
     // An id that is not filed, and one the engine used before the store rewrote it.
     EXPECT_FALSE(manager().takeActionOnTimelineItemById(
@@ -447,7 +447,7 @@ TEST_F(NotificationsManagerTest, HostQueriesWhileTheWorkerParses) {
     for (int i = 0; i < kCount; ++i) {
         const std::wstring id = L"n" + std::to_wstring(i);
         ASSERT_NE(manager().getNotification(id), nullptr) << i;
-        EXPECT_EQ(manager().getNotification(id)->reparsed, i % 3 == 0);
+        EXPECT_EQ(manager().getNotification(id)->wasReparsed(), i % 3 == 0);
     }
     EXPECT_EQ(kinds.created, kCount);
 }

@@ -81,8 +81,7 @@ class WorkerThreadTest : public ::testing::Test {
         host.clearRecords();
         kinds.prepare = [](StoreTestKind& kind) {
             kind.trayContextFromId = true;
-            kind.osTrayMessage = L"own message";
-            kind.osTrayTitle = L"own title";
+            kind.setTrayTexts(L"own title", L"own message");
         };
         manager.setNotificationFactory(kinds.factory());
     }

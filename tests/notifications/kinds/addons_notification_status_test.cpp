@@ -114,7 +114,7 @@ TEST_F(AddOnsNotificationStatusTest, SuccessesGoToTheTimelineWithTheNameMarkedUp
         payload.addOnURL = c.addOnURL;
         AddOnsNotificationStatus fresh{host};
         ASSERT_TRUE(fresh.parseNotification(document(payload)));
-        EXPECT_EQ(fresh.msgHTML, c.message);
+        EXPECT_EQ(fresh.getMsgHTML(), c.message);
         EXPECT_EQ(fresh.getTrayMessage(), c.trayMessage);
         EXPECT_EQ(fresh.getTrayTitle(), L"Quendel");
         EXPECT_TRUE(fresh.shouldShowInTimeline());
@@ -154,7 +154,7 @@ TEST_F(AddOnsNotificationStatusTest, FailuresAreTrayOnlyWithTheirErrorTexts) {
         ASSERT_TRUE(fresh.parseNotification(document(payload)));
         EXPECT_EQ(fresh.getTrayMessage(), c.trayMessage);
         EXPECT_EQ(fresh.getTrayTitle(), L"Quendel");
-        EXPECT_EQ(fresh.msgHTML, L"");
+        EXPECT_EQ(fresh.getMsgHTML(), L"");
         EXPECT_FALSE(fresh.shouldShowInTimeline());
         EXPECT_EQ(fresh.getTrayContext(), L"RestrictPopup");
     }
@@ -205,7 +205,7 @@ TEST_F(AddOnsNotificationStatusTest, PayloadsMissingWhatTheirOutcomeNeedsAreRefu
         AddOnsNotificationStatus fresh{host};
         EXPECT_FALSE(fresh.parseNotification(document(c.payload)));
         EXPECT_TRUE(loggedStartingWith(50, c.logStart)) << testing::PrintToString(appletLogLines());
-        EXPECT_EQ(fresh.notificationXml, L"");
+        EXPECT_EQ(fresh.getNotificationXml(), L"");
     }
 }
 
@@ -228,14 +228,14 @@ TEST_F(AddOnsNotificationStatusTest, NameIsEscapedInTheTimelineAndKeptInTheTray)
     payload.version = L"1 & 2";
     payload.icon = std::pair<std::wstring, std::wstring>{L"i\"d", L"/icons/a&b.png"};
     ASSERT_TRUE(notification.parseNotification(document(payload)));
-    EXPECT_EQ(notification.msgHTML,
+    EXPECT_EQ(notification.getMsgHTML(),
               L"You installed the Add-on <a id=\"0\">Brushes &amp; &lt;Co&gt;</a>");
     EXPECT_EQ(notification.getTrayMessage(), L"The Add-on Brushes & <Co> was installed");
-    EXPECT_EQ(notification.name, L"Brushes &amp; &lt;Co&gt;");
-    EXPECT_EQ(notification.rawName, L"Brushes & <Co>");
-    EXPECT_EQ(notification.version, L"1 &amp; 2");
-    EXPECT_EQ(notification.iconId, L"i&quot;d");
-    EXPECT_EQ(notification.iconPath, L"/icons/a&b.png");
+    EXPECT_EQ(notification.getName(), L"Brushes &amp; &lt;Co&gt;");
+    EXPECT_EQ(notification.getRawName(), L"Brushes & <Co>");
+    EXPECT_EQ(notification.getVersion(), L"1 &amp; 2");
+    EXPECT_EQ(notification.getIconId(), L"i&quot;d");
+    EXPECT_EQ(notification.getIconPath(), L"/icons/a&b.png");
 }
 
 TEST_F(AddOnsNotificationStatusTest, LongNamesAreCutAtABlankForTheSuccessTray) {
@@ -247,7 +247,7 @@ TEST_F(AddOnsNotificationStatusTest, LongNamesAreCutAtABlankForTheSuccessTray) {
     EXPECT_EQ(notification.getTrayMessage(),
               L"The Add-on Cobbet Brushes Watercolour Oils Pastels Charcoal Textures... was "
               L"installed");
-    EXPECT_NE(notification.msgHTML.find(*payload.name), std::wstring::npos);
+    EXPECT_NE(notification.getMsgHTML().find(*payload.name), std::wstring::npos);
 }
 
 TEST_F(AddOnsNotificationStatusTest, MissingVersionIconAndAddressAreOnlyWarnedAbout) {
@@ -259,8 +259,9 @@ TEST_F(AddOnsNotificationStatusTest, MissingVersionIconAndAddressAreOnlyWarnedAb
     EXPECT_TRUE(loggedStartingWith(40, L"No add-on version exists in notification. Ignoring... "));
     EXPECT_TRUE(loggedStartingWith(40, L"No add-on icon path exist in notification. Ignoring... "));
     EXPECT_TRUE(loggedStartingWith(40, L"No add-on Info URL exist in notification. Ignoring... "));
-    EXPECT_EQ(notification.iconId, L"");
-    EXPECT_EQ(notification.msgHTML, L"You installed the Add-on <strong>Cobbet Brushes</strong>");
+    EXPECT_EQ(notification.getIconId(), L"");
+    EXPECT_EQ(notification.getMsgHTML(),
+              L"You installed the Add-on <strong>Cobbet Brushes</strong>");
 }
 
 TEST_F(AddOnsNotificationStatusTest, ReparseWithoutVersionKeepsItEscapedOnce) {
@@ -270,7 +271,7 @@ TEST_F(AddOnsNotificationStatusTest, ReparseWithoutVersionKeepsItEscapedOnce) {
     AddOnPayload second;
     second.version.reset();
     ASSERT_TRUE(notification.parseNotification(document(second)));
-    EXPECT_EQ(notification.version, L"1 &amp; 2");
+    EXPECT_EQ(notification.getVersion(), L"1 &amp; 2");
 }
 
 TEST_F(AddOnsNotificationStatusTest, ReparseAsSuccessShowsTheEntryAgain) {

@@ -51,13 +51,13 @@ TEST_F(AppsNotificationInstalledTest, TimelineTextLinksTheTutorialsWhenThereAreA
     ProductPayload product;
     product.extra = {{L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
     ASSERT_TRUE(notification.parseNotification(document(product)));
-    EXPECT_EQ(notification.msgHTML,
+    EXPECT_EQ(notification.getMsgHTML(),
               L"You installed <span class=\"prodName\">Tolvane Cobbet</span>   |   "
               L"<a id=\"1\">View tutorials</a>");
 
     AppsNotificationInstalled plain{host};
     ASSERT_TRUE(plain.parseNotification(document(ProductPayload{})));
-    EXPECT_EQ(plain.msgHTML,
+    EXPECT_EQ(plain.getMsgHTML(),
               L"You installed <strong><span class=\"prodName\">Tolvane Cobbet</span></strong>");
 }
 
@@ -77,10 +77,10 @@ TEST_F(AppsNotificationInstalledTest, ProductFieldsAreEscapedForHtmlButNotForThe
     product.productName = L"A<B & Co";
     product.icon = std::pair<std::wstring, std::wstring>{L"i<d", L"/icons/a&b.png"};
     ASSERT_TRUE(notification.parseNotification(document(product)));
-    EXPECT_EQ(notification.productName, L"A&lt;B &amp; Co");
-    EXPECT_EQ(notification.rawName, L"A<B & Co");
-    EXPECT_EQ(notification.iconId, L"i&lt;d");
-    EXPECT_EQ(notification.iconPath, L"/icons/a&b.png");
+    EXPECT_EQ(notification.getProductName(), L"A&lt;B &amp; Co");
+    EXPECT_EQ(notification.getRawName(), L"A<B & Co");
+    EXPECT_EQ(notification.getIconId(), L"i&lt;d");
+    EXPECT_EQ(notification.getIconPath(), L"/icons/a&b.png");
     EXPECT_EQ(notification.getTrayMessage(), L"A<B & Co has been installed");
 }
 
@@ -100,8 +100,8 @@ TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccept
     empty.icon.reset();
     AppsNotificationInstalled accepted{host};
     EXPECT_TRUE(accepted.parseNotification(document(empty)));
-    EXPECT_EQ(accepted.iconId, L"");
-    EXPECT_EQ(accepted.iconPath, L"");
+    EXPECT_EQ(accepted.getIconId(), L"");
+    EXPECT_EQ(accepted.getIconPath(), L"");
 }
 
 TEST_F(AppsNotificationInstalledTest, ReparseWithoutVersionKeepsItEscapedOnce) {
@@ -111,7 +111,7 @@ TEST_F(AppsNotificationInstalledTest, ReparseWithoutVersionKeepsItEscapedOnce) {
     ProductPayload second;
     second.version.reset();
     ASSERT_TRUE(notification.parseNotification(document(second)));
-    EXPECT_EQ(notification.version, L"1 &amp; 2");
+    EXPECT_EQ(notification.getVersion(), L"1 &amp; 2");
 }
 
 TEST_F(AppsNotificationInstalledTest, TrayClickOpensTheApplicationsTabWithoutAQuickStartEvent) {

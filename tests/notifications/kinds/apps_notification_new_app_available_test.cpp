@@ -42,7 +42,7 @@ TEST_F(NewAppAvailableTest, ModeSelectsTheOffer) {
         SCOPED_TRACE(c.mode);
         AppsNotificationNewAppAvailable offer{host};
         ASSERT_TRUE(offer.parseNotification(productDocument({{L"mode", c.mode}})));
-        EXPECT_EQ(test_support::uiPayloadXml(offer.notificationXml),
+        EXPECT_EQ(test_support::uiPayloadXml(offer.getNotificationXml()),
                   L"<payload>" + c.positive +
                       L"<negativeItem>Ignore</negativeItem><info>What's New?</info>"
                       L"<pendingString>Waiting...</pendingString></payload>");
@@ -51,21 +51,21 @@ TEST_F(NewAppAvailableTest, ModeSelectsTheOffer) {
 
 TEST_F(NewAppAvailableTest, WithoutAnInformationPageThereIsNoWhatsNew) {
     ASSERT_TRUE(notification.parseNotification(productDocument({{L"mode", L"install"}}, false)));
-    EXPECT_EQ(test_support::uiPayloadXml(notification.notificationXml),
+    EXPECT_EQ(test_support::uiPayloadXml(notification.getNotificationXml()),
               L"<payload><positiveItem>Install</positiveItem><negativeItem>Ignore</negativeItem>"
               L"<pendingString>Waiting...</pendingString></payload>");
-    EXPECT_NE(notification.notificationXml.find(L"<screen>0</screen><avatarIcon>"),
+    EXPECT_NE(notification.getNotificationXml().find(L"<screen>0</screen><avatarIcon>"),
               std::wstring::npos);
 }
 
 TEST_F(NewAppAvailableTest, MissingModeIsLoggedAndTheModeKept) {
     ASSERT_TRUE(notification.parseNotification(productDocument({})));
-    EXPECT_EQ(notification.mode, L"install");
+    EXPECT_EQ(notification.getMode(), L"install");
     ASSERT_TRUE(notification.parseNotification(productDocument({{L"mode", L"try&see"}})));
-    EXPECT_EQ(notification.mode, L"try&amp;see");
+    EXPECT_EQ(notification.getMode(), L"try&amp;see");
     host.clearRecords();
     ASSERT_TRUE(notification.parseNotification(productDocument({})));
-    EXPECT_EQ(notification.mode, L"try&amp;see");
+    EXPECT_EQ(notification.getMode(), L"try&amp;see");
     const auto errors = test_support::logTexts(host, 50);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].starts_with(L"Undefined mode ... <product>")) << errors[0];
@@ -104,7 +104,7 @@ TEST_F(NewAppAvailableTest, RefusedPayloads) {
     }
     // The one accepted update type.
     EXPECT_TRUE(notification.parseNotification(productDocument({{L"updateType", L"WhatsNew"}})));
-    EXPECT_EQ(notification.updateType, UpdateType::WhatsNew);
+    EXPECT_EQ(notification.getUpdateType(), UpdateType::WhatsNew);
 }
 
 TEST_F(NewAppAvailableTest, IgnoredContextLowersTheNewApplicationsCount) {
@@ -116,23 +116,23 @@ TEST_F(NewAppAvailableTest, IgnoredContextLowersTheNewApplicationsCount) {
 }
 
 TEST_F(NewAppAvailableTest, ExpiredOfferRefusesCompleteSilently) {
-    notification.state = L"EXPIRED";
+    notification.setState(L"EXPIRED");
     UpdateRequestFields fields;
     fields.subType = kNewAppAvailableSubType;
     fields.state = L"COMPLETE";
     EXPECT_FALSE(notification.parseNotification(document(fields)));
     EXPECT_TRUE(test_support::logTexts(host, 10).empty());
-    EXPECT_EQ(notification.state, L"EXPIRED");
+    EXPECT_EQ(notification.getState(), L"EXPIRED");
 }
 
 TEST_F(NewAppAvailableTest, LoneTrayRequestHasNoTextOfItsOwn) {
     ASSERT_TRUE(notification.parseNotification(productDocument({})));
     EXPECT_EQ(notification.getTrayMessage(), L"");
     EXPECT_EQ(notification.getTrayTitle(), L"");
-    EXPECT_EQ(notification.msgHTML, L"Tolvane Cobbet");
+    EXPECT_EQ(notification.getMsgHTML(), L"Tolvane Cobbet");
     EXPECT_EQ(notification.getTrayContext(), L"CBT");
     EXPECT_EQ(notification.getTrayGroupKey(), L"NEWAPP_AVAILABLE_NOTIFICATIONS");
-    EXPECT_TRUE(notification.stateFinal);
+    EXPECT_TRUE(notification.hasFinalState());
 }
 
 }  // namespace

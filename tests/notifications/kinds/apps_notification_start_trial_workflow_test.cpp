@@ -28,7 +28,7 @@ TEST_F(StartTrialTest, TextsNameTheTrialDaysAndLinkTheProduct) {
     product.extra = {{L"trialDaysRemaining", L"30"},
                      {L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
     ASSERT_TRUE(notification.parseNotification(document(product)));
-    EXPECT_EQ(notification.msgHTML,
+    EXPECT_EQ(notification.getMsgHTML(),
               L"You started your 30-day trial of <a id=\"0\"><span class=\"prodName\">"
               L"Tolvane Cobbet</span></a>");
     EXPECT_EQ(notification.getTrayMessage(), L"You started your 30-day trial of Tolvane Cobbet");
@@ -37,7 +37,7 @@ TEST_F(StartTrialTest, TextsNameTheTrialDaysAndLinkTheProduct) {
 
 TEST_F(StartTrialTest, MissingTrialDaysLeaveThePlaceholderEmpty) {
     ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
-    EXPECT_EQ(notification.msgHTML,
+    EXPECT_EQ(notification.getMsgHTML(),
               L"You started your -day trial of <strong><span class=\"prodName\">Tolvane Cobbet"
               L"</span></strong>");
     EXPECT_EQ(notification.getTrayMessage(), L"You started your -day trial of Tolvane Cobbet");
@@ -62,7 +62,7 @@ TEST_F(StartTrialTest, LongProductNamesAreCutInTheTrayOnly) {
     ASSERT_TRUE(notification.parseNotification(document(product)));
     EXPECT_EQ(notification.getTrayMessage(),
               L"You started your 7-day trial of Tolvane Cobbet Professional...");
-    EXPECT_NE(notification.msgHTML.find(L"Deluxe 2027"), std::wstring::npos);
+    EXPECT_NE(notification.getMsgHTML().find(L"Deluxe 2027"), std::wstring::npos);
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ TEST_F(AppsNotificationUpdatedTest, TextVariants) {
         }
         AppsNotificationUpdated updated{host};
         ASSERT_TRUE(updated.parseNotification(document(product)));
-        EXPECT_EQ(updated.msgHTML, c.msgHTML);
+        EXPECT_EQ(updated.getMsgHTML(), c.msgHTML);
         EXPECT_EQ(updated.getTrayMessage(), c.tray);
         EXPECT_EQ(updated.getTrayTitle(), c.title);
     }
@@ -116,13 +116,13 @@ TEST_F(AppsNotificationUpdatedTest, FlagsAreSetOnEveryParseAndTheVersionKept) {
     ProductPayload product;
     product.extra = {{L"isAutoUpdate", L"true"}, {L"updateVersion", L"1<2"}};
     ASSERT_TRUE(notification.parseNotification(document(product)));
-    EXPECT_TRUE(notification.isAutoUpdate);
-    EXPECT_NE(notification.notificationXml.find(
+    EXPECT_TRUE(notification.isAutoUpdate());
+    EXPECT_NE(notification.getNotificationXml().find(
                   L"<timeString>2 mins ago</timeString><payload><isSelfUpdate>true</isSelfUpdate>"
                   L"</payload>"),
               std::wstring::npos)
-        << notification.notificationXml;
-    EXPECT_NE(notification.notificationXml.find(
+        << notification.getNotificationXml();
+    EXPECT_NE(notification.getNotificationXml().find(
                   L"<screen>0</screen><serviceIcon>/icons/cobbet.png</serviceIcon>"),
               std::wstring::npos);
 
@@ -130,10 +130,11 @@ TEST_F(AppsNotificationUpdatedTest, FlagsAreSetOnEveryParseAndTheVersionKept) {
     product.extra.clear();
     host.clearRecords();
     ASSERT_TRUE(notification.parseNotification(document(product)));
-    EXPECT_FALSE(notification.isAutoUpdate);
-    EXPECT_EQ(notification.updateVersion, L"1&lt;2");
-    EXPECT_NE(notification.notificationXml.find(L"<payload><isSelfUpdate>false</isSelfUpdate>"),
-              std::wstring::npos);
+    EXPECT_FALSE(notification.isAutoUpdate());
+    EXPECT_EQ(notification.getUpdateVersion(), L"1&lt;2");
+    EXPECT_NE(
+        notification.getNotificationXml().find(L"<payload><isSelfUpdate>false</isSelfUpdate>"),
+        std::wstring::npos);
     const auto warnings = test_support::logTexts(host, 40);
     EXPECT_NE(std::find_if(warnings.begin(), warnings.end(),
                            [](const std::wstring& line) {

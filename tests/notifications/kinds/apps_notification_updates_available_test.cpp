@@ -24,7 +24,7 @@ class UpdatesAvailableTest : public test_support::NotificationFixture {
         return document(fields);
     }
     std::wstring payloadOf(const AppsNotificationUpdatesAvailable& request) const {
-        return test_support::uiPayloadXml(request.notificationXml);
+        return test_support::uiPayloadXml(request.getNotificationXml());
     }
 
     AppsNotificationUpdatesAvailable notification{host};
@@ -51,12 +51,12 @@ TEST_F(UpdatesAvailableTest, StateRuleAfterTheCommonOne) {
         SCOPED_TRACE(testing::Message() << c.held << " <- " << c.incoming.value_or(L"(none)"));
         host.clearRecords();
         AppsNotificationUpdatesAvailable request{host};
-        request.state = c.held;
+        request.setState(c.held);
         UpdateRequestFields fields;
         fields.state = c.incoming;
         const std::wstring incoming = document(fields);
         EXPECT_EQ(request.parseNotification(incoming), c.parsed);
-        EXPECT_EQ(request.state, c.state);
+        EXPECT_EQ(request.getState(), c.state);
         const auto traces = test_support::logTexts(host, 10);
         EXPECT_EQ(traces.size(), c.parsed ? 0u : 1u);
         if (!c.parsed && !traces.empty()) {
@@ -75,7 +75,7 @@ TEST_F(UpdatesAvailableTest, IgnoredContextLowersTheCountsOnEveryDelivery) {
                                                         NotificationHost::TrayCount::Updates}));
     const auto warnings = test_support::logTexts(host, 40);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(), L"Update ignored earlier : CBT"), 2);
-    EXPECT_TRUE(notification.notificationXml.empty());
+    EXPECT_TRUE(notification.getNotificationXml().empty());
 }
 
 TEST_F(UpdatesAvailableTest, UpdateTypeSelectsTheReleaseNotesLabel) {
@@ -101,7 +101,7 @@ TEST_F(UpdatesAvailableTest, UpdateTypeSelectsTheReleaseNotesLabel) {
             extra.emplace_back(L"updateType", *c.text);
         }
         ASSERT_TRUE(request.parseNotification(productDocument(extra)));
-        EXPECT_EQ(request.updateType, c.type);
+        EXPECT_EQ(request.getUpdateType(), c.type);
         const std::wstring payload = payloadOf(request);
         EXPECT_NE(payload.find(L"<releaseNotesString>" + std::wstring(c.label) +
                                L"</releaseNotesString>"),
@@ -125,8 +125,8 @@ TEST_F(UpdatesAvailableTest, UiPayloadChildrenInTheirOrder) {
               L"<pendingString>Waiting...</pendingString><closeString>Close</closeString>"
               L"<updateType>AppUpdate</updateType><releaseNotes><note>First</note><note/>"
               L"<note>A &amp; B</note></releaseNotes></payload>");
-    EXPECT_EQ(notification.releaseNotes, (std::vector<std::wstring>{L"First", L"", L"A & B"}));
-    EXPECT_NE(notification.notificationXml.find(
+    EXPECT_EQ(notification.getReleaseNotes(), (std::vector<std::wstring>{L"First", L"", L"A & B"}));
+    EXPECT_NE(notification.getNotificationXml().find(
                   L"<screen>0</screen><avatarIcon>/icons/cobbet.png</avatarIcon><msgHTML>"),
               std::wstring::npos);
 
@@ -138,7 +138,7 @@ TEST_F(UpdatesAvailableTest, UiPayloadChildrenInTheirOrder) {
               L"<releaseNotesString>What's New?</releaseNotesString>"
               L"<pendingString>Waiting...</pendingString><closeString>Close</closeString>"
               L"<releaseNotes/></payload>");
-    EXPECT_TRUE(notification.releaseNotes.empty());
+    EXPECT_TRUE(notification.getReleaseNotes().empty());
 }
 
 TEST_F(UpdatesAvailableTest, RebootRequiredChangesOnlyOnTrueOrFalse) {
@@ -163,7 +163,7 @@ TEST_F(UpdatesAvailableTest, RebootRequiredChangesOnlyOnTrueOrFalse) {
             }
             ASSERT_TRUE(request.parseNotification(productDocument(extra)));
         }
-        EXPECT_EQ(request.rebootRequired, c.required) << c.deliveries.size();
+        EXPECT_EQ(request.isRebootRequired(), c.required) << c.deliveries.size();
         EXPECT_EQ(payloadOf(request).starts_with(L"<payload><restartRequiredString>"), c.required);
     }
 }
@@ -173,16 +173,17 @@ TEST_F(UpdatesAvailableTest, ReleaseNotesFromTheFirstInfoOnInDocumentOrder) {
         productDocument({},
                         L"<updatesInfo><infoList><info>one</info><info>two</info><info>three</info>"
                         L"</infoList></updatesInfo>")));
-    EXPECT_EQ(notification.releaseNotes, (std::vector<std::wstring>{L"one", L"two", L"three"}));
+    EXPECT_EQ(notification.getReleaseNotes(),
+              (std::vector<std::wstring>{L"one", L"two", L"three"}));
     // A later delivery replaces the notes, also by none.
     ASSERT_TRUE(notification.parseNotification(productDocument({})));
-    EXPECT_TRUE(notification.releaseNotes.empty());
+    EXPECT_TRUE(notification.getReleaseNotes().empty());
     // Every list's notes count, in document order.
     ASSERT_TRUE(notification.parseNotification(
         productDocument({},
                         L"<updatesInfo><infoList><info>a</info><info>b</info></infoList>"
                         L"<infoList><info>c</info></infoList></updatesInfo>")));
-    EXPECT_EQ(notification.releaseNotes, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+    EXPECT_EQ(notification.getReleaseNotes(), (std::vector<std::wstring>{L"a", L"b", L"c"}));
 }
 
 TEST_F(UpdatesAvailableTest, TextsEscapeTheNameForHtmlOnly) {
@@ -190,12 +191,12 @@ TEST_F(UpdatesAvailableTest, TextsEscapeTheNameForHtmlOnly) {
     fields.product.productName = L"Cobbet & Co";
     fields.product.updateContext = L"C&B";
     ASSERT_TRUE(notification.parseNotification(document(fields)));
-    EXPECT_EQ(notification.msgHTML, L"Cobbet &amp; Co");
+    EXPECT_EQ(notification.getMsgHTML(), L"Cobbet &amp; Co");
     EXPECT_EQ(notification.getTrayMessage(), L"Update available for Cobbet & Co");
     EXPECT_EQ(notification.getTrayTitle(), L"");
-    EXPECT_EQ(notification.appContext, L"C&amp;B");
+    EXPECT_EQ(notification.getAppContext(), L"C&amp;B");
     EXPECT_EQ(notification.getTrayContext(), L"C&amp;B");
-    EXPECT_EQ(notification.updateContext, L"C&B");
+    EXPECT_EQ(notification.getUpdateContext(), L"C&B");
 }
 
 TEST_F(UpdatesAvailableTest, MissingUpdateContextRefusesTheRequest) {
@@ -224,7 +225,7 @@ TEST_F(UpdatesAvailableTest, TrayOfferAndPendingStateByState) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        notification.state = c.state;
+        notification.setState(c.state);
         EXPECT_EQ(notification.shouldShowOSTrayNotification(), c.offered);
         std::uint32_t kind = 7;
         bool pending = !c.pending;
@@ -235,8 +236,8 @@ TEST_F(UpdatesAvailableTest, TrayOfferAndPendingStateByState) {
 }
 
 TEST_F(UpdatesAvailableTest, DefaultsAndTrayGrouping) {
-    EXPECT_TRUE(notification.stateFinal);
-    EXPECT_EQ(notification.updateType, UpdateType::None);
+    EXPECT_TRUE(notification.hasFinalState());
+    EXPECT_EQ(notification.getUpdateType(), UpdateType::None);
     ASSERT_TRUE(notification.parseNotification(productDocument({})));
     EXPECT_TRUE(notification.shouldShowInTimeline());
     EXPECT_FALSE(notification.supportsGroupedTrayNotification());
@@ -246,7 +247,7 @@ TEST_F(UpdatesAvailableTest, DefaultsAndTrayGrouping) {
 TEST_F(UpdatesAvailableTest, TrayClickOpensTheApplicationsTab) {
     ASSERT_TRUE(notification.parseNotification(productDocument({})));
     host.clearRecords();
-    notification.state = L"EXPIRED";
+    notification.setState(L"EXPIRED");
     EXPECT_TRUE(notification.takeActionOnOSTrayItem(L"not read"));
     EXPECT_EQ(host.hostCalls(),
               (std::vector<std::wstring>{L"markAnalyticsSentByAction", L"openPanelTab"}));

@@ -48,10 +48,10 @@ TEST_F(CustomNotificationTest, PayloadsWithoutTheKnownPathsShowNothing) {
         SCOPED_TRACE(payload);
         CustomNotification fresh{host};
         ASSERT_TRUE(fresh.parseNotification(document(payload)));
-        EXPECT_EQ(fresh.msgHTML, L"");
+        EXPECT_EQ(fresh.getMsgHTML(), L"");
         EXPECT_FALSE(fresh.shouldShowInTimeline());
         EXPECT_FALSE(fresh.shouldShowOSTrayNotification());
-        EXPECT_NE(fresh.notificationXml.find(L"<viewType>simpletimeline1</viewType>"),
+        EXPECT_NE(fresh.getNotificationXml().find(L"<viewType>simpletimeline1</viewType>"),
                   std::wstring::npos);
     }
 }
@@ -74,7 +74,7 @@ TEST_F(CustomNotificationTest, MessageComesFromTitleOrContentTitleLast) {
         SCOPED_TRACE(c.timeline);
         CustomNotification fresh{host};
         ASSERT_TRUE(fresh.parseNotification(document(L"{\"timeline\":" + c.timeline + L"}")));
-        EXPECT_EQ(fresh.msgHTML, c.msgHTML);
+        EXPECT_EQ(fresh.getMsgHTML(), c.msgHTML);
         EXPECT_EQ(fresh.shouldShowInTimeline(), c.shown);
     }
 }
@@ -83,11 +83,11 @@ TEST_F(CustomNotificationTest, MemberNamesRepeatedInAnotherCaseKeepTheFirstSpell
     CustomNotification first{host};
     ASSERT_TRUE(first.parseNotification(
         document(L"{\"timeline\":{\"title\":\"A\"},\"TIMELINE\":{\"title\":\"B\"}}")));
-    EXPECT_EQ(first.msgHTML, L"B");
+    EXPECT_EQ(first.getMsgHTML(), L"B");
     CustomNotification second{host};
     ASSERT_TRUE(second.parseNotification(
         document(L"{\"TIMELINE\":{\"title\":\"A\"},\"timeline\":{\"title\":\"B\"}}")));
-    EXPECT_EQ(second.msgHTML, L"");
+    EXPECT_EQ(second.getMsgHTML(), L"");
     EXPECT_FALSE(second.shouldShowInTimeline());
 }
 
@@ -106,7 +106,7 @@ TEST_F(CustomNotificationTest, NumbersAndLiteralsBecomeTheirTexts) {
         ASSERT_TRUE(
             fresh.parseNotification(document(L"{\"timeline\":{\"title\":" + c.json +
                                              L"},\"ostray\":{\"message\":" + c.json + L"}}")));
-        EXPECT_EQ(fresh.msgHTML, c.text);
+        EXPECT_EQ(fresh.getMsgHTML(), c.text);
         EXPECT_EQ(fresh.getTrayMessage(), c.text);
         EXPECT_TRUE(fresh.shouldShowOSTrayNotification());
     }
@@ -147,23 +147,24 @@ TEST_F(CustomNotificationTest, HugeNumbersAndDeepNestingFailTheParseWithoutACras
         const auto lines = errors();
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_TRUE(lines[0].starts_with(c.error)) << lines[0].substr(0, 120);
-        EXPECT_TRUE(fresh.notificationXml.empty());
+        EXPECT_TRUE(fresh.getNotificationXml().empty());
     }
 }
 
 TEST_F(CustomNotificationTest, HugeNumbersOutsideTheKnownPathsAreNeverRead) {
     ASSERT_TRUE(parsed(L"{\"big\":99999999999,\"timeline\":{\"title\":\"T\",\"x\":-99999999999}}")
                     .shouldShowInTimeline());
-    EXPECT_EQ(notification.msgHTML, L"T");
+    EXPECT_EQ(notification.getMsgHTML(), L"T");
     // A real number too large for a whole one is written out in full.
     ASSERT_TRUE(parsed(L"{\"timeline\":{\"title\":123456789012345678901234567890}}")
-                    .msgHTML.ends_with(L".000"));
+                    .getMsgHTML()
+                    .ends_with(L".000"));
 }
 
 TEST_F(CustomNotificationTest, WalkFailureKeepsTheFieldsWrittenBeforeIt) {
     parsed(L"{\"ostray\":{\"message\":\"M\",\"title\":4294967296}}", false);
-    EXPECT_EQ(notification.trayMessage, L"M");
-    EXPECT_EQ(notification.trayTitle, L"");
+    EXPECT_EQ(notification.getPayloadTrayMessage(), L"M");
+    EXPECT_EQ(notification.getPayloadTrayTitle(), L"");
 }
 
 TEST_F(CustomNotificationTest, MissingEmptyAndBrokenPayloadsFailWithTheirLines) {
@@ -211,9 +212,11 @@ TEST_F(CustomNotificationTest, ViewTypesOutsideTheThreeRejectTheNotificationSile
                   c.parses);
         EXPECT_TRUE(errors().empty());
         if (c.parses) {
-            EXPECT_NE(fresh.notificationXml.find(L"<avatarIcon/>" + c.element), std::wstring::npos)
-                << fresh.notificationXml;
-            EXPECT_EQ(fresh.notificationXml.find(L"<payload>") != std::wstring::npos, c.payload);
+            EXPECT_NE(fresh.getNotificationXml().find(L"<avatarIcon/>" + c.element),
+                      std::wstring::npos)
+                << fresh.getNotificationXml();
+            EXPECT_EQ(fresh.getNotificationXml().find(L"<payload>") != std::wstring::npos,
+                      c.payload);
         }
     }
 }
@@ -223,7 +226,7 @@ TEST_F(CustomNotificationTest, CommentEntryDocumentHoldsItsChildrenInOrder) {
         L"{\"timeline\":{\"viewtype\":\"commenttimeline\",\"avatar\":\"a.png\","
         L"\"service\":\"s.png\",\"content\":\"<p>Hi <b>you</b><script>x()</script></p>\","
         L"\"comment\":\"<p>Nice <script>y()</script>\\\"well\\\"</p>\"}}");
-    EXPECT_EQ(notification.notificationXml,
+    EXPECT_EQ(notification.getNotificationXml(),
               L"<Notification><id>n-1</id><type>com.tolvane.tqdx.generic.v1</type>"
               L"<subtype>any</subtype><timestamp>" +
                   std::to_wstring(kNow - 120000) +
@@ -238,11 +241,11 @@ TEST_F(CustomNotificationTest, CommentEntryDocumentHoldsItsChildrenInOrder) {
 
 TEST_F(CustomNotificationTest, CommentEntryWithoutCommentQuotesNothing) {
     parsed(L"{\"timeline\":{\"viewtype\":\"commenttimeline\",\"title\":\"T\"}}");
-    EXPECT_NE(notification.notificationXml.find(L"<payload><comment>\"\"</comment></payload>"),
+    EXPECT_NE(notification.getNotificationXml().find(L"<payload><comment>\"\"</comment></payload>"),
               std::wstring::npos);
     // No service: no serviceIcon element; no avatar: an empty avatarIcon element.
-    EXPECT_EQ(notification.notificationXml.find(L"serviceIcon"), std::wstring::npos);
-    EXPECT_NE(notification.notificationXml.find(L"<screen>0</screen><avatarIcon/>"),
+    EXPECT_EQ(notification.getNotificationXml().find(L"serviceIcon"), std::wstring::npos);
+    EXPECT_NE(notification.getNotificationXml().find(L"<screen>0</screen><avatarIcon/>"),
               std::wstring::npos);
 }
 
@@ -296,7 +299,7 @@ TEST_F(CustomNotificationTest, ShowWhenMachineActiveOnlyForTrue) {
         CustomNotification fresh{host};
         ASSERT_TRUE(fresh.parseNotification(
             document(L"{\"ostray\":{\"showWhenMachineActive\":" + value + L"}}")));
-        EXPECT_EQ(fresh.showWhenMachineActive, expected);
+        EXPECT_EQ(fresh.showsWhenMachineActive(), expected);
     }
 }
 
@@ -305,19 +308,19 @@ TEST_F(CustomNotificationTest, TrackingPayloadOfTheMetadataComesFirst) {
     withMeta.metaData =
         L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"meta\"/></metadata>";
     ASSERT_TRUE(notification.parseNotification(test_support::notificationDocument(withMeta)));
-    EXPECT_EQ(notification.trackingSystemPayload, L"meta");
+    EXPECT_EQ(notification.getTrackingSystemPayload(), L"meta");
     CustomNotification plain{host};
     ASSERT_TRUE(plain.parseNotification(document(L"{\"tracking-system-payload\":\"json\"}")));
-    EXPECT_EQ(plain.trackingSystemPayload, L"json");
+    EXPECT_EQ(plain.getTrackingSystemPayload(), L"json");
 }
 
 TEST_F(CustomNotificationTest, ReparseKeepsUnmentionedFieldsAndClearedFlags) {
     parsed(L"{\"ostray\":{\"message\":\"M\",\"onOSTrayClick\":{\"webURL\":\"https://w\"}}}");
     EXPECT_FALSE(notification.shouldShowInTimeline());
     parsed(L"{\"timeline\":{\"title\":\"T\"}}");
-    EXPECT_EQ(notification.msgHTML, L"T");
-    EXPECT_EQ(notification.webURL, L"https://w");
-    EXPECT_EQ(notification.trayMessage, L"M");
+    EXPECT_EQ(notification.getMsgHTML(), L"T");
+    EXPECT_EQ(notification.getWebURL(), L"https://w");
+    EXPECT_EQ(notification.getPayloadTrayMessage(), L"M");
     // Cleared by the first parse, never set back.
     EXPECT_FALSE(notification.shouldShowInTimeline());
     EXPECT_TRUE(notification.shouldShowOSTrayNotification());

@@ -154,17 +154,17 @@ TEST_F(FontsNotificationLiveTypeTest, TextsAndFlagsFollowTheGroupSizes) {
         host.clearRecords();
         FontsNotificationLiveType fresh{host};
         EXPECT_EQ(fresh.parseNotification(document(entries)), c.parsed);
-        EXPECT_EQ(fresh.msgHTML, c.message);
+        EXPECT_EQ(fresh.getMsgHTML(), c.message);
         EXPECT_EQ(fresh.getTrayMessage(), c.trayMessage);
         EXPECT_EQ(fresh.getTrayTitle(), L"");
-        EXPECT_EQ(fresh.clickOpensPanel, c.clickOpensPanel);
+        EXPECT_EQ(fresh.opensFontsPanel(), c.clickOpensPanel);
         EXPECT_EQ(fresh.shouldShowInTimeline(), c.showInTimeline);
         EXPECT_EQ(fresh.shouldShowOSTrayNotification(), c.showInOSTray);
         EXPECT_EQ(loggedStartingWith(10,
                                      L"FontsNotificationLiveType : Ignoring Notification as this "
                                      L"notification status is not supported"),
                   !c.parsed);
-        EXPECT_EQ(fresh.notificationXml.empty(), !c.parsed);
+        EXPECT_EQ(fresh.getNotificationXml().empty(), !c.parsed);
     }
 }
 
@@ -205,7 +205,7 @@ TEST_F(FontsNotificationLiveTypeTest, LocalizedNamesFollowTheUserLocale) {
         font.locales = c.entries;
         FontsNotificationLiveType fresh{host};
         ASSERT_TRUE(fresh.parseNotification(document({font})));
-        const auto& activated = fresh.fontsByStatus.at(L"activated");
+        const auto& activated = fresh.getFontsByStatus().at(L"activated");
         ASSERT_EQ(activated.size(), 1u);
         EXPECT_EQ(activated[0].fullName, c.fullName);
         EXPECT_EQ(activated[0].familyName, c.familyName);
@@ -221,7 +221,7 @@ TEST_F(FontsNotificationLiveTypeTest, FontsWithoutIdOrStatusAreSkipped) {
     entries[0].id.reset();
     entries[2].status.reset();
     ASSERT_TRUE(notification.parseNotification(document(entries)));
-    EXPECT_EQ(notification.msgHTML, L"The font <a id=\"0\">On 2</a> was activated");
+    EXPECT_EQ(notification.getMsgHTML(), L"The font <a id=\"0\">On 2</a> was activated");
     EXPECT_TRUE(loggedStartingWith(50, L"failed to get notification fonts id.. <font>"));
     EXPECT_TRUE(loggedStartingWith(50, L"failed to get notification font status.. <font>"));
 }
@@ -233,8 +233,8 @@ TEST_F(FontsNotificationLiveTypeTest, FontWithoutAnyFamilyNameRefusesTheNotifica
     EXPECT_TRUE(loggedStartingWith(
         50, L"failed to get fonts property familyname from notification.. <font>"));
     // The font read before it stays grouped; nothing was composed.
-    EXPECT_EQ(notification.fontsByStatus.at(L"activated").size(), 1u);
-    EXPECT_EQ(notification.notificationXml, L"");
+    EXPECT_EQ(notification.getFontsByStatus().at(L"activated").size(), 1u);
+    EXPECT_EQ(notification.getNotificationXml(), L"");
 
     // Names from a matching locale need no family name in the properties.
     host.setUserLocale(L"de_DE");
@@ -262,10 +262,10 @@ TEST_F(FontsNotificationLiveTypeTest, NamesAreEscapedInTheTimelineAndPlainInTheT
     FontEntry font;
     font.fullName = L"Ferrin & <Sons>";
     ASSERT_TRUE(notification.parseNotification(document({font})));
-    EXPECT_EQ(notification.msgHTML,
+    EXPECT_EQ(notification.getMsgHTML(),
               L"The font <a id=\"0\">Ferrin &amp; &lt;Sons&gt;</a> was activated");
     EXPECT_EQ(notification.getTrayMessage(), L"The font Ferrin & <Sons> was activated");
-    const FontInfo& info = notification.fontsByStatus.at(L"activated").front();
+    const FontInfo& info = notification.getFontsByStatus().at(L"activated").front();
     EXPECT_EQ(info.fullName, L"Ferrin &amp; &lt;Sons&gt;");
     EXPECT_EQ(info.variationName, L"Bold");
     EXPECT_EQ(info.sortOrder, L"3");
@@ -275,13 +275,13 @@ TEST_F(FontsNotificationLiveTypeTest, NamesAreEscapedInTheTimelineAndPlainInTheT
 TEST_F(FontsNotificationLiveTypeTest, ReparseRegroupsAndAFailedOneKeepsTheTrayText) {
     ASSERT_TRUE(notification.parseNotification(document(fonts(2, L"activated", L"On"))));
     ASSERT_TRUE(notification.parseNotification(document(fonts(1, L"activated", L"On"))));
-    EXPECT_EQ(notification.fontsByStatus.at(L"activated").size(), 1u);
+    EXPECT_EQ(notification.getFontsByStatus().at(L"activated").size(), 1u);
     EXPECT_EQ(notification.getTrayMessage(), L"The font On 1 was activated");
 
     EXPECT_FALSE(notification.parseNotification(document(fonts(1, L"pending", L"Later"))));
     EXPECT_FALSE(notification.shouldShowInTimeline());
     EXPECT_FALSE(notification.shouldShowOSTrayNotification());
-    EXPECT_EQ(notification.msgHTML, L"");
+    EXPECT_EQ(notification.getMsgHTML(), L"");
     EXPECT_EQ(notification.getTrayMessage(), L"The font On 1 was activated");
 }
 

@@ -232,7 +232,7 @@ TEST_F(UpdateRequestActionsTest, ActionTable) {
         EXPECT_EQ(eventParams(), c.events);
         EXPECT_EQ(jumpAddresses(), c.jumps);
         EXPECT_EQ(host.openedTabs(), c.tabs);
-        EXPECT_EQ(made->state, c.state);
+        EXPECT_EQ(made->getState(), c.state);
         EXPECT_EQ(host.analyticsSentByActionMarks(), 0);
     }
 }

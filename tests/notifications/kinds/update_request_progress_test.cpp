@@ -104,14 +104,14 @@ TEST_F(UpdateRequestProgressTest, ProgressRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto made = updateRequest();
-        made->state = L"INPROGRESS";
+        made->setState(L"INPROGRESS");
         EXPECT_EQ(made->handleProgressMessage(progressDocument(c.report)), c.taken);
         // The state is the notification's own; only a taken report shows it as offered.
-        EXPECT_EQ(made->state, L"INPROGRESS");
-        EXPECT_EQ(uiPayloadXml(made->notificationXml),
+        EXPECT_EQ(made->getState(), L"INPROGRESS");
+        EXPECT_EQ(uiPayloadXml(made->getNotificationXml()),
                   L"<payload>" + std::wstring(kOfferChildren) + c.appended + L"</payload>");
-        EXPECT_EQ(test_support::lastChildXml(made->notificationXml),
-                  c.taken ? L"<state>NEW</state>" : uiPayloadXml(made->notificationXml));
+        EXPECT_EQ(test_support::lastChildXml(made->getNotificationXml()),
+                  c.taken ? L"<state>NEW</state>" : uiPayloadXml(made->getNotificationXml()));
         EXPECT_EQ(uiMessages().size(), c.taken ? 1u : 0u);
         EXPECT_TRUE(host.nothingSent());
     }
@@ -119,10 +119,10 @@ TEST_F(UpdateRequestProgressTest, ProgressRows) {
 
 TEST_F(UpdateRequestProgressTest, CancelledReportOffersTheUpdateAgain) {
     const auto made = updateRequest();
-    made->state = L"INPROGRESS";
+    made->setState(L"INPROGRESS");
     ASSERT_TRUE(made->handleProgressMessage(progressDocument({.mode = L"update"})));
-    EXPECT_EQ(made->state, L"NEW");
-    EXPECT_EQ(test_support::lastChildXml(made->notificationXml), L"<state>NEW</state>");
+    EXPECT_EQ(made->getState(), L"NEW");
+    EXPECT_EQ(test_support::lastChildXml(made->getNotificationXml()), L"<state>NEW</state>");
     EXPECT_EQ(host.hostCalls(), (std::vector<std::wstring>{L"sendHeaderText", L"updateDock"}));
     EXPECT_EQ(host.headerTexts(), std::vector<std::wstring>{L""});
     ASSERT_EQ(host.dockUpdates().size(), 1u);
@@ -139,7 +139,7 @@ TEST_F(UpdateRequestProgressTest, CancelledReportOffersTheUpdateAgain) {
     // The UI message wraps the stored document.
     ASSERT_EQ(uiMessages().size(), 1u);
     EXPECT_EQ(uiMessages()[0],
-              L"<htmlContent><htmlData><Notifications>" + made->notificationXml +
+              L"<htmlContent><htmlData><Notifications>" + made->getNotificationXml() +
                   L"</Notifications></htmlData><messageName>UpdateNotification</messageName>"
                   L"</htmlContent>");
 }
@@ -156,17 +156,17 @@ TEST_F(UpdateRequestProgressTest, PendingHeaderShowsTheCountOnTheDock) {
 
 TEST_F(UpdateRequestProgressTest, ErrorReportOffersARetry) {
     const auto made = updateRequest();
-    made->state = L"INPROGRESS";
+    made->setState(L"INPROGRESS");
     ASSERT_TRUE(made->handleProgressMessage(progressDocument({.mode = L"error"})));
-    EXPECT_EQ(made->state, L"NEW");
-    EXPECT_EQ(uiPayloadXml(made->notificationXml),
+    EXPECT_EQ(made->getState(), L"NEW");
+    EXPECT_EQ(uiPayloadXml(made->getNotificationXml()),
               L"<payload>" + std::wstring(kOfferChildren) +
                   L"<errorText>Update failed</errorText></payload>");
     EXPECT_EQ(host.hostCalls(), (std::vector<std::wstring>{L"sendHeaderText", L"updateDock"}));
     EXPECT_EQ(uiMessages().size(), 1u);
     // A later report starts from the rebuilt document: the failure is gone.
     ASSERT_TRUE(made->handleProgressMessage(progressDocument({.mode = L"update"})));
-    EXPECT_EQ(uiPayloadXml(made->notificationXml),
+    EXPECT_EQ(uiPayloadXml(made->getNotificationXml()),
               L"<payload>" + std::wstring(kOfferChildren) + L"</payload>");
 }
 
@@ -174,11 +174,11 @@ TEST_F(UpdateRequestProgressTest, UninstallReportsArePassedOver) {
     for (const wchar_t* mode : {L"error", L"progress"}) {
         SCOPED_TRACE(mode);
         const auto made = updateRequest();
-        made->state = L"INPROGRESS";
+        made->setState(L"INPROGRESS");
         EXPECT_TRUE(made->handleProgressMessage(
             progressDocument({.mode = mode, .currUIActivity = L"Uninstall", .progress = L"5"})));
-        EXPECT_EQ(made->state, L"INPROGRESS");
-        EXPECT_EQ(uiPayloadXml(made->notificationXml),
+        EXPECT_EQ(made->getState(), L"INPROGRESS");
+        EXPECT_EQ(uiPayloadXml(made->getNotificationXml()),
                   L"<payload>" + std::wstring(kOfferChildren) + L"</payload>");
         EXPECT_TRUE(host.nothingSent());
         EXPECT_TRUE(uiMessages().empty());
@@ -187,25 +187,25 @@ TEST_F(UpdateRequestProgressTest, UninstallReportsArePassedOver) {
 
 TEST_F(UpdateRequestProgressTest, DoneReportExpiresTheRequest) {
     const auto made = updateRequest();
-    made->state = L"INPROGRESS";
+    made->setState(L"INPROGRESS");
     ASSERT_TRUE(made->handleProgressMessage(progressDocument(
         {.mode = L"uptodate", .productLinkURL = L"https://www.tolvane.com/cobbet/27"})));
-    EXPECT_EQ(made->state, L"EXPIRED");
-    EXPECT_EQ(static_cast<AppsNotificationUpdatesAvailable&>(*made).productLinkURL,
+    EXPECT_EQ(made->getState(), L"EXPIRED");
+    EXPECT_EQ(static_cast<AppsNotificationUpdatesAvailable&>(*made).getProductLinkURL(),
               L"https://www.tolvane.com/cobbet/27");
-    EXPECT_EQ(uiPayloadXml(made->notificationXml),
+    EXPECT_EQ(uiPayloadXml(made->getNotificationXml()),
               L"<payload><positiveItem>Update</positiveItem><negativeItem>Ignore</negativeItem>"
               L"<moreInfoLink>More Information</moreInfoLink>"
               L"<pendingString>Waiting...</pendingString><closeString>Close</closeString>"
               L"<releaseNotes><note>Faster</note></releaseNotes>"
               L"<releaseNotesString>More Information</releaseNotesString></payload>");
-    EXPECT_EQ(test_support::lastChildXml(made->notificationXml), L"<state>EXPIRED</state>");
+    EXPECT_EQ(test_support::lastChildXml(made->getNotificationXml()), L"<state>EXPIRED</state>");
     EXPECT_TRUE(host.nothingSent());
     const auto debug = test_support::logTexts(host, 20);
-    EXPECT_NE(
-        std::find(debug.begin(), debug.end(),
-                  L"Update complete ... Sending COMPLETE to container: " + made->notificationXml),
-        debug.end());
+    EXPECT_NE(std::find(debug.begin(), debug.end(),
+                        L"Update complete ... Sending COMPLETE to container: " +
+                            made->getNotificationXml()),
+              debug.end());
     // Expired: every later report is refused without a word.
     host.clearRecords();
     EXPECT_FALSE(made->handleProgressMessage(progressDocument({.mode = L"update"})));
@@ -228,9 +228,9 @@ TEST_F(UpdateRequestProgressTest, RefusedReports) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto made = updateRequest();
-        made->state = L"INPROGRESS";
+        made->setState(L"INPROGRESS");
         EXPECT_FALSE(made->handleProgressMessage(c.report));
-        EXPECT_EQ(made->state, L"INPROGRESS");
+        EXPECT_EQ(made->getState(), L"INPROGRESS");
         EXPECT_TRUE(host.nothingSent());
     }
 }
@@ -280,10 +280,11 @@ TEST_F(UpdateRequestProgressTest, NewApplicationDifferences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto made = request(kNewAppAvailableSubType);
-        made->state = L"INPROGRESS";
+        made->setState(L"INPROGRESS");
         EXPECT_TRUE(made->handleProgressMessage(progressDocument(c.report)));
-        EXPECT_EQ(made->state, c.state);
-        EXPECT_EQ(uiPayloadXml(made->notificationXml), L"<payload>" + c.payload + L"</payload>");
+        EXPECT_EQ(made->getState(), c.state);
+        EXPECT_EQ(uiPayloadXml(made->getNotificationXml()),
+                  L"<payload>" + c.payload + L"</payload>");
         EXPECT_EQ(host.dockUpdates().size(), c.docked ? 1u : 0u);
     }
 }

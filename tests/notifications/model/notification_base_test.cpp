@@ -22,6 +22,19 @@ class NotificationBaseTest : public test_support::NotificationFixture {
         return notification.NotificationBase::parseNotification(document);
     }
 
+    // A notification that holds what the base parse of `fields` gives, with the log cleared.
+    void hold(NotificationBase& notification, const NotificationFields& fields) {
+        ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+        host.clearRecords();
+    }
+
+    // A notification whose timestamp is `timestamp`, read by the base parse.
+    static void holdTimestamp(NotificationBase& notification, const std::wstring& timestamp) {
+        NotificationFields fields;
+        fields.timestamp = timestamp;
+        ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
+    }
+
     // A kind whose UI document has been built from `fields`.
     void parseFull(TestNotification& notification, const NotificationFields& fields) {
         ASSERT_TRUE(notification.parseNotification(notificationDocument(fields)));
@@ -106,10 +119,10 @@ TEST_F(NotificationBaseTest, StateRulesDependOnTheHeldStateAndTheKind) {
         SCOPED_TRACE(document + L" held " + c.held);
         host.clearRecords();
         TestNotification notification{host};
-        notification.state = c.held;
+        notification.setState(c.held);
         ASSERT_TRUE(baseParse(notification, document));
-        EXPECT_EQ(notification.state, c.expected);
-        EXPECT_EQ(notification.stateFinal, c.stateFinal);
+        EXPECT_EQ(notification.getState(), c.expected);
+        EXPECT_EQ(notification.hasFinalState(), c.stateFinal);
         std::vector<std::wstring> expectedLog = c.log;
         for (std::wstring& line : expectedLog) {
             if (const std::size_t at = line.find(L"{doc}"); at != std::wstring::npos) {
@@ -122,12 +135,12 @@ TEST_F(NotificationBaseTest, StateRulesDependOnTheHeldStateAndTheKind) {
 
 TEST_F(NotificationBaseTest, StateLogLinesAreDebugExceptTheReadOne) {
     TestNotification complete{host};
-    complete.state = L"COMPLETE";
+    complete.setState(L"COMPLETE");
     NotificationFields fields;
     fields.state = L"EXPIRED";
     ASSERT_TRUE(baseParse(complete, notificationDocument(fields)));
     TestNotification read{host};
-    read.state = L"READ";
+    read.setState(L"READ");
     fields.state = L"READ";
     ASSERT_TRUE(baseParse(read, notificationDocument(fields)));
     std::vector<int> levels;
@@ -154,8 +167,8 @@ TEST_F(NotificationBaseTest, ExpiredIsFinalAndCompleteOnlyBecomesExpired) {
         SCOPED_TRACE(step.documentState);
         fields.state = step.documentState;
         ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
-        EXPECT_EQ(notification.state, step.expected);
-        EXPECT_EQ(notification.stateFinal, step.stateFinal);
+        EXPECT_EQ(notification.getState(), step.expected);
+        EXPECT_EQ(notification.hasFinalState(), step.stateFinal);
     }
 }
 
@@ -186,28 +199,30 @@ TEST_F(NotificationBaseTest, MissingIdTypeOrSubTypeFailsBeforeTheStateIsTouched)
         SCOPED_TRACE(document);
         host.clearRecords();
         TestNotification notification{host};
-        notification.notificationId = L"first";
-        notification.state = L"COMPLETE";
-        notification.sourceContext = L"old-source";
-        notification.timestamp = L"1";
+        NotificationFields held;
+        held.notificationId = L"first";
+        held.state = L"COMPLETE";
+        held.sourceContext = L"old-source";
+        held.timestamp = L"1";
+        hold(notification, held);
         EXPECT_FALSE(baseParse(notification, document));
-        EXPECT_EQ(notification.notificationId, c.expectedId);
-        EXPECT_EQ(notification.state, L"COMPLETE");
-        EXPECT_FALSE(notification.stateFinal);
-        EXPECT_EQ(notification.sourceContext, L"old-source");
-        EXPECT_EQ(notification.timestamp, L"1");
-        EXPECT_FALSE(notification.isPinned);
+        EXPECT_EQ(notification.getNotificationId(), c.expectedId);
+        EXPECT_EQ(notification.getState(), L"COMPLETE");
+        EXPECT_FALSE(notification.hasFinalState());
+        EXPECT_EQ(notification.getSourceContext(), L"old-source");
+        EXPECT_EQ(notification.getTimestamp(), L"1");
+        EXPECT_FALSE(notification.isPinnedNotification());
         EXPECT_EQ(appletLogLines(), std::vector<std::wstring>{c.log + document});
     }
 }
 
 TEST_F(NotificationBaseTest, DocumentThatIsNotXmlFailsWithTheDocumentLogged) {
     TestNotification notification{host};
-    notification.state = L"READ";
+    notification.setState(L"READ");
     const std::wstring document = L"<notification><notification-id>x";
     EXPECT_FALSE(baseParse(notification, document));
-    EXPECT_EQ(notification.state, L"READ");
-    EXPECT_EQ(notification.notificationId, L"");
+    EXPECT_EQ(notification.getState(), L"READ");
+    EXPECT_EQ(notification.getNotificationId(), L"");
     EXPECT_EQ(appletLogLines(),
               std::vector<std::wstring>{L"Failed to parse Notification : " + document});
     EXPECT_EQ(host.logLines().at(0).level, 50);
@@ -226,41 +241,45 @@ TEST_F(NotificationBaseTest, MissingTimestampFailsAfterStateSourceOriginAndPaylo
         L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"t\"/>"
         L"</metadata>";
     TestNotification notification{host};
-    notification.timestamp = L"5";
+    NotificationFields held;
+    held.timestamp = L"5";
+    hold(notification, held);
     EXPECT_FALSE(baseParse(notification, notificationDocument(fields)));
-    EXPECT_EQ(notification.state, L"INPROGRESS");
-    EXPECT_EQ(notification.sourceContext, L"source");
-    EXPECT_EQ(notification.origin, L"SERVER");
-    EXPECT_EQ(notification.payload, L"<p/>");
-    EXPECT_EQ(notification.timestamp, L"5");
+    EXPECT_EQ(notification.getState(), L"INPROGRESS");
+    EXPECT_EQ(notification.getSourceContext(), L"source");
+    EXPECT_EQ(notification.getOrigin(), L"SERVER");
+    EXPECT_EQ(notification.getPayload(), L"<p/>");
+    EXPECT_EQ(notification.getTimestamp(), L"5");
     // The later steps did not run: no pin, no metadata, no escaping.
-    EXPECT_FALSE(notification.isPinned);
-    EXPECT_EQ(notification.metaData, L"");
-    EXPECT_EQ(notification.trackingSystemPayload, L"");
-    EXPECT_EQ(notification.notificationId, L"a&b");
+    EXPECT_FALSE(notification.isPinnedNotification());
+    EXPECT_EQ(notification.getMetaData(), L"");
+    EXPECT_EQ(notification.getTrackingSystemPayload(), L"");
+    EXPECT_EQ(notification.getNotificationId(), L"a&b");
     EXPECT_EQ(appletLogLines(),
               std::vector<std::wstring>{L"No timestamp found. ignoring the notification.. a&b"});
 }
 
 TEST_F(NotificationBaseTest, OptionalFieldsKeepTheirValuesWhenAbsent) {
     TestNotification notification{host};
-    notification.sourceContext = L"held-source";
-    notification.origin = L"held-origin";
-    notification.payload = L"held-payload";
-    notification.metaData = L"held-meta";
+    NotificationFields held;
+    held.sourceContext = L"held-source";
+    held.origin = L"held-origin";
+    held.payload = L"held-payload";
+    held.metaData = L"held-meta";
+    hold(notification, held);
     ASSERT_TRUE(baseParse(notification, notificationDocument({})));
-    EXPECT_EQ(notification.sourceContext, L"held-source");
-    EXPECT_EQ(notification.origin, L"held-origin");
-    EXPECT_EQ(notification.payload, L"held-payload");
-    EXPECT_EQ(notification.metaData, L"held-meta");
+    EXPECT_EQ(notification.getSourceContext(), L"held-source");
+    EXPECT_EQ(notification.getOrigin(), L"held-origin");
+    EXPECT_EQ(notification.getPayload(), L"held-payload");
+    EXPECT_EQ(notification.getMetaData(), L"held-meta");
 
     NotificationFields fields;
     fields.sourceContext = L"";
     fields.payload = L"{\"json\": true}";
     ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
-    EXPECT_EQ(notification.sourceContext, L"");
-    EXPECT_EQ(notification.payload, L"{\"json\": true}");
-    EXPECT_EQ(notification.timestamp, L"1700000000000");
+    EXPECT_EQ(notification.getSourceContext(), L"");
+    EXPECT_EQ(notification.getPayload(), L"{\"json\": true}");
+    EXPECT_EQ(notification.getTimestamp(), L"1700000000000");
 }
 
 TEST_F(NotificationBaseTest, OnlyTheExactWordTruePins) {
@@ -279,9 +298,11 @@ TEST_F(NotificationBaseTest, OnlyTheExactWordTruePins) {
         NotificationFields fields;
         fields.isPinned = c.element;
         TestNotification notification{host};
-        notification.isPinned = c.held;
+        NotificationFields held;
+        held.isPinned = c.held ? L"true" : L"false";
+        hold(notification, held);
         ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
-        EXPECT_EQ(notification.isPinned, c.expected);
+        EXPECT_EQ(notification.isPinnedNotification(), c.expected);
     }
 }
 
@@ -296,17 +317,17 @@ TEST_F(NotificationBaseTest, IdTypeSubTypeStateAndTimestampAreEscaped) {
     fields.origin = L"o<r";
     TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
-    EXPECT_EQ(notification.notificationId, L"a&amp;b");
-    EXPECT_EQ(notification.type, L"T&lt;1&gt;");
-    EXPECT_EQ(notification.subType, L"it&apos;s");
-    EXPECT_EQ(notification.state, L"&quot;quoted&quot;");
-    EXPECT_EQ(notification.timestamp, L"1&amp;2");
-    EXPECT_EQ(notification.sourceContext, L"s&c");
-    EXPECT_EQ(notification.origin, L"o<r");
+    EXPECT_EQ(notification.getNotificationId(), L"a&amp;b");
+    EXPECT_EQ(notification.getType(), L"T&lt;1&gt;");
+    EXPECT_EQ(notification.getSubType(), L"it&apos;s");
+    EXPECT_EQ(notification.getState(), L"&quot;quoted&quot;");
+    EXPECT_EQ(notification.getTimestamp(), L"1&amp;2");
+    EXPECT_EQ(notification.getSourceContext(), L"s&c");
+    EXPECT_EQ(notification.getOrigin(), L"o<r");
     // A second parse escapes the fresh text once more, not the stored one.
     ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
-    EXPECT_EQ(notification.notificationId, L"a&amp;b");
-    EXPECT_EQ(notification.state, L"&quot;quoted&quot;");
+    EXPECT_EQ(notification.getNotificationId(), L"a&amp;b");
+    EXPECT_EQ(notification.getState(), L"&quot;quoted&quot;");
 }
 
 TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
@@ -316,6 +337,9 @@ TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
         std::wstring expectedMetaData;
         std::wstring expectedTracking;
     };
+    // What the notification holds before each case: its tracking payload is "held".
+    const std::wstring heldMeta =
+        L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"held\"/></metadata>";
     const std::wstring twice =
         L"<metadata><entry key-name=\"tracking-system-payload\" key-value=\"first\"/>"
         L"<entry key-name=\"other\" key-value=\"x\"/>"
@@ -337,7 +361,7 @@ TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
         {L"entries outside metadata", wrongPath, wrongPath, L"held"},
         {L"not XML", L"<metadata><entry", L"<metadata><entry", L"held"},
         {L"empty", L"", L"", L"held"},
-        {L"absent", std::nullopt, L"held-meta", L"held"},
+        {L"absent", std::nullopt, heldMeta, L"held"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,11 +369,13 @@ TEST_F(NotificationBaseTest, MetadataEntriesGiveTheTrackingPayload) {
         NotificationFields fields;
         fields.metaData = c.metaData;
         TestNotification notification{host};
-        notification.metaData = L"held-meta";
-        notification.trackingSystemPayload = L"held";
+        NotificationFields held;
+        held.metaData = heldMeta;
+        hold(notification, held);
+        ASSERT_EQ(notification.getTrackingSystemPayload(), L"held");
         ASSERT_TRUE(baseParse(notification, notificationDocument(fields)));
-        EXPECT_EQ(notification.metaData, c.expectedMetaData);
-        EXPECT_EQ(notification.trackingSystemPayload, c.expectedTracking);
+        EXPECT_EQ(notification.getMetaData(), c.expectedMetaData);
+        EXPECT_EQ(notification.getTrackingSystemPayload(), c.expectedTracking);
         EXPECT_EQ(appletLogLines(), std::vector<std::wstring>{});
     }
 }
@@ -360,7 +386,7 @@ TEST_F(NotificationBaseTest, KindBuildsTheCommonDocumentAroundItsParts) {
     fields.sourceContext = L"src";
     fields.state = L"INPROGRESS";
     ASSERT_TRUE(notification.parseNotification(notificationDocument(fields)));
-    EXPECT_EQ(notification.notificationXml,
+    EXPECT_EQ(notification.getNotificationXml(),
               std::wstring(L"<Notification>") + kCommonChildren +
                   L"<state>INPROGRESS</state><sourceId>src</sourceId><screen>0</screen>"
                   L"<serviceIcon>icon.png</serviceIcon><msgHTML>&lt;b&gt;n-1&lt;/b&gt;</msgHTML>"
@@ -368,7 +394,7 @@ TEST_F(NotificationBaseTest, KindBuildsTheCommonDocumentAroundItsParts) {
                   L"</payload></Notification>");
     EXPECT_EQ(notification.getTrayMessage(), L"Message of n-1");
     EXPECT_EQ(notification.getTrayTitle(), L"Title");
-    EXPECT_EQ(notification.timeString, L"few seconds ago");
+    EXPECT_EQ(notification.getTimeString(), L"few seconds ago");
 }
 
 TEST_F(NotificationBaseTest, ElementsAfterTheMessageStandBeforeTheTimeText) {
@@ -380,7 +406,7 @@ TEST_F(NotificationBaseTest, ElementsAfterTheMessageStandBeforeTheTimeText) {
                document.addTextChildToNode(L"readLessText", L"less", root);
     };
     ASSERT_TRUE(notification.parseNotification(notificationDocument({})));
-    EXPECT_TRUE(notification.notificationXml.ends_with(
+    EXPECT_TRUE(notification.getNotificationXml().ends_with(
         L"<msgHTML>&lt;b&gt;n-1&lt;/b&gt;</msgHTML><readMoreText>more</readMoreText>"
         L"<readLessText>less</readLessText><timeString>few seconds ago</timeString>"
         L"</Notification>"));
@@ -438,12 +464,14 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
         host.clearRecords();
         TestNotification notification{host};
         ASSERT_TRUE(baseParse(notification, notificationDocument({})));
-        notification.notificationXml = L"<old/>";
+        notification.setNotificationXml(L"<old/>");
         notification.kindName = c.kindName;
         notification.iconsSucceed = c.iconsSucceed;
         notification.messageSucceeds = c.messageSucceeds;
         if (c.emptyTimestamp) {
-            notification.timestamp.clear();
+            NotificationFields noTime;
+            noTime.timestamp = L"";
+            hold(notification, noTime);
         }
         if (c.extraElementsFail) {
             notification.afterMessage = [](kelvo::XMLParser&, const kelvo::IXMLDOMElementPtr&) {
@@ -451,7 +479,7 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
             };
         }
         EXPECT_FALSE(notification.generateNotificationXML());
-        EXPECT_EQ(notification.notificationXml, L"<old/>");
+        EXPECT_EQ(notification.getNotificationXml(), L"<old/>");
         EXPECT_EQ(notification.messageCalls, c.messageCalls);
         EXPECT_EQ(appletLogLines(), c.log);
         for (const auto& line : host.logLines()) {
@@ -475,8 +503,8 @@ TEST_F(NotificationBaseTest, RefreshShowsInProgressAsNewAndMovesTheThreeElements
         L"<timeString>2 mins ago</timeString><state>NEW</state><isPinned>false</isPinned>"
         L"</Notification>";
     EXPECT_EQ(xml, expected);
-    EXPECT_EQ(notification.notificationXml, expected);
-    EXPECT_EQ(notification.state, L"INPROGRESS");
+    EXPECT_EQ(notification.getNotificationXml(), expected);
+    EXPECT_EQ(notification.getState(), L"INPROGRESS");
 
     // A second refresh replaces the three elements again rather than adding to them.
     clock.set(kNow + 7200000);
@@ -492,8 +520,8 @@ TEST_F(NotificationBaseTest, RefreshShowsInProgressAsNewAndMovesTheThreeElements
 TEST_F(NotificationBaseTest, RefreshReadsTheStoredTextAsALoadOfItReadsIt) {
     TestNotification changed{host};
     parseFull(changed, {});
-    changed.notificationXml =
-        L"<Notification><id>x</id><timeString>old</timeString><tail/></Notification>";
+    changed.setNotificationXml(
+        L"<Notification><id>x</id><timeString>old</timeString><tail/></Notification>");
     std::wstring xml;
     ASSERT_TRUE(changed.getNotificationXML(L"", xml));
     EXPECT_EQ(xml,
@@ -506,8 +534,8 @@ TEST_F(NotificationBaseTest, RefreshReadsTheStoredTextAsALoadOfItReadsIt) {
     text.replace(text.find(L'@'), 1, L"&#13;");
     TestNotification carriageReturn{host};
     ASSERT_TRUE(carriageReturn.parseNotification(text));
-    EXPECT_EQ(carriageReturn.sourceContext, L"a\rb");
-    EXPECT_NE(carriageReturn.notificationXml.find(L"<sourceId>a\rb</sourceId>"),
+    EXPECT_EQ(carriageReturn.getSourceContext(), L"a\rb");
+    EXPECT_NE(carriageReturn.getNotificationXml().find(L"<sourceId>a\rb</sourceId>"),
               std::wstring::npos);
     ASSERT_TRUE(carriageReturn.getNotificationXML(L"", xml));
     EXPECT_NE(xml.find(L"<sourceId>a\nb</sourceId>"), std::wstring::npos) << xml;
@@ -518,10 +546,10 @@ TEST_F(NotificationBaseTest, RefreshReadsTheStoredTextAsALoadOfItReadsIt) {
 TEST_F(NotificationBaseTest, RefreshSelectsEachElementAfterTheEditBeforeIt) {
     TestNotification notification{host};
     parseFull(notification, {});
-    notification.notificationXml =
+    notification.setNotificationXml(
         L"<Notification><timeString><state>inner</state><isPinned/></timeString><id>i</id>"
         L"<state>outer</state><isPinned>true</isPinned><type>t</type><subtype>s</subtype>"
-        L"</Notification>";
+        L"</Notification>");
     std::wstring xml;
     UiDocumentHeader header;
     ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
@@ -561,7 +589,7 @@ TEST_F(NotificationBaseTest, HeaderIsWhatTheDocumentHandedOutReads) {
     EXPECT_EQ(header.subType, subType);
 
     // A stored text that does not load gives no header.
-    notification.notificationXml = L"<Notification><id>";
+    notification.setNotificationXml(L"<Notification><id>");
     ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
     EXPECT_FALSE(header.read);
     EXPECT_EQ(xml, L"<Notification><id>");
@@ -607,7 +635,7 @@ TEST_F(NotificationBaseTest, RefreshGeneratesAMissingDocumentWithThePinMarkLast)
                        L"<timeString>few seconds ago</timeString>"
                        L"<payload><detail>D</detail></payload><isPinned>false</isPinned>"
                        L"</Notification>");
-    EXPECT_EQ(notification.notificationXml, xml);
+    EXPECT_EQ(notification.getNotificationXml(), xml);
 }
 
 TEST_F(NotificationBaseTest, RefreshWhoseGenerationFailsLeavesTheOutputUntouched) {
@@ -617,14 +645,14 @@ TEST_F(NotificationBaseTest, RefreshWhoseGenerationFailsLeavesTheOutputUntouched
     std::wstring xml = L"untouched";
     EXPECT_FALSE(notification.getNotificationXML(L"", xml));
     EXPECT_EQ(xml, L"untouched");
-    EXPECT_EQ(notification.notificationXml, L"");
+    EXPECT_EQ(notification.getNotificationXml(), L"");
 }
 
 TEST_F(NotificationBaseTest, RefreshAddsOnlyThePinMarkToADocumentWithoutTimeAndState) {
     TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument({})));
-    notification.notificationXml =
-        L"<Notification><id>x</id><isPinned>true</isPinned><tail/></Notification>";
+    notification.setNotificationXml(
+        L"<Notification><id>x</id><isPinned>true</isPinned><tail/></Notification>");
     std::wstring xml;
     ASSERT_TRUE(notification.getNotificationXML(L"", xml));
     EXPECT_EQ(xml, L"<Notification><id>x</id><tail/><isPinned>false</isPinned></Notification>");
@@ -633,11 +661,11 @@ TEST_F(NotificationBaseTest, RefreshAddsOnlyThePinMarkToADocumentWithoutTimeAndS
 TEST_F(NotificationBaseTest, RefreshOfAStoredTextThatIsNotXmlHandsItOut) {
     TestNotification notification{host};
     ASSERT_TRUE(baseParse(notification, notificationDocument({})));
-    notification.notificationXml = L"<Notification><id>";
+    notification.setNotificationXml(L"<Notification><id>");
     std::wstring xml;
     EXPECT_TRUE(notification.getNotificationXML(L"", xml));
     EXPECT_EQ(xml, L"<Notification><id>");
-    EXPECT_EQ(notification.notificationXml, L"<Notification><id>");
+    EXPECT_EQ(notification.getNotificationXml(), L"<Notification><id>");
 }
 
 TEST_F(NotificationBaseTest, RelativeTimeFollowsTheTableAtItsBoundaries) {
@@ -669,10 +697,13 @@ TEST_F(NotificationBaseTest, RelativeTimeFollowsTheTableAtItsBoundaries) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.diff);
         TestNotification notification{host};
-        notification.timeString = L"stale";
-        notification.timestamp = timestampBefore(c.diff);
+        // A time text of its own first, so that the case's text is seen to replace it.
+        holdTimestamp(notification, timestampBefore(400 * 86400000LL));
+        ASSERT_TRUE(notification.generateTimeString());
+        ASSERT_EQ(notification.getTimeString(), L"400 days ago");
+        holdTimestamp(notification, timestampBefore(c.diff));
         EXPECT_TRUE(notification.generateTimeString());
-        EXPECT_EQ(notification.timeString, c.expected);
+        EXPECT_EQ(notification.getTimeString(), c.expected);
     }
 }
 
@@ -694,30 +725,34 @@ TEST_F(NotificationBaseTest, TimestampsThatAreNotPlainNumbersStillGiveAText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timestamp);
         TestNotification notification{host};
-        notification.timestamp = c.timestamp;
+        holdTimestamp(notification, c.timestamp);
+        ASSERT_EQ(notification.getTimestamp(), c.timestamp);
         EXPECT_TRUE(notification.generateTimeString());
-        EXPECT_EQ(notification.timeString, c.expected);
+        EXPECT_EQ(notification.getTimeString(), c.expected);
     }
 }
 
 TEST_F(NotificationBaseTest, EmptyTimestampKeepsTheOldTimeText) {
     TestNotification notification{host};
-    notification.timeString = L"kept";
+    holdTimestamp(notification, timestampBefore(120000));
+    ASSERT_TRUE(notification.generateTimeString());
+    ASSERT_EQ(notification.getTimeString(), L"2 mins ago");
+    holdTimestamp(notification, L"");
     EXPECT_FALSE(notification.generateTimeString());
-    EXPECT_EQ(notification.timeString, L"kept");
+    EXPECT_EQ(notification.getTimeString(), L"2 mins ago");
 }
 
 TEST_F(NotificationBaseTest, TimeTextsAreReadWhenTheTextIsMade) {
     TestNotification notification{host};
-    notification.timestamp = timestampBefore(3 * 3600000LL);
+    holdTimestamp(notification, timestampBefore(3 * 3600000LL));
     ASSERT_TRUE(notification.generateTimeString());
-    EXPECT_EQ(notification.timeString, L"3 hrs ago");
+    EXPECT_EQ(notification.getTimeString(), L"3 hrs ago");
     // A service that translates only the hours text.
     host.clearTexts();
     host.setText(VelmoraText::LOC_TIME_HOURS, L"il y a {0} h ({0})");
     ASSERT_TRUE(notification.generateTimeString());
     // Only the first placeholder is filled.
-    EXPECT_EQ(notification.timeString, L"il y a 3 h ({0})");
+    EXPECT_EQ(notification.getTimeString(), L"il y a 3 h ({0})");
 }
 
 TEST_F(NotificationBaseTest, DefaultsOfTheBaseClass) {
@@ -741,7 +776,9 @@ TEST_F(NotificationBaseTest, DefaultsOfTheBaseClass) {
     EXPECT_FALSE(notification.shouldShowOSTrayNotification());
     notification.setState(L"NEW");
     EXPECT_TRUE(notification.shouldShowOSTrayNotification());
-    notification.subType = L"GROUP";
+    NotificationFields group;
+    group.subType = L"GROUP";
+    ASSERT_TRUE(notification.parseNotification(notificationDocument(group)));
     EXPECT_EQ(notification.getTrayGroupKey(), L"GROUP");
     std::wstring xml = L"untouched";
     EXPECT_FALSE(notification.getNotificationXML(L"", xml));

@@ -79,9 +79,9 @@ class TestNotification : public NotificationBase {
         if (!messageSucceeds) {
             return false;
         }
-        msgHTML = L"<b>" + notificationId + L"</b>";
-        osTrayMessage = L"Message of " + notificationId;
-        osTrayTitle = L"Title";
+        setMsgHTML(L"<b>" + getNotificationId() + L"</b>");
+        setTrayMessage(L"Message of " + getNotificationId());
+        setTrayTitle(L"Title");
         return true;
     }
 
@@ -104,6 +104,9 @@ class TestNotification : public NotificationBase {
         }
         return buildNotificationDocument(parts);
     }
+
+    // A stored UI document of the test's choosing, as a kind's progress report leaves one.
+    using NotificationBase::setNotificationXml;
 
     // Knobs for the failure paths of the document.
     const wchar_t* kindName = L"TestNotification";

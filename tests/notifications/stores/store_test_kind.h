@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notifications/model/notification_base.h"
@@ -29,44 +30,51 @@ class StoreTestKind : public NotificationBase {
         }
     }
 
-    // Reads id, type, sub-type, state ("NEW" when absent), origin, payload, the pin mark and the
-    // timestamp, then builds its UI document. False when id, type, sub-type or timestamp is
-    // missing, or when the document holds a `refuse` element; what was read before stays.
+    // The common parse, with the state then taken as the document gives it ("NEW" when absent)
+    // whatever the common rules kept, then its UI document. False when id, type, sub-type or
+    // timestamp is missing, or when the document holds a `refuse` element; what was read before
+    // stays.
     bool parseNotification(const NotificationDocument& document) override {
         ++parseCount;
         if (beforeParse) {
             beforeParse();
         }
-        if (!document.field(L"notification-id", notificationId) || !document.field(L"type", type) ||
-            !document.field(L"sub-type", subType)) {
-            return false;
-        }
         std::wstring text;
-        state = document.field(L"state", text) ? text : L"NEW";
-        document.field(L"origin", origin);
-        document.field(L"payload", payload);
-        if (document.field(L"isPinned", text)) {
-            isPinned = text == L"true";
+        const bool hasHeader = document.field(L"notification-id", text) &&
+                               document.field(L"type", text) && document.field(L"sub-type", text);
+        const bool hasState = document.field(L"state", text);
+        const bool parsed = NotificationBase::parseNotification(document);
+        if (hasHeader) {
+            setState(hasState ? text : L"NEW");
         }
-        if (!document.field(L"timestamp", timestamp) || document.field(L"refuse", text)) {
+        if (!parsed || document.field(L"refuse", text)) {
             return false;
         }
         return generateNotificationXML();
     }
 
     bool generateNotificationXML() override {
-        notificationXml =
-            kelvo::buildRequestDocument(L"<Notification/>", {{L"id", notificationId},
-                                                             {L"type", type},
-                                                             {L"subtype", subType},
-                                                             {L"timestamp", timestamp},
-                                                             {L"state", state}});
-        return !notificationXml.empty();
+        setNotificationXml(
+            kelvo::buildRequestDocument(L"<Notification/>", {{L"id", getNotificationId()},
+                                                             {L"type", getType()},
+                                                             {L"subtype", getSubType()},
+                                                             {L"timestamp", getTimestamp()},
+                                                             {L"state", getState()}}));
+        return !getNotificationXml().empty();
     }
 
     bool getNotificationXML(const std::wstring& /*id*/, std::wstring& xml) override {
-        xml = notificationXml;
+        xml = getNotificationXml();
         return !xml.empty();
+    }
+
+    // The update kinds' final state, for the tests of the update store's header.
+    using NotificationBase::markStateFinal;
+
+    // For the tests of the worker, which read them as the tray texts.
+    void setTrayTexts(std::wstring title, std::wstring message) {
+        setTrayTitle(std::move(title));
+        setTrayMessage(std::move(message));
     }
 
     bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override {
@@ -81,11 +89,11 @@ class StoreTestKind : public NotificationBase {
     }
 
     bool shouldShowInTimeline() override { return showInTimeline; }
-    bool shouldShowOSTrayNotification() override { return state == L"NEW"; }
+    bool shouldShowOSTrayNotification() override { return getState() == L"NEW"; }
     bool supportsGroupedTrayNotification() override { return grouped; }
-    std::wstring getTrayGroupKey() override { return groupKey.value_or(subType); }
+    std::wstring getTrayGroupKey() override { return groupKey.value_or(getSubType()); }
     std::wstring getTrayContext() override {
-        return trayContextFromId ? L"ctx-" + notificationId : std::wstring();
+        return trayContextFromId ? L"ctx-" + getNotificationId() : std::wstring();
     }
 
     // Set by the test.

@@ -59,8 +59,8 @@ TEST_F(TimelineStoreTest, FilesANewNotificationThroughTheFactory) {
               std::vector<std::wstring>{L"APPS_NOTIFICATIONS/APP_INSTALL_NOTIFICATIONS"});
     StoreTestKind* kind = asTestKind(store->find(L"n1"));
     ASSERT_NE(kind, nullptr);
-    EXPECT_EQ(kind->notificationId, L"n1");
-    EXPECT_FALSE(kind->reparsed);
+    EXPECT_EQ(kind->getNotificationId(), L"n1");
+    EXPECT_FALSE(kind->wasReparsed());
     EXPECT_EQ(store->find(L"n2"), nullptr);
     std::wstring newest;
     store->getNewestServerTimestamp(newest);
@@ -166,10 +166,10 @@ TEST_F(TimelineStoreTest, KnownIdIsParsedAgainInPlaceAndMarkedReparsed) {
                      .isPinned = L"true"}));
     ASSERT_EQ(store->find(L"n1"), first);
     StoreTestKind* kind = asTestKind(first);
-    EXPECT_TRUE(kind->reparsed);
+    EXPECT_TRUE(kind->wasReparsed());
     EXPECT_EQ(kind->parseCount, 2);
-    EXPECT_EQ(kind->state, L"READ");
-    EXPECT_EQ(kind->timestamp, L"2000");
+    EXPECT_EQ(kind->getState(), L"READ");
+    EXPECT_EQ(kind->getTimestamp(), L"2000");
     EXPECT_EQ(kinds.created, 1);
     EXPECT_FALSE(store->isFiledAsPinned(L"n1"));
     std::wstring newest;
@@ -183,7 +183,7 @@ TEST_F(TimelineStoreTest, KnownIdIsParsedAgainInPlaceAndMarkedReparsed) {
     // A failed re-parse is the result, and the object stays filed with what it read.
     EXPECT_FALSE(add({.id = L"n1", .state = L"COMPLETE", .refuse = true}));
     EXPECT_EQ(store->find(L"n1"), first);
-    EXPECT_EQ(kind->state, L"COMPLETE");
+    EXPECT_EQ(kind->getState(), L"COMPLETE");
     EXPECT_EQ(kinds.destroyed, 0);
 }
 

@@ -91,8 +91,8 @@ TEST_F(UpdateStoreTest, FilesUnderTheUpdateContextWithTheIdRewritten) {
     EXPECT_EQ(shape.lastChild, L"<notification-id>ctx-1</notification-id>");
     StoreTestKind* kind = asTestKind(store->find(L"ctx-1"));
     ASSERT_NE(kind, nullptr);
-    EXPECT_EQ(kind->notificationId, L"ctx-1");
-    EXPECT_EQ(kind->subType, kUpdates);
+    EXPECT_EQ(kind->getNotificationId(), L"ctx-1");
+    EXPECT_EQ(kind->getSubType(), kUpdates);
     EXPECT_EQ(store->find(L"engine-1"), nullptr);
     EXPECT_EQ(kinds.askedFor,
               std::vector<std::wstring>{L"APPS_NOTIFICATIONS/UPDATES_AVAILABLE_NOTIFICATIONS"});
@@ -107,7 +107,7 @@ TEST_F(UpdateStoreTest, EveryEngineIdOfTheContextGoesAway) {
     EXPECT_TRUE(store->addNotification(document));
     EXPECT_EQ(idShape(document).ids,
               std::vector<std::wstring>{L"<notification-id>ctx</notification-id>"});
-    EXPECT_EQ(store->find(L"ctx")->notificationId, L"ctx");
+    EXPECT_EQ(store->find(L"ctx")->getNotificationId(), L"ctx");
 }
 
 TEST_F(UpdateStoreTest, LaterRequestForTheContextParsesTheHeldObject) {
@@ -118,7 +118,7 @@ TEST_F(UpdateStoreTest, LaterRequestForTheContextParsesTheHeldObject) {
     EXPECT_TRUE(store->addNotification(document));
     EXPECT_EQ(store->find(L"ctx-1"), held);
     EXPECT_EQ(asTestKind(held)->parseCount, 2);
-    EXPECT_EQ(held->notificationId, L"ctx-1");
+    EXPECT_EQ(held->getNotificationId(), L"ctx-1");
     EXPECT_EQ(idShape(document).lastChild, L"<notification-id>ctx-1</notification-id>");
     EXPECT_EQ(kinds.created, 1);
 
@@ -141,7 +141,7 @@ TEST_F(UpdateStoreTest, LiveRequestOfTheOtherSubTypeKeepsTheContext) {
     EXPECT_EQ(document, original);
     EXPECT_EQ(store->find(L"ctx"), held);
     EXPECT_EQ(asTestKind(held)->parseCount, 1);
-    EXPECT_EQ(held->subType, kUpdates);
+    EXPECT_EQ(held->getSubType(), kUpdates);
     EXPECT_EQ(kinds.created, 1);
     EXPECT_EQ(test_support::logTexts(host, 40),
               std::vector<std::wstring>{
@@ -165,8 +165,8 @@ TEST_F(UpdateStoreTest, ExpiredRequestIsReplacedOnlyOnceItsSuccessorParsed) {
     EXPECT_EQ(kinds.destroyed, 1);
     NotificationBase* successor = store->find(L"ctx");
     ASSERT_NE(successor, nullptr);
-    EXPECT_EQ(successor->subType, kNewApp);
-    EXPECT_EQ(successor->notificationId, L"ctx");
+    EXPECT_EQ(successor->getSubType(), kNewApp);
+    EXPECT_EQ(successor->getNotificationId(), L"ctx");
 }
 
 TEST_F(UpdateStoreTest, SuccessorThatFailsToParseLeavesTheExpiredRequest) {
@@ -182,8 +182,8 @@ TEST_F(UpdateStoreTest, SuccessorThatFailsToParseLeavesTheExpiredRequest) {
     EXPECT_EQ(kinds.created, 2);
     EXPECT_EQ(kinds.destroyed, 1);  // the successor
     EXPECT_EQ(store->find(L"ctx"), expired);
-    EXPECT_EQ(expired->subType, kUpdates);
-    EXPECT_EQ(expired->state, L"EXPIRED");
+    EXPECT_EQ(expired->getSubType(), kUpdates);
+    EXPECT_EQ(expired->getState(), L"EXPIRED");
 }
 
 TEST_F(UpdateStoreTest, DocumentNamingAHeldContextIsParsedWithoutChecks) {
@@ -197,7 +197,7 @@ TEST_F(UpdateStoreTest, DocumentNamingAHeldContextIsParsedWithoutChecks) {
     EXPECT_TRUE(store->addNotification(document));
     EXPECT_EQ(document, original);
     EXPECT_EQ(asTestKind(held)->parseCount, 2);
-    EXPECT_EQ(held->type, L"FILES_NOTIFICATIONS");
+    EXPECT_EQ(held->getType(), L"FILES_NOTIFICATIONS");
     EXPECT_EQ(kinds.created, 1);
 }
 
@@ -248,7 +248,7 @@ TEST_F(UpdateStoreTest, RefusedDocumentsChangeNothing) {
 TEST_F(UpdateStoreTest, EmptyUpdateContextIsAKeyOfItsOwn) {
     ASSERT_TRUE(add(request(L"engine-1", kUpdates, L"")));
     ASSERT_NE(store->find(L""), nullptr);
-    EXPECT_EQ(store->find(L"")->notificationId, L"");
+    EXPECT_EQ(store->find(L"")->getNotificationId(), L"");
 }
 
 TEST_F(UpdateStoreTest, TableMakesTheTwoUpdateKinds) {
@@ -274,11 +274,11 @@ TEST_F(UpdateStoreTest, TableKindsAreKeyedByTheContextAsReceived) {
     ASSERT_TRUE(add({.id = L"engine-1", .subType = kUpdates, .payload = product.toXml()}));
     auto* held = dynamic_cast<AppsNotificationUpdatesAvailable*>(store->find(L"C&B"));
     ASSERT_NE(held, nullptr);
-    EXPECT_EQ(held->appContext, L"C&amp;B");
+    EXPECT_EQ(held->getAppContext(), L"C&amp;B");
     EXPECT_EQ(held->getTrayContext(), L"C&amp;B");
 
     // Once expired, a new-application offer takes the context, unless the user ignored it.
-    held->state = L"EXPIRED";
+    held->setState(L"EXPIRED");
     host.setIgnoredUpdates({L"C&B"}, L",C&B");
     EXPECT_FALSE(add({.id = L"engine-2", .subType = kNewApp, .payload = product.toXml()}));
     EXPECT_EQ(store->find(L"C&B"), held);
@@ -367,7 +367,9 @@ TEST_F(UpdateStoreTest, PendingHeaderCountsPendingRequestsOfKindOne) {
             kind->pendingKnown = r.known;
             kind->pendingKind = r.kind;
             kind->pending = r.pending;
-            kind->stateFinal = r.stateFinal;
+            if (r.stateFinal) {
+                kind->markStateFinal();
+            }
         }
         std::wstring text = L"stale";
         std::uint32_t count = 99;
