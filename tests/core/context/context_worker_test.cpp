@@ -38,8 +38,7 @@ class WorkerCycleTest : public test_support::ContextNotificationFixture {
         host.respond(L"Z3Prefs_CoreExt", L"GetValue", L"1");
         kinds.prepare = [](StoreTestKind& kind) {
             kind.trayContextFromId = true;
-            kind.osTrayMessage = L"own message";
-            kind.osTrayTitle = L"own title";
+            kind.setTrayTexts(L"own title", L"own message");
         };
         context->notificationsManager.setNotificationFactory(kinds.factory());
     }
