@@ -35,15 +35,18 @@ AnalyticsContext::AnalyticsContext(HomeAppBLMessageProcessor& processor) : proce
 
 void AnalyticsContext::loadVersionInfo() {
     kelvo::OSVersionNumbers version;
-    kelvo::getOSVersionNumbers(version);
+    // Always true.
+    static_cast<void>(kelvo::getOSVersionNumbers(version));
     osVersion = versionText(version);
 
     std::wstring name;
-    kelvo::getOSName(version, name);
+    // Stays empty when the system does not tell.
+    static_cast<void>(kelvo::getOSName(version, name));
     osName = name;
 
     std::wstring locale;
-    kelvo::FileUtils::getUserLocale(locale);
+    // Always true.
+    static_cast<void>(kelvo::FileUtils::getUserLocale(locale));
     language = locale;
 
     std::wstring reply;
@@ -52,7 +55,8 @@ void AnalyticsContext::loadVersionInfo() {
     std::wstring applicationVersion;
     kelvo::XMLParser parser;
     if (parser.initWithXMLString(reply)) {
-        parser.stringValueForXQuery(L"//version", applicationVersion);
+        // Stays empty when the document does not hold it.
+        static_cast<void>(parser.stringValueForXQuery(L"//version", applicationVersion));
     }
     appVersion = applicationVersion;
 }

@@ -57,7 +57,7 @@ void readNamespaces(const kelvo::XMLParser& document,
 void readRedirections(const kelvo::XMLParser& document,
                       PreferencesClient::Redirections& redirections) {
     std::int32_t count = 0;
-    document.getNodeListForXQuery(kLinkQuery, &count);
+    static_cast<void>(document.getNodeListForXQuery(kLinkQuery, &count));
     for (std::int32_t i = 0; i < count; ++i) {
         const std::wstring link = std::wstring(kLinkQuery) + L"[" + std::to_wstring(i) + L"]";
         std::wstring from;
@@ -139,7 +139,7 @@ void PreferencesClient::loadLocalConfig() {
         return;
     }
     if (localConfigurationText_.empty()) {
-        kelvo::FileUtils::readUTF8TextFile(path, localConfigurationText_);
+        static_cast<void>(kelvo::FileUtils::readUTF8TextFile(path, localConfigurationText_));
     }
     readNamespaces(configDocument, localConfiguration_);
     readRedirections(configDocument, redirections_);

@@ -100,7 +100,8 @@ void AppletNotificationHost::lowerExpectedTrayCount(TrayCount count) {
 
 std::wstring AppletNotificationHost::userLocale() {
     std::wstring locale;
-    kelvo::FileUtils::getUserLocale(locale);
+    // Always true.
+    static_cast<void>(kelvo::FileUtils::getUserLocale(locale));
     return locale;
 }
 

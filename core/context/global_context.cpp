@@ -174,7 +174,7 @@ bool GlobalContext::stopAndReset() {
     alive = 1;
     if (!downloadFolder.empty()) {
         if (platform::entryExists(downloadFolder)) {
-            kelvo::FileUtils::deleteDirectoryTree(downloadFolder);
+            static_cast<void>(kelvo::FileUtils::deleteDirectoryTree(downloadFolder));
         }
         downloadFolder.clear();
     }

@@ -21,7 +21,8 @@ std::wstring translationOf(const XMLParser& reply, const IXMLDOMElementPtr& data
     XMLParser element;
     std::wstring text;
     if (reply.getXMLStringOfNode(data, xml) && element.initWithXMLString(xml)) {
-        element.stringValueForXQuery(L"/data", text);
+        // Stays empty when the document does not hold it.
+        static_cast<void>(element.stringValueForXQuery(L"/data", text));
     }
     return text;
 }
@@ -86,7 +87,8 @@ std::wstring LocalizedStringTable::getLocalizedString(const std::wstring& key,
         return {};
     }
     std::wstring translation;
-    reply.stringValueForXQuery(kReplyData, translation);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(reply.stringValueForXQuery(kReplyData, translation));
     return translation;
 }
 
@@ -102,7 +104,8 @@ std::wstring LocalizedStringTable::sendRequest(const std::vector<const wchar_t*>
         return {};
     }
     for (const wchar_t* key : keys) {
-        request.addTextChildToNode(L"data", key, localizeData);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(request.addTextChildToNode(L"data", key, localizeData));
     }
     if (!request.getXMLString(payload)) {
         return {};

@@ -49,10 +49,12 @@ void buildObserverNode(XMLParser& document, const IXMLDOMElementPtr& observers,
         return;
     }
     if (!type.empty()) {
-        document.addTextChildToNode(L"type", type, observer);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(document.addTextChildToNode(L"type", type, observer));
     }
     if (!subType.empty()) {
-        document.addTextChildToNode(L"sub-type", subType, observer);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(document.addTextChildToNode(L"sub-type", subType, observer));
     }
 }
 
@@ -74,8 +76,9 @@ std::wstring observerDocument(KindStore store, const wchar_t* observerNamespace)
                               row.subType != nullptr ? row.subType : L"");
         }
     }
-    document.addTextChildToNode(L"observer-namespace", observerNamespace, root);
-    document.getXMLString(xml);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(document.addTextChildToNode(L"observer-namespace", observerNamespace, root));
+    static_cast<void>(document.getXMLString(xml));
     return xml;
 }
 
@@ -100,13 +103,16 @@ int HomeAppBLMessageProcessor::initialize(const wchar_t* commandLineXml,
     IXMLDOMElementPtr root;
     std::wstring payload;
     if (bindings.initWithXMLString(L"<propertyBindings/>") && bindings.getRootNode(root)) {
-        bindings.addAttributeToNode(root, L"targetID", L"Velmora_BL");
-        bindings.addAttributeToNode(root, L"targetVersion", L"1.0");
-        bindings.addAttributeToNode(root, L"targetInstanceID", appletInstanceID);
-        bindings.addAttributeToNode(root, L"targetMessage", L"HandleMessagesFromDurnell");
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(bindings.addAttributeToNode(root, L"targetID", L"Velmora_BL"));
+        static_cast<void>(bindings.addAttributeToNode(root, L"targetVersion", L"1.0"));
+        static_cast<void>(bindings.addAttributeToNode(root, L"targetInstanceID", appletInstanceID));
+        static_cast<void>(
+            bindings.addAttributeToNode(root, L"targetMessage", L"HandleMessagesFromDurnell"));
         for (const wchar_t* property :
              {L"productsAppListChanged", L"UpdatesRequestDone", L"NewAppsRequestDone"}) {
-            bindings.addTextChildToNode(L"propertyID", property, root);
+            // Fixed, valid names on a node of this document: the append does not fail.
+            static_cast<void>(bindings.addTextChildToNode(L"propertyID", property, root));
         }
         if (bindings.getXMLString(payload)) {
             std::wstring reply;

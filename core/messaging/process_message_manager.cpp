@@ -56,12 +56,17 @@ int ProcessMessageManager::initialize(const wchar_t* commandLineXml, const HostI
     if (commandLineXml == nullptr || !arguments.initWithXMLString(commandLineXml)) {
         return 1;
     }
-    arguments.stringValueForXQuery(L"//CommandLineArguments/appletID", appletID);
-    arguments.stringValueForXQuery(L"//CommandLineArguments/appletVersion", appletVersion);
-    arguments.stringValueForXQuery(L"//CommandLineArguments/appletInstanceID", appletInstanceID);
-    arguments.stringValueForXQuery(L"//CommandLineArguments/appletDIR", appletDIR);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(arguments.stringValueForXQuery(L"//CommandLineArguments/appletID", appletID));
+    static_cast<void>(
+        arguments.stringValueForXQuery(L"//CommandLineArguments/appletVersion", appletVersion));
+    static_cast<void>(arguments.stringValueForXQuery(L"//CommandLineArguments/appletInstanceID",
+                                                     appletInstanceID));
+    static_cast<void>(
+        arguments.stringValueForXQuery(L"//CommandLineArguments/appletDIR", appletDIR));
     std::wstring highDPI;
-    arguments.stringValueForXQuery(L"//CommandLineArguments/isHighDPI", highDPI);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(arguments.stringValueForXQuery(L"//CommandLineArguments/isHighDPI", highDPI));
     isHighDPI = highDPI == L"1" ? 1 : 0;
     return 1;
 }

@@ -126,7 +126,8 @@ constexpr FeatureRow kFeatures[] = {
          XMLParser data;
          if (entry.hasChildren && data.initWithXMLString(entry.data)) {
              std::wstring duration;
-             data.stringValueForXQuery(L"//activityDuration", duration);
+             // Stays empty when the document does not hold it.
+             static_cast<void>(data.stringValueForXQuery(L"//activityDuration", duration));
              context.activityDuration = duration;
          }
      }},

@@ -45,7 +45,8 @@ MessageReply& HomeAppBLMessageProcessor::openPanelTab(MessageReply& reply,
     if (!payload.empty()) {
         kelvo::XMLParser document;
         if (document.initWithXMLString(payload)) {
-            document.stringValueForXQuery(L"//TabId", tabId);
+            // Stays empty when the document does not hold it.
+            static_cast<void>(document.stringValueForXQuery(L"//TabId", tabId));
         }
     }
     AnalyticsContext& analytics = GlobalContext::getInstance()->analytics;

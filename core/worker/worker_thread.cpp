@@ -417,7 +417,9 @@ void WorkerThread::flushTrayGroups() {
     }
     if (group->count > 1) {
         std::wstring message = localizedTexts.get(VelmoraText::APP_UPDATES_AVAILABLE_MULTIPLE);
-        kelvo::StringUtils::replaceFirst(message, L"{0}", std::to_wstring(group->count));
+        // A text without the placeholder stays as it is.
+        static_cast<void>(
+            kelvo::StringUtils::replaceFirst(message, L"{0}", std::to_wstring(group->count)));
         group->first.data.message = std::move(message);
         group->first.data.title.clear();
     }

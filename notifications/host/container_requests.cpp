@@ -26,8 +26,10 @@ bool ProxyCredentials::fromXml(const std::wstring& xml) {
     if (!document.initWithXMLString(xml)) {
         return false;
     }
-    document.stringValueForXQuery(L"/proxy-preferences/proxy-user", user);
-    document.stringValueForXQuery(L"/proxy-preferences/proxy-password", password);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(document.stringValueForXQuery(L"/proxy-preferences/proxy-user", user));
+    static_cast<void>(
+        document.stringValueForXQuery(L"/proxy-preferences/proxy-password", password));
     return true;
 }
 

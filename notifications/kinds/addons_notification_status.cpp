@@ -158,11 +158,13 @@ bool AddOnsNotificationStatus::generateMessage() {
                                             ? L"<strong>" + getName() + L"</strong>"
                                             : L"<a id=\"0\">" + getName() + L"</a>";
         std::wstring html = host().localizedText(row.timelineText);
-        kelvo::StringUtils::replaceFirst(html, L"{0}", nameMarkup);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{0}", nameMarkup));
         setMsgHTML(std::move(html));
         std::wstring tray = host().localizedText(row.trayText);
-        kelvo::StringUtils::replaceFirst(tray, L"{0}",
-                                         truncateWithEllipsis(rawName_, kTrayNameLength));
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(
+            tray, L"{0}", truncateWithEllipsis(rawName_, kTrayNameLength)));
         setTrayMessage(std::move(tray));
         return true;
     }
@@ -177,13 +179,17 @@ bool AddOnsNotificationStatus::generateErrorMessage() {
             continue;
         }
         std::wstring message = host().localizedText(row.trayText);
-        kelvo::StringUtils::replaceFirst(
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(
             message, L"{0}",
-            row.nameLength == 0 ? rawName_ : truncateWithEllipsis(rawName_, row.nameLength));
+            row.nameLength == 0 ? rawName_ : truncateWithEllipsis(rawName_, row.nameLength)));
         if (row.second == SecondPlaceholder::ErrorCode) {
-            kelvo::StringUtils::replaceFirst(message, L"{1}", errorCode_);
+            // A text without the placeholder stays as it is.
+            static_cast<void>(kelvo::StringUtils::replaceFirst(message, L"{1}", errorCode_));
         } else if (row.second == SecondPlaceholder::ConflictingApp) {
-            kelvo::StringUtils::replaceFirst(message, L"{1}", conflictingAppName_);
+            // A text without the placeholder stays as it is.
+            static_cast<void>(
+                kelvo::StringUtils::replaceFirst(message, L"{1}", conflictingAppName_));
         }
         setTrayMessage(std::move(message));
         return true;

@@ -41,8 +41,9 @@ bool AppsNotificationInstalled::generateMessage() {
     const bool hasTutorial = !ProdTutorialURL_.empty();
     const std::wstring product = L"<span class=\"prodName\">" + getProductName() + L"</span>";
     std::wstring html = host().localizedText(VelmoraText::ProductInstalled);
-    kelvo::StringUtils::replaceFirst(html, L"{0}",
-                                     hasTutorial ? product : L"<strong>" + product + L"</strong>");
+    // A text without the placeholder stays as it is.
+    static_cast<void>(kelvo::StringUtils::replaceFirst(
+        html, L"{0}", hasTutorial ? product : L"<strong>" + product + L"</strong>"));
     if (hasTutorial) {
         html += L"   |   <a id=\"1\">" +
                 host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
@@ -52,7 +53,9 @@ bool AppsNotificationInstalled::generateMessage() {
     std::wstring tray =
         host().localizedText(willLaunch_ == L"true" ? TrayText::ProductInstalledandLaunched
                                                     : TrayText::ProductInstalled);
-    kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength));
+    // A text without the placeholder stays as it is.
+    static_cast<void>(
+        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength)));
     setTrayMessage(std::move(tray));
     return true;
 }

@@ -45,7 +45,8 @@ bool AppsNotificationNewAppAvailable::parseNotification(const NotificationDocume
 
 bool AppsNotificationNewAppAvailable::readOfferPayload(const XMLParser& payloadDocument) {
     std::wstring typeText = L"WhatsNew";
-    payloadDocument.stringValueForXQuery(L"//product/updateType", typeText);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(payloadDocument.stringValueForXQuery(L"//product/updateType", typeText));
     if (typeText != L"WhatsNew") {
         log(LogLevel::Error, L"Undefined update type... %s", getPayload().c_str());
         return false;
@@ -78,15 +79,18 @@ bool AppsNotificationNewAppAvailable::generateNotificationXML() {
         } else if (mode_ == L"try") {
             positive = host().localizedText(VelmoraText::Action_Try);
         }
-        document.addTextChildToNode(L"positiveItem", positive, payloadElement);
-        document.addTextChildToNode(
-            L"negativeItem", host().localizedText(VelmoraText::Action_Ignore), payloadElement);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(document.addTextChildToNode(L"positiveItem", positive, payloadElement));
+        static_cast<void>(document.addTextChildToNode(
+            L"negativeItem", host().localizedText(VelmoraText::Action_Ignore), payloadElement));
         if (!getProdInfoURL().empty()) {
-            document.addTextChildToNode(L"info", host().localizedText(VelmoraText::WhatNew),
-                                        payloadElement);
+            // Fixed, valid names on a node of this document: the append does not fail.
+            static_cast<void>(document.addTextChildToNode(
+                L"info", host().localizedText(VelmoraText::WhatNew), payloadElement));
         }
-        document.addTextChildToNode(L"pendingString", host().localizedText(VelmoraText::Waiting),
-                                    payloadElement);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(document.addTextChildToNode(
+            L"pendingString", host().localizedText(VelmoraText::Waiting), payloadElement));
         return true;
     };
     return buildNotificationDocument(parts);

@@ -51,12 +51,15 @@ bool AppsNotificationStartTrialWorkflow::generateMessage() {
     const std::wstring markup = ProdTutorialURL_.empty() ? L"<strong>" + product + L"</strong>"
                                                          : L"<a id=\"0\">" + product + L"</a>";
     std::wstring html = host().localizedText(VelmoraText::StartTrialWorkflow);
-    kelvo::StringUtils::replaceFirst(html, L"{0}", trialDaysRemaining_);
-    kelvo::StringUtils::replaceFirst(html, L"{1}", markup);
+    // A text without the placeholder stays as it is.
+    static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{0}", trialDaysRemaining_));
+    static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{1}", markup));
     setMsgHTML(std::move(html));
     std::wstring tray = host().localizedText(VelmoraText::StartTrialWorkflow);
-    kelvo::StringUtils::replaceFirst(tray, L"{0}", trialDaysRemaining_);
-    kelvo::StringUtils::replaceFirst(tray, L"{1}", trayProductName(kTrayNameLength));
+    // A text without the placeholder stays as it is.
+    static_cast<void>(kelvo::StringUtils::replaceFirst(tray, L"{0}", trialDaysRemaining_));
+    static_cast<void>(
+        kelvo::StringUtils::replaceFirst(tray, L"{1}", trayProductName(kTrayNameLength)));
     setTrayMessage(std::move(tray));
     return true;
 }

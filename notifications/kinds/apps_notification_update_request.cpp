@@ -80,8 +80,9 @@ bool loadShownDocument(const std::wstring& xml, const wchar_t* stateText, XMLPar
         return false;
     }
     if (const IXMLDOMElementPtr old = shown.getNodeForXQuery(L"//state")) {
-        shown.deleteNode(old);
-        shown.addTextChildToNode(L"state", stateText, root);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(shown.deleteNode(old));
+        static_cast<void>(shown.addTextChildToNode(L"state", stateText, root));
     }
     return true;
 }
@@ -127,7 +128,8 @@ bool composeUiMessage(const NotificationHost& host, const std::wstring& shown) {
         !message.getRootNode(root) || !root) {
         return false;
     }
-    message.addTextChildToNode(L"messageName", L"UpdateNotification", root);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(message.addTextChildToNode(L"messageName", L"UpdateNotification", root));
     const IXMLDOMElementPtr list = message.getNodeForXQuery(L"//Notifications");
     XMLParser notification;
     IXMLDOMElementPtr notificationRoot;
@@ -137,7 +139,7 @@ bool composeUiMessage(const NotificationHost& host, const std::wstring& shown) {
         return false;
     }
     std::wstring text;
-    message.getXMLString(text);
+    static_cast<void>(message.getXMLString(text));
     notificationLog(host, LogLevel::Debug, L"sending data to render on UI....%s", text.c_str());
     return true;
 }
@@ -360,7 +362,8 @@ bool AppsNotificationUpdateRequest::handleProgressMessage(const std::wstring& pr
     }
     std::wstring activity;
     if (kind_.passesOverUninstall) {
-        object.stringValueForXQuery(L"//currUIActivity", activity);
+        // Stays empty when the document does not hold it.
+        static_cast<void>(object.stringValueForXQuery(L"//currUIActivity", activity));
     }
     // Rebuilt from the fields, so that what an earlier report added is gone.
     setNotificationXml({});
@@ -426,8 +429,9 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onError(
     if (!loadShownPayload(getNotificationXml(), kStateNew, document, payloadElement)) {
         return Report::Refused;
     }
-    document.addTextChildToNode(L"errorText", host.localizedText(kind_.failureText),
-                                payloadElement);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(document.addTextChildToNode(
+        L"errorText", host.localizedText(kind_.failureText), payloadElement));
     if (!storeShown(document, shown)) {
         return Report::Refused;
     }
@@ -450,10 +454,13 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onProgress(
     std::wstring text;
     std::wstring percent;
     std::wstring cancelEnabled = L"true";
-    object.stringValueForXQuery(L"//progressText", text);
-    object.stringValueForXQuery(L"//progress", percent);
-    object.stringValueForXQuery(L"//isCanceledEnabled", cancelEnabled);
-    document.addTextChildToNode(L"isCanceledEnabled", cancelEnabled, payloadElement);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(object.stringValueForXQuery(L"//progressText", text));
+    static_cast<void>(object.stringValueForXQuery(L"//progress", percent));
+    static_cast<void>(object.stringValueForXQuery(L"//isCanceledEnabled", cancelEnabled));
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(
+        document.addTextChildToNode(L"isCanceledEnabled", cancelEnabled, payloadElement));
 
     std::optional<VelmoraText> named;
     if (text == L"Waiting") {
@@ -466,16 +473,23 @@ AppsNotificationUpdateRequest::Report AppsNotificationUpdateRequest::onProgress(
         named = VelmoraText::Extracting;
     }
     if (named) {
-        document.addTextChildToNode(L"progressText", host().localizedText(*named), payloadElement);
-        document.addTextChildToNode(L"progressPercentage", L"-1", payloadElement);
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(document.addTextChildToNode(L"progressText", host().localizedText(*named),
+                                                      payloadElement));
+        static_cast<void>(
+            document.addTextChildToNode(L"progressPercentage", L"-1", payloadElement));
     } else if (percent.empty()) {
         // Nothing to show: the freshly rebuilt document stays.
         return Report::Refused;
     } else {
         std::wstring percentText = host().localizedText(VelmoraText::ProgPercent);
-        kelvo::StringUtils::replaceFirst(percentText, L"{0}", percent);
-        document.addTextChildToNode(L"progressPercentage", percent, payloadElement);
-        document.addTextChildToNode(L"progressText", percentText, payloadElement);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(percentText, L"{0}", percent));
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(
+            document.addTextChildToNode(L"progressPercentage", percent, payloadElement));
+        static_cast<void>(
+            document.addTextChildToNode(L"progressText", percentText, payloadElement));
     }
     if (!storeShown(document, shown)) {
         return Report::Refused;

@@ -80,24 +80,33 @@ bool AppsNotificationUpdated::generateMessage() {
         setTrayTitle(host().localizedText(VelmoraText::Quendel));
         tray = host().localizedText(isAutoUpdate_ ? TrayText::AutoUpdateInstalled
                                                   : TrayText::SelfUpdateInstalled);
-        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength));
+        // A text without the placeholder stays as it is.
+        static_cast<void>(
+            kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength)));
         html = host().localizedText(VelmoraText::ProductUpgradedNoVersion);
-        kelvo::StringUtils::replaceFirst(html, L"{0}", product);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{0}", product));
         if (!getProdInfoURL().empty()) {
             html += L"   |   <a id=\"0\">" + host().localizedText(VelmoraText::WhatNew) + L"</a>";
         }
     } else if (!updateVersion_.empty()) {
         tray = host().localizedText(TrayText::ProductUpdatedVersion);
-        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLengthWithVersion));
-        kelvo::StringUtils::replaceFirst(tray, L"{1}", updateVersion_);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(
+            tray, L"{0}", trayProductName(kTrayNameLengthWithVersion)));
+        static_cast<void>(kelvo::StringUtils::replaceFirst(tray, L"{1}", updateVersion_));
         html = host().localizedText(VelmoraText::ProductUpgradedVersion);
-        kelvo::StringUtils::replaceFirst(html, L"{0}", product);
-        kelvo::StringUtils::replaceFirst(html, L"{1}", updateVersion_);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{0}", product));
+        static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{1}", updateVersion_));
     } else {
         tray = host().localizedText(TrayText::ProductUpdatedNoVersion);
-        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength));
+        // A text without the placeholder stays as it is.
+        static_cast<void>(
+            kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength)));
         html = host().localizedText(VelmoraText::ProductUpgradedNoVersion);
-        kelvo::StringUtils::replaceFirst(html, L"{0}", product);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{0}", product));
     }
     setTrayMessage(std::move(tray));
     setMsgHTML(std::move(html));

@@ -50,7 +50,8 @@ bool AppsNotificationUpdatesAvailable::parseNotification(const NotificationDocum
 
 void AppsNotificationUpdatesAvailable::readUpdatePayload(const XMLParser& payloadDocument) {
     std::wstring typeText = L"WhatsNew";
-    payloadDocument.stringValueForXQuery(L"//product/updateType", typeText);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(payloadDocument.stringValueForXQuery(L"//product/updateType", typeText));
     if (typeText == L"AppUpdate") {
         setUpdateType(UpdateType::AppUpdate);
     } else if (typeText == L"BugFixes") {
@@ -61,7 +62,8 @@ void AppsNotificationUpdatesAvailable::readUpdatePayload(const XMLParser& payloa
     }
 
     std::wstring reboot = L"false";
-    payloadDocument.stringValueForXQuery(L"//product/rebootRequired", reboot);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(payloadDocument.stringValueForXQuery(L"//product/rebootRequired", reboot));
     if (reboot == L"true") {
         rebootRequired_ = true;
     } else if (reboot == L"false") {
@@ -95,7 +97,8 @@ bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
             return false;
         }
         const auto add = [&](const wchar_t* name, const std::wstring& text) {
-            document.addTextChildToNode(name, text, payloadElement);
+            // Fixed, valid names on a node of this document: the append does not fail.
+            static_cast<void>(document.addTextChildToNode(name, text, payloadElement));
         };
         if (rebootRequired_) {
             add(L"restartRequiredString", host().localizedText(VelmoraText::RestartRequired));
@@ -114,7 +117,8 @@ bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
         IXMLDOMElementPtr notesElement;
         if (document.addTextChildToNodeAndGet(L"releaseNotes", L"", payloadElement, notesElement)) {
             for (const std::wstring& note : releaseNotes_) {
-                document.addTextChildToNode(L"note", note, notesElement);
+                // Fixed, valid names on a node of this document: the append does not fail.
+                static_cast<void>(document.addTextChildToNode(L"note", note, notesElement));
             }
         }
         return true;
@@ -125,7 +129,8 @@ bool AppsNotificationUpdatesAvailable::generateNotificationXML() {
 bool AppsNotificationUpdatesAvailable::generateMessage() {
     setMsgHTML(getProductName());
     std::wstring tray = host().localizedText(TrayText::UpdateAvailable);
-    kelvo::StringUtils::replaceFirst(tray, L"{0}", getRawName());
+    // A text without the placeholder stays as it is.
+    static_cast<void>(kelvo::StringUtils::replaceFirst(tray, L"{0}", getRawName()));
     setTrayMessage(std::move(tray));
     return true;
 }
@@ -135,7 +140,8 @@ std::wstring AppsNotificationUpdatesAvailable::moreInformationUrl() const {
 }
 
 void AppsNotificationUpdatesAvailable::finishDoneReport(const XMLParser& object, XMLParser& shown) {
-    object.stringValueForXQuery(L"//productLinkURL", productLinkURL_);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(object.stringValueForXQuery(L"//productLinkURL", productLinkURL_));
     const IXMLDOMElementPtr payloadElement = shown.getNodeForXQuery(L"//payload");
     if (!payloadElement) {
         return;
@@ -143,11 +149,13 @@ void AppsNotificationUpdatesAvailable::finishDoneReport(const XMLParser& object,
     for (const wchar_t* query :
          {L"//payload/releaseNotesString", L"//payload/restartRequiredString"}) {
         if (const IXMLDOMElementPtr element = shown.getNodeForXQuery(query)) {
-            shown.deleteNode(element);
+            // Found in this document under a parent: the removal does not fail.
+            static_cast<void>(shown.deleteNode(element));
         }
     }
-    shown.addTextChildToNode(L"releaseNotesString",
-                             host().localizedText(VelmoraText::MoreInformation), payloadElement);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(shown.addTextChildToNode(
+        L"releaseNotesString", host().localizedText(VelmoraText::MoreInformation), payloadElement));
 }
 
 }  // namespace velmora

@@ -183,7 +183,8 @@ bool CustomNotification::generateNotificationXML() {
             return true;
         }
         std::wstring quoted = host().localizedText(VelmoraText::Quotes);
-        kelvo::StringUtils::replaceFirst(quoted, L"{0}", comment_);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(quoted, L"{0}", comment_));
         kelvo::XMLParser payloadDocument;
         kelvo::IXMLDOMElementPtr payloadRoot;
         return payloadDocument.initWithXMLString(L"<payload/>") &&

@@ -24,7 +24,7 @@ bool CustomNotificationBase::readJsonPayload(const NotificationDocument& documen
     if (!custom_json::guardJson(
             [&] { return custom_json::readPayload(payloadText, readerFeatures_, jsonRoot_); })) {
         std::wstring decoded;
-        kelvo::StringUtils::utilUTF8ToNative(payloadText.c_str(), decoded);
+        static_cast<void>(kelvo::StringUtils::utilUTF8ToNative(payloadText.c_str(), decoded));
         log(LogLevel::Error, L"failed to parse Json payload Custom Notification.. %s",
             decoded.c_str());
         return false;

@@ -102,7 +102,8 @@ bool FontsNotificationBase::readFont(const kelvo::XMLParser& font, const std::ws
     xmlEscape(info.status);
     readEscaped(font, L"//properties/variationName", info.variationName);
     readEscaped(font, L"//properties/sortOrder", info.sortOrder);
-    font.stringValueForXQuery(L"//properties/familyURL", info.familyURL);
+    // Stays empty when the document does not hold it.
+    static_cast<void>(font.stringValueForXQuery(L"//properties/familyURL", info.familyURL));
 
     log(LogLevel::Trace, L"Current OS Locale: %s", locale.userLocale.c_str());
     // A later matching locale overwrites an earlier one.
@@ -120,7 +121,8 @@ bool FontsNotificationBase::readFont(const kelvo::XMLParser& font, const std::ws
                 fontXml.c_str());
             return false;
         }
-        font.stringValueForXQuery(L"//properties/fullName", info.fullName);
+        // Stays empty when the document does not hold it.
+        static_cast<void>(font.stringValueForXQuery(L"//properties/fullName", info.fullName));
     }
     info.rawFullName = info.fullName;
     xmlEscape(info.familyName);

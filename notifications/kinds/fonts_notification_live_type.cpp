@@ -13,7 +13,8 @@ using kelvo::StringUtils;
 
 // `text` with its first "{0}" replaced by `first`.
 std::wstring filled(std::wstring text, const std::wstring& first) {
-    StringUtils::replaceFirst(text, L"{0}", first);
+    // A text without the placeholder stays as it is.
+    static_cast<void>(StringUtils::replaceFirst(text, L"{0}", first));
     return text;
 }
 
@@ -85,18 +86,20 @@ bool FontsNotificationLiveType::generateMessage() {
         if (!deactivated.empty()) {
             std::wstring timeline =
                 filled(host().localizedText(VelmoraText::FontsAddedRemoved), getMsgHTML());
-            StringUtils::replaceFirst(
+            // A text without the placeholder stays as it is.
+            static_cast<void>(StringUtils::replaceFirst(
                 timeline, L"{1}",
                 sentence(deactivated,
                          {host().localizedText(VelmoraText::FontsRemovedSmall), multipleRemoved},
-                         link(deactivated, L"1")));
+                         link(deactivated, L"1"))));
             std::wstring tray =
                 filled(host().localizedText(TrayText::FontsAddedRemoved), getTrayMessage());
-            StringUtils::replaceFirst(
+            // A text without the placeholder stays as it is.
+            static_cast<void>(StringUtils::replaceFirst(
                 tray, L"{1}",
                 sentence(deactivated,
                          {host().localizedText(TrayText::FontsRemovedSmall), multipleRemoved},
-                         name(deactivated, true)));
+                         name(deactivated, true))));
             setMsgHTML(std::move(timeline));
             setTrayMessage(std::move(tray));
         }

@@ -44,7 +44,8 @@ void replaceAtEnd(XMLParser& document, const IXMLDOMElementPtr& root, const IXML
     if (!old) {
         return;
     }
-    document.deleteNode(old);
+    // Found in this document under a parent: the removal does not fail.
+    static_cast<void>(document.deleteNode(old));
     IXMLDOMElementPtr element;
     if (document.addTextChildToNodeAndGet(name, text, root, element)) {
         added.push_back(std::move(element));
@@ -234,7 +235,8 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
             replaceAtEnd(*document, root, oldTime, L"timeString", timeString_, added);
             replaceAtEnd(*document, root, oldState, L"state", shownState, added);
             if (oldPin) {
-                document->deleteNode(oldPin);
+                // Found in this document under a parent: the removal does not fail.
+                static_cast<void>(document->deleteNode(oldPin));
             }
         } else if (!generated) {
             replaceAtEnd(*document, root, document->getNodeForXQuery(L"//timeString"),
@@ -242,12 +244,14 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
             replaceAtEnd(*document, root, document->getNodeForXQuery(L"//state"), L"state",
                          shownState, added);
             if (const IXMLDOMElementPtr old = document->getNodeForXQuery(L"//isPinned")) {
-                document->deleteNode(old);
+                // Found in this document under a parent: the removal does not fail.
+                static_cast<void>(document->deleteNode(old));
             }
         }
-        document->addTextChildToNode(
+        // Fixed, valid names on a node of this document: the append does not fail.
+        static_cast<void>(document->addTextChildToNode(
             L"isPinned", isPinned_ && host_.pinnedNotificationsEnabled() ? L"true" : L"false",
-            root);
+            root));
         std::wstring refreshed;
         if (document->getXMLString(refreshed)) {
             notificationXml_ = std::move(refreshed);
@@ -374,8 +378,9 @@ bool NotificationBase::generateTimeString() {
     std::wstring result = host_.localizedText(text);
     if (unit != 0) {
         std::wstring count;
-        kelvo::StringUtils::utilInt64ToString(diff / unit, count);
-        kelvo::StringUtils::replaceFirst(result, L"{0}", count);
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
+        static_cast<void>(kelvo::StringUtils::replaceFirst(result, L"{0}", count));
     }
     timeString_ = std::move(result);
     return true;
@@ -389,13 +394,14 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
-    document.addTextChildToNode(L"id", notificationId_, root);
-    document.addTextChildToNode(L"type", type_, root);
-    document.addTextChildToNode(L"subtype", subType_, root);
-    document.addTextChildToNode(L"timestamp", timestamp_, root);
-    document.addTextChildToNode(L"state", state_, root);
-    document.addTextChildToNode(L"sourceId", sourceContext_, root);
-    document.addTextChildToNode(L"screen", L"0", root);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(document.addTextChildToNode(L"id", notificationId_, root));
+    static_cast<void>(document.addTextChildToNode(L"type", type_, root));
+    static_cast<void>(document.addTextChildToNode(L"subtype", subType_, root));
+    static_cast<void>(document.addTextChildToNode(L"timestamp", timestamp_, root));
+    static_cast<void>(document.addTextChildToNode(L"state", state_, root));
+    static_cast<void>(document.addTextChildToNode(L"sourceId", sourceContext_, root));
+    static_cast<void>(document.addTextChildToNode(L"screen", L"0", root));
     if (parts.appendIcons && !parts.appendIcons(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
@@ -407,12 +413,14 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
         logKindFailure(host_, parts.kindName, L" : TimeString Generation Failed");
         return false;
     }
-    document.addTextChildToNode(L"msgHTML", msgHTML_, root);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(document.addTextChildToNode(L"msgHTML", msgHTML_, root));
     if (parts.appendAfterMessage && !parts.appendAfterMessage(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;
     }
-    document.addTextChildToNode(L"timeString", timeString_, root);
+    // Fixed, valid names on a node of this document: the append does not fail.
+    static_cast<void>(document.addTextChildToNode(L"timeString", timeString_, root));
     if (parts.appendPayload && !parts.appendPayload(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;

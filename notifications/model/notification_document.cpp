@@ -23,7 +23,7 @@ NotificationDocument::NotificationDocument(kelvo::XMLParser& parser,
         return;
     }
     std::wstring xml;
-    parser.getXMLStringOfNode(element, xml);
+    static_cast<void>(parser.getXMLStringOfNode(element, xml));
     load(xml);
 }
 
@@ -49,14 +49,14 @@ bool NotificationDocument::field(const wchar_t* name, std::wstring& value) const
 
 void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fields) const {
     if (root_) {
-        parser_->readChildTexts(root_, fields);
+        static_cast<void>(parser_->readChildTexts(root_, fields));
     }
 }
 
 const std::wstring& NotificationDocument::text() const {
     if (!text_) {
         std::wstring xml;
-        parser_->getXMLStringOfNode(root_, xml);
+        static_cast<void>(parser_->getXMLStringOfNode(root_, xml));
         text_ = std::move(xml);
     }
     return *text_;
@@ -69,8 +69,10 @@ bool NotificationDocument::replaceField(const wchar_t* name, const std::wstring&
     std::int32_t count = 0;
     const kelvo::IXMLDOMNodeListPtr old = parser_->getChildElementsNamed(root_, name, &count);
     // Every copy goes, so that no later reader can take an old value for the new one.
-    kelvo::forEachItem(*parser_, old, count,
-                       [&](const kelvo::IXMLDOMElementPtr& child) { parser_->deleteNode(child); });
+    kelvo::forEachItem(*parser_, old, count, [&](const kelvo::IXMLDOMElementPtr& child) {
+        // Each child was found under the root: it always has a parent.
+        static_cast<void>(parser_->deleteNode(child));
+    });
     if (!parser_->addTextChildToNode(name, value, root_)) {
         return false;
     }

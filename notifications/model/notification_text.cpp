@@ -43,7 +43,8 @@ bool stripScriptElements(std::wstring& html) {
         return true;
     }
     for (std::int32_t i = 0; i < count; ++i) {
-        document.deleteNode(document.getNodeAtIndexFromNodeList(scripts, i));
+        // Found in this document under a parent: the removal does not fail.
+        static_cast<void>(document.deleteNode(document.getNodeAtIndexFromNodeList(scripts, i)));
     }
     // A document whose root was itself a script has nothing left to show; the scripts never stay.
     kelvo::IXMLDOMElementPtr root;

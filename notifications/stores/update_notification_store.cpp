@@ -143,7 +143,8 @@ bool UpdateNotificationStore::getPendingRequestsHeader(std::wstring& text, std::
         text = host_.localizedText(VelmoraText::HeadersNumRequestsOne);
     } else {
         text = host_.localizedText(VelmoraText::HeadersNumRequestsMany);
-        kelvo::StringUtils::replaceFirst(text, L"{0}", std::to_wstring(count));
+        // A text without the placeholder stays as it is.
+        static_cast<void>(kelvo::StringUtils::replaceFirst(text, L"{0}", std::to_wstring(count)));
     }
     return true;
 }

@@ -24,7 +24,8 @@ inline std::vector<std::wstring> requestedLocalizationKeys(const host::SentMessa
     const auto list = document.getNodeListForXQuery(L"/localize/localizeData/data", &count);
     for (std::int32_t i = 0; i < count; ++i) {
         std::wstring xml;
-        document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(list, i), xml);
+        static_cast<void>(
+            document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(list, i), xml));
         kelvo::XMLParser item;
         std::wstring key;
         if (item.initWithXMLString(xml) && item.stringValueForXQuery(L"/data", key)) {
@@ -45,21 +46,22 @@ using Translation = std::function<std::wstring(const std::wstring& key)>;
 // Scripts `host` to answer "LocalizeData" to the localization manager with `translate` of every
 // requested key.
 inline void answerLocalization(host::HostRecorder& host, Translation translate = englishWording) {
-    host.respondWith(L"LocManager_CoreExt", L"LocalizeData",
-                     [translate](const host::SentMessage& request) {
-                         kelvo::XMLParser reply;
-                         reply.initWithXMLString(L"<localizedData/>");
-                         kelvo::IXMLDOMElementPtr root;
-                         reply.getRootNode(root);
-                         for (const std::wstring& key : requestedLocalizationKeys(request)) {
-                             kelvo::IXMLDOMElementPtr data;
-                             reply.addTextChildToNodeAndGet(L"data", translate(key), root, data);
-                             reply.addAttributeToNode(data, L"toLocalize", key);
-                         }
-                         std::wstring xml;
-                         reply.getXMLString(xml);
-                         return std::optional<std::wstring>(xml);
-                     });
+    host.respondWith(
+        L"LocManager_CoreExt", L"LocalizeData", [translate](const host::SentMessage& request) {
+            kelvo::XMLParser reply;
+            static_cast<void>(reply.initWithXMLString(L"<localizedData/>"));
+            kelvo::IXMLDOMElementPtr root;
+            static_cast<void>(reply.getRootNode(root));
+            for (const std::wstring& key : requestedLocalizationKeys(request)) {
+                kelvo::IXMLDOMElementPtr data;
+                static_cast<void>(
+                    reply.addTextChildToNodeAndGet(L"data", translate(key), root, data));
+                static_cast<void>(reply.addAttributeToNode(data, L"toLocalize", key));
+            }
+            std::wstring xml;
+            static_cast<void>(reply.getXMLString(xml));
+            return std::optional<std::wstring>(xml);
+        });
 }
 
 }  // namespace velmora::test_support

@@ -27,8 +27,8 @@ inline std::vector<SentEvent> sentEvents(const host::HostRecorder& host) {
     for (const host::SentMessage& sent : host.sentMessagesNamed(L"tqdx.analytics.ets.sendEvent")) {
         kelvo::XMLParser document;
         SentEvent event;
-        document.initWithXMLString(sent.payload);
-        document.stringValueForXQuery(L"/event/eventCode", event.eventCode);
+        static_cast<void>(document.initWithXMLString(sent.payload));
+        static_cast<void>(document.stringValueForXQuery(L"/event/eventCode", event.eventCode));
         std::int32_t count = 0;
         const auto params = document.getNodeListForXQuery(L"//eventParam", &count);
         for (std::int32_t i = 0; i < count; ++i) {
@@ -36,9 +36,9 @@ inline std::vector<SentEvent> sentEvents(const host::HostRecorder& host) {
             std::wstring xml;
             std::wstring value;
             kelvo::XMLParser item;
-            document.getXMLStringOfNode(param, xml);
-            item.initWithXMLString(xml);
-            item.stringValueForXQuery(L"/eventParam", value);
+            static_cast<void>(document.getXMLStringOfNode(param, xml));
+            static_cast<void>(item.initWithXMLString(xml));
+            static_cast<void>(item.stringValueForXQuery(L"/eventParam", value));
             event.params.emplace_back(document.getAttrsMapOfNode(param)[L"name"], value);
         }
         events.push_back(std::move(event));

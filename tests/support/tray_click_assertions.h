@@ -32,8 +32,10 @@ inline std::vector<TrayClickAnnouncement> trayClickAnnouncements(const FakeNotif
         announcement.targetId = send.targetId;
         kelvo::XMLParser document;
         if (document.initWithXMLString(send.payload)) {
-            document.stringValueForXQuery(L"/xmlData/message", announcement.message);
-            document.stringValueForXQuery(L"/xmlData/payload", announcement.data);
+            static_cast<void>(
+                document.stringValueForXQuery(L"/xmlData/message", announcement.message));
+            static_cast<void>(
+                document.stringValueForXQuery(L"/xmlData/payload", announcement.data));
         }
         announcements.push_back(std::move(announcement));
     }

@@ -30,12 +30,14 @@ DownloadLogging g_download;
 
 std::wstring downloadLogFolder() {
     std::wstring folder;
-    FileUtils::getTempFolderPath(folder);
-    FileUtils::appendPathComponent(folder, L"Quendel");
-    FileUtils::appendPathComponent(folder, L"TQD");
-    FileUtils::appendPathComponent(folder, L"TolvaneDownload");
+    // Always true.
+    static_cast<void>(FileUtils::getTempFolderPath(folder));
+    // Fixed components on a path that is never empty: the join does not fail.
+    static_cast<void>(FileUtils::appendPathComponent(folder, L"Quendel"));
+    static_cast<void>(FileUtils::appendPathComponent(folder, L"TQD"));
+    static_cast<void>(FileUtils::appendPathComponent(folder, L"TolvaneDownload"));
     // A folder of this user that exists already counts as made.
-    LogTargetBase::createLogFolder(folder);
+    static_cast<void>(LogTargetBase::createLogFolder(folder));
     return folder;
 }
 
@@ -63,7 +65,7 @@ Logger* getDownloadLogger() {
 void destroyDownloadLogger() {
     std::scoped_lock guard(g_downloadLock);
     if (g_download.created) {
-        LogTargetManager::getInstance()->removeTarget(g_download.target.get());
+        static_cast<void>(LogTargetManager::getInstance()->removeTarget(g_download.target.get()));
     }
     g_download.created = false;
     g_download.target.reset();

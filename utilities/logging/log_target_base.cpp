@@ -76,10 +76,12 @@ void LogTargetBase::setLogFile(const wchar_t* newFileName, const wchar_t* newFol
     if (newFolder != nullptr && *newFolder != L'\0') {
         directory = newFolder;
     } else {
-        FileUtils::getTempFolderPath(directory);
-        FileUtils::appendPathComponent(directory, L"Quendel");
-        FileUtils::appendPathComponent(directory, L"TQD");
-        createLogFolder(directory);
+        // Always true.
+        static_cast<void>(FileUtils::getTempFolderPath(directory));
+        // Fixed components on a path that is never empty: the join does not fail.
+        static_cast<void>(FileUtils::appendPathComponent(directory, L"Quendel"));
+        static_cast<void>(FileUtils::appendPathComponent(directory, L"TQD"));
+        static_cast<void>(createLogFolder(directory));
     }
     const std::wstring chosenName = nameGiven ? std::wstring(newFileName) : fileName;
     if (!isBareFileName(chosenName)) {

@@ -30,12 +30,12 @@ class LogTargetBase {
     LogTargetBase& operator=(const LogTargetBase&) = delete;
 
     // Opens or creates the log file into `handle`. False when neither works.
-    virtual bool openFile(platform::FileDescriptor& handle) = 0;
+    [[nodiscard]] virtual bool openFile(platform::FileDescriptor& handle) = 0;
     virtual ~LogTargetBase();
     // Opens the file and what it is shared with; called at each registration.
-    virtual bool open() = 0;
+    [[nodiscard]] virtual bool open() = 0;
     // Closes them again; called when the last registration goes.
-    virtual bool close() = 0;
+    [[nodiscard]] virtual bool close() = 0;
     // Writes one line. `s1`, `s2` and `format` are UTF-8 and the format is a narrow printf
     // format. `args` null means the format is the message itself. `timestamp` is milliseconds
     // since 1970, 0 meaning now; `lock` shares the file with its other writers for the line.
@@ -66,7 +66,7 @@ class LogTargetBase {
     // Makes `path` a folder for log files: created when missing, private to this user (0700, the
     // owner checked), and never made through a symbolic link in the path. False, with the reason
     // logged to the host, otherwise.
-    static bool createLogFolder(const std::wstring& path);
+    [[nodiscard]] static bool createLogFolder(const std::wstring& path);
 
     // Registrations, counted by the log-target manager. Each returns the new count.
     int addRegistration();
@@ -76,8 +76,8 @@ class LogTargetBase {
     std::wstring getLogFilePath() const;
     std::wstring getFileName() const;
     int getLogLevel() const;
-    bool isEnabled() const;
-    bool isActive() const;
+    [[nodiscard]] bool isEnabled() const;
+    [[nodiscard]] bool isActive() const;
     int getRegistrationCount() const;
     // 1 for UTF-16 (the default), 0 for UTF-8; takes effect for files created afterwards.
     void setEncoding(int newEncoding);

@@ -66,29 +66,37 @@ LogHeaderInfo machineHeader() {
     info.topLine = std::wstring(78, L'*');
     info.bottomLine = info.topLine;
     std::wstring install;
-    FileUtils::getInstallFolderPath(install);
-    FileUtils::appendPathComponent(install, L"TQD");
-    FileUtils::appendPathComponent(install, L"Quendel.exe");
+    // Always true.
+    static_cast<void>(FileUtils::getInstallFolderPath(install));
+    // Fixed components on a path that is never empty: the join does not fail.
+    static_cast<void>(FileUtils::appendPathComponent(install, L"TQD"));
+    static_cast<void>(FileUtils::appendPathComponent(install, L"Quendel.exe"));
     std::wstring version;
-    FileUtils::getFileVersion(install, version);
+    // Stays empty when the system does not tell.
+    static_cast<void>(FileUtils::getFileVersion(install, version));
     info.fields[L"TQD Version: "] = version;
     OSVersionNumbers numbers;
-    getOSVersionNumbers(numbers);
+    // Always true.
+    static_cast<void>(getOSVersionNumbers(numbers));
     std::wstring name;
-    getOSName(numbers, name);
+    // Stays empty when the system does not tell.
+    static_cast<void>(getOSName(numbers, name));
     info.fields[L"OS Name: "] = name;
     std::wstring major, minor, servicePack;
-    StringUtils::utilInt64ToString(numbers.major, major);
-    StringUtils::utilInt64ToString(numbers.minor, minor);
-    StringUtils::utilInt64ToString(numbers.servicePackMajor, servicePack);
+    // Always true.
+    static_cast<void>(StringUtils::utilInt64ToString(numbers.major, major));
+    static_cast<void>(StringUtils::utilInt64ToString(numbers.minor, minor));
+    static_cast<void>(StringUtils::utilInt64ToString(numbers.servicePackMajor, servicePack));
     info.fields[L"OS Version: "] = major + L"." + minor + L"." + servicePack;
     std::wstring locale;
-    FileUtils::getUserLocale(locale);
+    // Always true.
+    static_cast<void>(FileUtils::getUserLocale(locale));
     info.fields[L"OS Locale: "] = locale;
     // There is no WOW64 on this platform, which the design reports as "0".
     info.fields[L"Bit: "] = StringUtils::utilNumberToString(0);
     std::wstring build;
-    getOSBuildNumber(build);
+    // Stays empty when the system does not tell.
+    static_cast<void>(getOSBuildNumber(build));
     info.fields[L"OS Build Version: "] = build;
     return info;
 }
@@ -235,7 +243,7 @@ bool LogTargetDefault::open() {
         platform::FileLockHolder holder(mutex, kLockWait);
         if (holder.owns()) {
             lockTroubleReported = false;
-            checkRotation();
+            static_cast<void>(checkRotation());
         } else {
             stopLocking(kLockTimedOut, 0);
         }
@@ -290,7 +298,7 @@ bool LogTargetDefault::beginLine(int lineLevel, bool hasFormat, bool lock, std::
     }
     lockTroubleReported = false;
     if (retried) {
-        checkRotation();
+        static_cast<void>(checkRotation());
     } else if (lastLineTime - lastRotationCheck >= kRotationCheckSeconds && checkRotation()) {
         lastRotationCheck = lastLineTime;
     }
@@ -353,7 +361,7 @@ void LogTargetDefault::formatAndWrite(int lineLevel, const wchar_t* ctxA, const 
     // A file deleted under the target would take every later line with it; one that could not be
     // reopened is tried again for each line.
     if (fileLost || platform::isUnlinked(file)) {
-        reopenFile();
+        static_cast<void>(reopenFile());
     }
     if (headerPending) {
         writeHeader(kHeaderLevel, ctxA, ctxB, ctxC, ctxD, nullptr, false);
@@ -463,7 +471,7 @@ bool LogTargetDefault::checkRotation() {
                                 platform::wideToUtf8(detail::archiveName(fileName, when))) == 0) {
         platform::truncateFile(logDirectory, name);
     }
-    reopenFile();
+    static_cast<void>(reopenFile());
     if (!keepLogs) {
         removeOldArchives(nowSeconds);
     }

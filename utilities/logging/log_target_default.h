@@ -36,12 +36,12 @@ class LogTargetDefault : public LogTargetBase {
     // An existing file is appended to; a link at the file itself is deleted first, and a file
     // under a linked folder or in a folder of another user is refused. A new or empty file starts
     // with its byte-order mark.
-    bool openFile(platform::FileDescriptor& handle) override;
+    [[nodiscard]] bool openFile(platform::FileDescriptor& handle) override;
     // Creates the folder (`createLogFolder`), opens the file and its lock, and checks the size
     // once under the lock. False, with the target disabled, when the file cannot be opened.
-    bool open() override;
+    [[nodiscard]] bool open() override;
     // Always true.
-    bool close() override;
+    [[nodiscard]] bool close() override;
     void writeA(int level, const wchar_t* ctxA, const wchar_t* ctxB, const wchar_t* ctxC,
                 const wchar_t* ctxD, const char* s1, const char* s2, const char* format,
                 va_list* args, std::int64_t timestamp, bool lock) override;
@@ -74,10 +74,10 @@ class LogTargetDefault : public LogTargetBase {
                         const std::wstring& message, std::int64_t timestamp);
     // For one line, under `cs`: checks its level, takes the shared file lock into `holder` when
     // asked and checks the size when due; false when the line must be dropped.
-    bool beginLine(int lineLevel, bool hasFormat, bool lock, std::int64_t timestamp,
-                   std::optional<platform::FileLockHolder>& holder);
+    [[nodiscard]] bool beginLine(int lineLevel, bool hasFormat, bool lock, std::int64_t timestamp,
+                                 std::optional<platform::FileLockHolder>& holder);
     // True when the size could be read (whether or not the file was rotated).
-    bool checkRotation();
+    [[nodiscard]] bool checkRotation();
     void removeOldArchives(std::int64_t nowSeconds);
     std::wstring logFolder() const;
     // Opens the folder of the current path into `logDirectory` unless it is open already.
@@ -87,9 +87,9 @@ class LogTargetDefault : public LogTargetBase {
     void stopLocking(const wchar_t* cause, int error);
     // At a rotation check due by `lineSeconds`: opens the lock again; true when locked writing is
     // on.
-    bool retryLocking(std::int64_t lineSeconds);
+    [[nodiscard]] bool retryLocking(std::int64_t lineSeconds);
     // Opens the file again into `file`; false, reported once, when that fails.
-    bool reopenFile();
+    [[nodiscard]] bool reopenFile();
     void writeBytes(std::string_view bytes);
 
     // All guarded by cs.

@@ -27,12 +27,12 @@ class LogTargetManager {
 
     // Opens `target` and registers it under its name, once however often it is added. The
     // result is the result of `open`; a null target or a failed open registers nothing.
-    bool addTarget(LogTargetBase* target);
+    [[nodiscard]] bool addTarget(LogTargetBase* target);
 
     // Drops one registration of `target`, closing it when it was the last, and forgets it. The
     // caller may delete the target once this returns. False for a null target, for one that is
     // not registered, and when closing fails.
-    bool removeTarget(LogTargetBase* target);
+    [[nodiscard]] bool removeTarget(LogTargetBase* target);
 
     // Writes one line to every target registered under `name`, in registration order, locked and
     // timed now. A null name or one without targets writes nothing.

@@ -19,14 +19,15 @@ class StringUtils {
     // Sets `utf8` to the UTF-8 form of the NUL-terminated `text`. Invalid wide input becomes
     // U+FFFD. `logger`, when not null, receives the failure line instead of the host. False for a
     // null `text` or when memory runs out.
-    static bool utilNativeToUTF8(const wchar_t* text, std::string& utf8, Logger* logger = nullptr);
+    [[nodiscard]] static bool utilNativeToUTF8(const wchar_t* text, std::string& utf8,
+                                               Logger* logger = nullptr);
 
     // Sets `text` to the wide form of the NUL-terminated UTF-8 `utf8`; invalid bytes become
     // U+FFFD. False for a null `utf8` or when memory runs out.
-    static bool utilUTF8ToNative(const char* utf8, std::wstring& text);
+    [[nodiscard]] static bool utilUTF8ToNative(const char* utf8, std::wstring& text);
 
     // Sets `text` to the decimal form of `value`. Always true.
-    static bool utilIntToString(std::int32_t value, std::wstring& text);
+    [[nodiscard]] static bool utilIntToString(std::int32_t value, std::wstring& text);
 
     // Reads an integer: "0x"/"0X" texts as signed 64-bit hexadecimal (0 when that does not parse,
     // including values beyond the signed range); other texts as signed decimal after leading
@@ -37,12 +38,13 @@ class StringUtils {
 
     // Sets `guid` to a new random (version 4) GUID in braced upper-case registry form, 38
     // characters. False, with `guid` untouched, only when the system's random source fails.
-    static bool utilCreateGUIDString(std::wstring& guid);
+    [[nodiscard]] static bool utilCreateGUIDString(std::wstring& guid);
 
     // Decodes the first `length` characters of `base64` as standard Base64, skipping every
     // character outside the alphabet (line breaks, "=" padding, NUL). `bytes` is set to the
     // decoded data up to its first zero byte. False for a null `base64` or a `length` not above 0.
-    static bool utilDecodeBase64Data(const char* base64, std::int32_t length, std::string& bytes);
+    [[nodiscard]] static bool utilDecodeBase64Data(const char* base64, std::int32_t length,
+                                                   std::string& bytes);
 
     // Replaces `parts` by the pieces of `text` between occurrences of `delimiter`; empty pieces
     // count, the empty text has none. Returns the number of parts. An empty delimiter gives the
@@ -55,7 +57,7 @@ class StringUtils {
     static std::wstring utilTrimString(const std::wstring& text, const std::wstring& chars);
 
     // Sets `text` to the decimal form of `value`. Always true.
-    static bool utilInt64ToString(std::int64_t value, std::wstring& text);
+    [[nodiscard]] static bool utilInt64ToString(std::int64_t value, std::wstring& text);
 
     // The decimal form of `value`.
     static std::wstring utilNumberToString(std::int32_t value);
@@ -63,8 +65,8 @@ class StringUtils {
     // Replaces the first occurrence of `placeholder` in `text` by `value`, inserted verbatim.
     // True with `text` unchanged for an empty placeholder; false with `text` unchanged when the
     // placeholder does not occur.
-    static bool replaceFirst(std::wstring& text, const std::wstring& placeholder,
-                             const std::wstring& value);
+    [[nodiscard]] static bool replaceFirst(std::wstring& text, const std::wstring& placeholder,
+                                           const std::wstring& value);
 };
 
 }  // namespace kelvo

@@ -19,7 +19,7 @@ class NamedLock {
 
     void lock() { cs.lock(); }
     void unlock() { cs.unlock(); }
-    bool try_lock() { return cs.try_lock(); }
+    [[nodiscard]] bool try_lock() { return cs.try_lock(); }
 
     const std::wstring id;
 

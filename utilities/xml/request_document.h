@@ -22,12 +22,13 @@ std::wstring boolText(bool value);
 // Loads `rootText` into `document` and appends one text child per entry to its root, in order;
 // an empty text gives an empty element. `root` receives the root for further children. False
 // when the root text does not load or a child cannot be added.
-bool startRequestDocument(XMLParser& document, const std::wstring& rootText,
-                          const std::vector<TextChild>& children, IXMLDOMElementPtr& root);
+[[nodiscard]] bool startRequestDocument(XMLParser& document, const std::wstring& rootText,
+                                        const std::vector<TextChild>& children,
+                                        IXMLDOMElementPtr& root);
 
 // Appends one text child per entry to `parent`, in order. False at the first that fails.
-bool appendTextChildren(XMLParser& document, const IXMLDOMNodePtr& parent,
-                        const std::vector<TextChild>& children);
+[[nodiscard]] bool appendTextChildren(XMLParser& document, const IXMLDOMNodePtr& parent,
+                                      const std::vector<TextChild>& children);
 
 // The XML text of the document `rootText` with `children` appended to its root; "" when the
 // document cannot be built.
@@ -54,7 +55,7 @@ class TextElementWriter {
   private:
     // Ends a start tag still open for attributes.
     void endStartTag();
-    bool startElement(const wchar_t* name);
+    [[nodiscard]] bool startElement(const wchar_t* name);
 
     std::wstring out_;
     std::vector<const wchar_t*> open_;

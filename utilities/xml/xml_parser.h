@@ -95,43 +95,46 @@ class XMLParser {
 
     // Loads the file at `path` (any encoding the engine detects, else read as UTF-8 text). On
     // failure logs WARN "Failed to load xml ..." and keeps the current document.
-    bool initWithXMLPath(const std::wstring& path);
+    [[nodiscard]] bool initWithXMLPath(const std::wstring& path);
 
     // Parses `xml` as the new document. A parse failure gives false, logs nothing and keeps the
     // current document.
-    bool initWithXMLString(const std::wstring& xml);
+    [[nodiscard]] bool initWithXMLString(const std::wstring& xml);
 
     // True when `query` selects at least one node. False without a document (not logged) or for
     // a query that is not a selection (logged).
-    bool nodeExistsXQuery(const std::wstring& query) const;
+    [[nodiscard]] bool nodeExistsXQuery(const std::wstring& query) const;
 
     // `value` = the text of the first selected node (empty for a node without text). False, with
     // `value` untouched, when nothing matches.
-    bool stringValueForXQuery(const std::wstring& query, std::wstring& value) const;
+    [[nodiscard]] bool stringValueForXQuery(const std::wstring& query, std::wstring& value) const;
 
     // The first selected node; null when nothing matches or that node is not an element.
-    IXMLDOMElementPtr getNodeForXQuery(const std::wstring& query) const;
+    [[nodiscard]] IXMLDOMElementPtr getNodeForXQuery(const std::wstring& query) const;
 
     // All selected nodes in document order; null when nothing matches. `count`, when not null, is
     // set to 0 first and to the number of nodes once the list is made.
-    IXMLDOMNodeListPtr getNodeListForXQuery(const std::wstring& query, std::int32_t* count) const;
+    [[nodiscard]] IXMLDOMNodeListPtr getNodeListForXQuery(const std::wstring& query,
+                                                          std::int32_t* count) const;
 
     // The item at `index` (from 0); null when out of range or not an element.
-    IXMLDOMElementPtr getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr& list,
-                                                 std::int32_t index) const;
+    [[nodiscard]] IXMLDOMElementPtr getNodeAtIndexFromNodeList(const IXMLDOMNodeListPtr& list,
+                                                               std::int32_t index) const;
 
     // Attribute name -> value; the first of two equal names wins. Empty on failure.
     StringMap getAttrsMapOfNode(const IXMLDOMNodePtr& node) const;
 
     // The children of `node` with `*count` set to their number; null with `*count` = 0 when there
     // are none. A null `count` gives null and nothing else. Logs nothing.
-    IXMLDOMNodeListPtr getChildNodesOfNode(const IXMLDOMNodePtr& node, std::int32_t* count) const;
+    [[nodiscard]] IXMLDOMNodeListPtr getChildNodesOfNode(const IXMLDOMNodePtr& node,
+                                                         std::int32_t* count) const;
 
     // The child elements of `node` named `name`, in order, with `*count` set to their number;
     // null with `*count` = 0 when there are none, for a null node or a null `count`. Logs
     // nothing.
-    IXMLDOMNodeListPtr getChildElementsNamed(const IXMLDOMNodePtr& node, const std::wstring& name,
-                                             std::int32_t* count) const;
+    [[nodiscard]] IXMLDOMNodeListPtr getChildElementsNamed(const IXMLDOMNodePtr& node,
+                                                           const std::wstring& name,
+                                                           std::int32_t* count) const;
 
     // Child node name -> child text for every child whose text is not empty; the first of two
     // equal names wins. Children whose names are longer than 259 characters are left out. On
@@ -142,7 +145,8 @@ class XMLParser {
     // stringValueForXQuery reads it for "<path of node>/<name>", read in one pass over the
     // children. False, with nothing read and nothing logged, for a null node or without a
     // document.
-    bool readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> fields) const;
+    [[nodiscard]] bool readChildTexts(const IXMLDOMNodePtr& node,
+                                      std::span<ChildText> fields) const;
 
     // For each of `fields`, the first element in document order named as the field whose parent
     // is an element named `parentName`: what stringValueForXQuery (and getNodeForXQuery) give for
@@ -157,52 +161,54 @@ class XMLParser {
 
     // True when `node` has an element among its children. False for a null node or without a
     // document.
-    bool hasChildElements(const IXMLDOMNodePtr& node) const;
+    [[nodiscard]] bool hasChildElements(const IXMLDOMNodePtr& node) const;
 
     // True when everything read from `node` and its subtree (names, texts, attribute values)
     // reads the same from a fresh load of the node's XML. False when such a load would change
     // something: a text of white space alone (a load drops it), a carriage return in a text (a
     // load ends lines with a line feed alone), a character the XML text cannot carry, or a node
     // of another kind than element and text. False for a null node.
-    bool readsAsItsXml(const IXMLDOMNodePtr& node) const;
+    [[nodiscard]] bool readsAsItsXml(const IXMLDOMNodePtr& node) const;
 
     // `root` = the document element, null when the document has none. False only without a
     // document, with `root` untouched.
-    bool getRootNode(IXMLDOMElementPtr& root) const;
+    [[nodiscard]] bool getRootNode(IXMLDOMElementPtr& root) const;
 
     // Appends `newChild` with its subtree as the last child of `parent`. A node of the same
     // document moves there; a node of another document is copied into `parent`'s document.
-    bool addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& parent);
+    [[nodiscard]] bool addChildToNode(const IXMLDOMNodePtr& newChild, const IXMLDOMNodePtr& parent);
 
     // As addTextChildToNode, and hands the new element back in `newChild` (untouched on failure).
-    bool addTextChildToNodeAndGet(const std::wstring& name, const std::wstring& text,
-                                  const IXMLDOMNodePtr& parent, IXMLDOMElementPtr& newChild);
+    [[nodiscard]] bool addTextChildToNodeAndGet(const std::wstring& name, const std::wstring& text,
+                                                const IXMLDOMNodePtr& parent,
+                                                IXMLDOMElementPtr& newChild);
 
     // Removes `node` from its parent. False, not logged, for a node without parent.
-    bool deleteNode(const IXMLDOMNodePtr& node);
+    [[nodiscard]] bool deleteNode(const IXMLDOMNodePtr& node);
 
     // Appends a new element `name` with the text `text` (empty: an empty element) as the last
     // child of `parent`. False for a name XML does not accept.
-    bool addTextChildToNode(const std::wstring& name, const std::wstring& text,
-                            const IXMLDOMNodePtr& parent);
+    [[nodiscard]] bool addTextChildToNode(const std::wstring& name, const std::wstring& text,
+                                          const IXMLDOMNodePtr& parent);
 
     // `xml` = the XML of `node` with its subtree. `xml` is untouched on failure.
-    bool getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml) const;
+    [[nodiscard]] bool getXMLStringOfNode(const IXMLDOMNodePtr& node, std::wstring& xml) const;
 
     // `xml` = the XML of the first child of `node`. False, not logged, for a node without
     // children.
-    bool getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) const;
+    [[nodiscard]] bool getNodeXMLString(const IXMLDOMNodePtr& node, std::wstring& xml) const;
 
     // `xml` = the XML of the whole document.
-    bool getXMLString(std::wstring& xml) const;
+    [[nodiscard]] bool getXMLString(std::wstring& xml) const;
 
     // stringValueForXQuery, with the text as UTF-8. False when either step fails.
-    bool stringValueForXQueryAsUTF8(const std::wstring& query, std::string& value) const;
+    [[nodiscard]] bool stringValueForXQueryAsUTF8(const std::wstring& query,
+                                                  std::string& value) const;
 
     // Sets attribute `name` of `element` to `value`, adding it or replacing its value. False for
     // a null element or a name XML does not accept.
-    bool addAttributeToNode(const IXMLDOMElementPtr& element, const std::wstring& name,
-                            const std::wstring& value);
+    [[nodiscard]] bool addAttributeToNode(const IXMLDOMElementPtr& element,
+                                          const std::wstring& name, const std::wstring& value);
 
   private:
     Logger* logger;

@@ -79,6 +79,7 @@ struct QueryText {
 // Sets each text to the text of the first node its query selects, in the order given. Stops at
 // the first query that selects nothing and gives false; that text and the later ones are then
 // untouched. True when every query matched.
-bool readFirstTexts(const XMLParser& parser, std::initializer_list<QueryText> queries);
+[[nodiscard]] bool readFirstTexts(const XMLParser& parser,
+                                  std::initializer_list<QueryText> queries);
 
 }  // namespace kelvo

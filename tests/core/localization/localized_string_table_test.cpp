@@ -34,9 +34,10 @@ std::vector<std::wstring> requestedKeys(const SentMessage& request) {
         std::wstring key;
         std::wstring xml;
         XMLParser item;
-        document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(list, i), xml);
-        item.initWithXMLString(xml);
-        item.stringValueForXQuery(L"/data", key);
+        static_cast<void>(
+            document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(list, i), xml));
+        static_cast<void>(item.initWithXMLString(xml));
+        static_cast<void>(item.stringValueForXQuery(L"/data", key));
         keys.push_back(key);
     }
     return keys;
@@ -46,18 +47,18 @@ std::vector<std::wstring> requestedKeys(const SentMessage& request) {
 // attribute out.
 std::wstring replyWith(const std::vector<std::pair<const wchar_t*, std::wstring>>& entries) {
     XMLParser document;
-    document.initWithXMLString(L"<localizedData/>");
+    static_cast<void>(document.initWithXMLString(L"<localizedData/>"));
     IXMLDOMElementPtr root;
-    document.getRootNode(root);
+    static_cast<void>(document.getRootNode(root));
     for (const auto& [key, text] : entries) {
         IXMLDOMElementPtr data;
-        document.addTextChildToNodeAndGet(L"data", text, root, data);
+        static_cast<void>(document.addTextChildToNodeAndGet(L"data", text, root, data));
         if (key != nullptr) {
-            document.addAttributeToNode(data, L"toLocalize", key);
+            static_cast<void>(document.addAttributeToNode(data, L"toLocalize", key));
         }
     }
     std::wstring xml;
-    document.getXMLString(xml);
+    static_cast<void>(document.getXMLString(xml));
     return xml;
 }
 

@@ -13,8 +13,8 @@ using PanelTabsTest = test_support::GlobalContextFixture;
 std::wstring eventCodeOf(const host::SentMessage& event) {
     kelvo::XMLParser document;
     std::wstring code;
-    document.initWithXMLString(event.payload);
-    document.stringValueForXQuery(L"/event/eventCode", code);
+    static_cast<void>(document.initWithXMLString(event.payload));
+    static_cast<void>(document.stringValueForXQuery(L"/event/eventCode", code));
     return code;
 }
 

@@ -18,7 +18,7 @@ std::wstring field(const SentMessage& request, const wchar_t* name) {
     kelvo::XMLParser document;
     std::wstring value;
     if (document.initWithXMLString(request.payload)) {
-        document.stringValueForXQuery(std::wstring(L"/z3prefs/") + name, value);
+        static_cast<void>(document.stringValueForXQuery(std::wstring(L"/z3prefs/") + name, value));
     }
     return value;
 }

@@ -40,8 +40,8 @@ constexpr const wchar_t* kArguments =
 std::wstring field(const std::wstring& document, const wchar_t* query) {
     kelvo::XMLParser parser;
     std::wstring value;
-    parser.initWithXMLString(document);
-    parser.stringValueForXQuery(query, value);
+    static_cast<void>(parser.initWithXMLString(document));
+    static_cast<void>(parser.stringValueForXQuery(query, value));
     return value;
 }
 

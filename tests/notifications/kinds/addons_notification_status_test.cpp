@@ -30,37 +30,38 @@ struct AddOnPayload {
 
     std::wstring toXml() const {
         kelvo::XMLParser document;
-        document.initWithXMLString(L"<add-on/>");
+        static_cast<void>(document.initWithXMLString(L"<add-on/>"));
         kelvo::IXMLDOMElementPtr root;
-        document.getRootNode(root);
+        static_cast<void>(document.getRootNode(root));
         const auto add = [&](const wchar_t* name, const std::optional<std::wstring>& text,
                              const kelvo::IXMLDOMElementPtr& parent) {
             if (text) {
-                document.addTextChildToNode(name, *text, parent);
+                static_cast<void>(document.addTextChildToNode(name, *text, parent));
             }
         };
         add(L"name", name, root);
         add(L"version", version, root);
         if (icon) {
             kelvo::IXMLDOMElementPtr iconInfo;
-            document.addTextChildToNodeAndGet(L"iconInfo", L"", root, iconInfo);
-            document.addAttributeToNode(iconInfo, L"iconId", icon->first);
-            document.addAttributeToNode(iconInfo, L"iconPath", icon->second);
+            static_cast<void>(document.addTextChildToNodeAndGet(L"iconInfo", L"", root, iconInfo));
+            static_cast<void>(document.addAttributeToNode(iconInfo, L"iconId", icon->first));
+            static_cast<void>(document.addAttributeToNode(iconInfo, L"iconPath", icon->second));
         }
         add(L"addOnURL", addOnURL, root);
         kelvo::IXMLDOMElementPtr state;
-        document.addTextChildToNodeAndGet(L"state", L"", root, state);
+        static_cast<void>(document.addTextChildToNodeAndGet(L"state", L"", root, state));
         add(L"status", status, state);
         if (errorType || conflictingAppName || errorURL || errorCode) {
             kelvo::IXMLDOMElementPtr errorInfo;
-            document.addTextChildToNodeAndGet(L"errorInfo", L"", state, errorInfo);
+            static_cast<void>(
+                document.addTextChildToNodeAndGet(L"errorInfo", L"", state, errorInfo));
             add(L"errorType", errorType, errorInfo);
             add(L"conflictingAppName", conflictingAppName, errorInfo);
             add(L"errorURL", errorURL, errorInfo);
             add(L"errorCode", errorCode, errorInfo);
         }
         std::wstring xml;
-        document.getXMLString(xml);
+        static_cast<void>(document.getXMLString(xml));
         return xml;
     }
 };

@@ -24,9 +24,9 @@ struct ProductPayload {
 
     std::wstring toXml() const {
         kelvo::XMLParser document;
-        document.initWithXMLString(L"<product/>");
+        static_cast<void>(document.initWithXMLString(L"<product/>"));
         kelvo::IXMLDOMElementPtr root;
-        document.getRootNode(root);
+        static_cast<void>(document.getRootNode(root));
         const std::pair<const wchar_t*, const std::optional<std::wstring>*> texts[] = {
             {L"productName", &productName},
             {L"version", &version},
@@ -34,26 +34,26 @@ struct ProductPayload {
         };
         for (const auto& [name, value] : texts) {
             if (value->has_value()) {
-                document.addTextChildToNode(name, **value, root);
+                static_cast<void>(document.addTextChildToNode(name, **value, root));
             }
         }
         if (icon) {
             kelvo::IXMLDOMElementPtr iconInfo;
-            document.addTextChildToNodeAndGet(L"iconInfo", L"", root, iconInfo);
-            document.addAttributeToNode(iconInfo, L"iconId", icon->first);
-            document.addAttributeToNode(iconInfo, L"iconPath", icon->second);
+            static_cast<void>(document.addTextChildToNodeAndGet(L"iconInfo", L"", root, iconInfo));
+            static_cast<void>(document.addAttributeToNode(iconInfo, L"iconId", icon->first));
+            static_cast<void>(document.addAttributeToNode(iconInfo, L"iconPath", icon->second));
         }
         if (updateContext) {
-            document.addTextChildToNode(L"updateContext", *updateContext, root);
+            static_cast<void>(document.addTextChildToNode(L"updateContext", *updateContext, root));
         }
         if (ProdInfoURL) {
-            document.addTextChildToNode(L"ProdInfoURL", *ProdInfoURL, root);
+            static_cast<void>(document.addTextChildToNode(L"ProdInfoURL", *ProdInfoURL, root));
         }
         for (const auto& [name, text] : extra) {
-            document.addTextChildToNode(name, text, root);
+            static_cast<void>(document.addTextChildToNode(name, text, root));
         }
         std::wstring xml;
-        document.getXMLString(xml);
+        static_cast<void>(document.getXMLString(xml));
         return xml;
     }
 };

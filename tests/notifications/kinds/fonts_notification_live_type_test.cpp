@@ -33,22 +33,23 @@ struct FontEntry {
 
 std::wstring fontsPayload(const std::vector<FontEntry>& fonts) {
     kelvo::XMLParser document;
-    document.initWithXMLString(L"<fontsInfo/>");
+    static_cast<void>(document.initWithXMLString(L"<fontsInfo/>"));
     kelvo::IXMLDOMElementPtr root;
-    document.getRootNode(root);
+    static_cast<void>(document.getRootNode(root));
     const auto add = [&](const wchar_t* name, const std::optional<std::wstring>& text,
                          const kelvo::IXMLDOMElementPtr& parent) {
         if (text) {
-            document.addTextChildToNode(name, *text, parent);
+            static_cast<void>(document.addTextChildToNode(name, *text, parent));
         }
     };
     for (const FontEntry& font : fonts) {
         kelvo::IXMLDOMElementPtr element;
-        document.addTextChildToNodeAndGet(L"font", L"", root, element);
+        static_cast<void>(document.addTextChildToNodeAndGet(L"font", L"", root, element));
         add(L"id", font.id, element);
         add(L"status", font.status, element);
         kelvo::IXMLDOMElementPtr properties;
-        document.addTextChildToNodeAndGet(L"properties", L"", element, properties);
+        static_cast<void>(
+            document.addTextChildToNodeAndGet(L"properties", L"", element, properties));
         add(L"familyName", font.familyName, properties);
         add(L"fullName", font.fullName, properties);
         add(L"variationName", std::wstring(L"Bold"), properties);
@@ -59,18 +60,18 @@ std::wstring fontsPayload(const std::vector<FontEntry>& fonts) {
         }
         kelvo::IXMLDOMElementPtr i18n;
         kelvo::IXMLDOMElementPtr locales;
-        document.addTextChildToNodeAndGet(L"i18n", L"", properties, i18n);
-        document.addTextChildToNodeAndGet(L"locales", L"", i18n, locales);
+        static_cast<void>(document.addTextChildToNodeAndGet(L"i18n", L"", properties, i18n));
+        static_cast<void>(document.addTextChildToNodeAndGet(L"locales", L"", i18n, locales));
         for (const LocaleEntry& entry : font.locales) {
             kelvo::IXMLDOMElementPtr locale;
-            document.addTextChildToNodeAndGet(L"locale", L"", locales, locale);
+            static_cast<void>(document.addTextChildToNodeAndGet(L"locale", L"", locales, locale));
             add(L"ianaTag", entry.ianaTag, locale);
             add(L"fullName", entry.fullName, locale);
             add(L"familyName", entry.familyName, locale);
         }
     }
     std::wstring xml;
-    document.getXMLString(xml);
+    static_cast<void>(document.getXMLString(xml));
     return xml;
 }
 

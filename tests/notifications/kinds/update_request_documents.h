@@ -76,7 +76,8 @@ inline std::wstring uiPayloadXml(const std::wstring& notificationXml) {
     kelvo::XMLParser document;
     std::wstring xml;
     if (document.initWithXMLString(notificationXml)) {
-        document.getXMLStringOfNode(document.getNodeForXQuery(L"/Notification/payload"), xml);
+        static_cast<void>(
+            document.getXMLStringOfNode(document.getNodeForXQuery(L"/Notification/payload"), xml));
     }
     return xml;
 }
@@ -89,7 +90,8 @@ inline std::wstring lastChildXml(const std::wstring& notificationXml) {
     if (document.initWithXMLString(notificationXml) && document.getRootNode(root)) {
         std::int32_t count = 0;
         const auto children = document.getChildNodesOfNode(root, &count);
-        document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(children, count - 1), xml);
+        static_cast<void>(document.getXMLStringOfNode(
+            document.getNodeAtIndexFromNodeList(children, count - 1), xml));
     }
     return xml;
 }

@@ -23,7 +23,8 @@ std::vector<std::wstring> readFromText(const std::wstring& text) {
     for (const wchar_t* field : kFields) {
         std::wstring value = L"(none)";
         if (loaded) {
-            own.stringValueForXQuery(std::wstring(L"/notification/") + field, value);
+            static_cast<void>(
+                own.stringValueForXQuery(std::wstring(L"/notification/") + field, value));
         }
         values.push_back(value);
     }
@@ -68,11 +69,11 @@ TEST(NotificationDocument, ReadsAsItsTextLoadedOnItsOwn) {
     for (std::size_t i = 0; i < documents.size(); ++i) {
         SCOPED_TRACE(i);
         std::wstring xml;
-        parser.getXMLStringOfNode(
+        static_cast<void>(parser.getXMLStringOfNode(
             parser.getNodeAtIndexFromNodeList(
                 parser.getNodeListForXQuery(L"/notifications/notification", nullptr),
                 static_cast<std::int32_t>(i)),
-            xml);
+            xml));
         EXPECT_TRUE(documents[i].loaded());
         EXPECT_EQ(documents[i].text(), xml);
         EXPECT_EQ(readFromDocument(documents[i]), readFromText(xml));

@@ -39,9 +39,9 @@ struct NotificationFields {
 
 inline std::wstring notificationDocument(const NotificationFields& fields) {
     kelvo::XMLParser document;
-    document.initWithXMLString(L"<notification/>");
+    static_cast<void>(document.initWithXMLString(L"<notification/>"));
     kelvo::IXMLDOMElementPtr root;
-    document.getRootNode(root);
+    static_cast<void>(document.getRootNode(root));
     const std::pair<const wchar_t*, const std::optional<std::wstring>*> children[] = {
         {L"notification-id", &fields.notificationId},
         {L"type", &fields.type},
@@ -56,11 +56,11 @@ inline std::wstring notificationDocument(const NotificationFields& fields) {
     };
     for (const auto& [name, value] : children) {
         if (value->has_value()) {
-            document.addTextChildToNode(name, **value, root);
+            static_cast<void>(document.addTextChildToNode(name, **value, root));
         }
     }
     std::wstring xml;
-    document.getXMLString(xml);
+    static_cast<void>(document.getXMLString(xml));
     return xml;
 }
 
@@ -90,7 +90,7 @@ class TestNotification : public NotificationBase {
         parts.kindName = kindName;
         parts.appendIcons = [this](kelvo::XMLParser& document,
                                    const kelvo::IXMLDOMElementPtr& root) {
-            document.addTextChildToNode(L"serviceIcon", serviceIcon, root);
+            static_cast<void>(document.addTextChildToNode(L"serviceIcon", serviceIcon, root));
             return iconsSucceed;
         };
         parts.appendAfterMessage = afterMessage;

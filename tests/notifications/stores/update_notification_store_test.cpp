@@ -45,20 +45,21 @@ struct IdShape {
 IdShape idShape(const std::wstring& document) {
     IdShape shape;
     kelvo::XMLParser parser;
-    parser.initWithXMLString(document);
+    static_cast<void>(parser.initWithXMLString(document));
     std::int32_t count = 0;
     const auto ids = parser.getNodeListForXQuery(L"/notification/notification-id", &count);
     for (std::int32_t i = 0; i < count; ++i) {
         std::wstring xml;
-        parser.getXMLStringOfNode(parser.getNodeAtIndexFromNodeList(ids, i), xml);
+        static_cast<void>(
+            parser.getXMLStringOfNode(parser.getNodeAtIndexFromNodeList(ids, i), xml));
         shape.ids.push_back(xml);
     }
     kelvo::IXMLDOMElementPtr root;
-    parser.getRootNode(root);
+    static_cast<void>(parser.getRootNode(root));
     std::int32_t children = 0;
     const auto list = parser.getChildNodesOfNode(root, &children);
-    parser.getXMLStringOfNode(parser.getNodeAtIndexFromNodeList(list, children - 1),
-                              shape.lastChild);
+    static_cast<void>(parser.getXMLStringOfNode(
+        parser.getNodeAtIndexFromNodeList(list, children - 1), shape.lastChild));
     return shape;
 }
 

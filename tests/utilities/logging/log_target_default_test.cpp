@@ -462,7 +462,7 @@ TEST_F(LogTargetDefaultTest, TwoProcessesNeverInterleaveOrLoseALine) {
             for (int i = 0; i < kLines; ++i) {
                 logger.infoW(L"writer %d line %d %s end", writer, i, padding.c_str());
             }
-            LogTargetManager::getInstance()->removeTarget(&target);
+            static_cast<void>(LogTargetManager::getInstance()->removeTarget(&target));
             _exit(opened ? 0 : 1);
         }
         children.push_back(child);

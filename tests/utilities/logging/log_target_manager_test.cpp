@@ -73,9 +73,9 @@ TEST(LogTargetManagerTest, DispatchReachesEveryTargetOfTheNameInOrderLocked) {
         EXPECT_TRUE(lines[0].lock);
     }
     EXPECT_TRUE(other.recorded().empty());
-    manager().removeTarget(&first);
-    manager().removeTarget(&second);
-    manager().removeTarget(&other);
+    static_cast<void>(manager().removeTarget(&first));
+    static_cast<void>(manager().removeTarget(&second));
+    static_cast<void>(manager().removeTarget(&other));
 }
 
 // Lines written while targets come and go must neither crash nor reach a removed target.

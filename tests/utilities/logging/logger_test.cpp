@@ -16,7 +16,9 @@ using testing_support::RecordingTarget;
 class LoggerTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(LogTargetManager::getInstance()->addTarget(&target)); }
-    void TearDown() override { LogTargetManager::getInstance()->removeTarget(&target); }
+    void TearDown() override {
+        static_cast<void>(LogTargetManager::getInstance()->removeTarget(&target));
+    }
 
     RecordingTarget target{L"Front"};
     Logger logger{"Front"};

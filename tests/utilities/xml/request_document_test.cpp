@@ -91,7 +91,7 @@ std::wstring builtDocument(const std::wstring& text) {
     if (startRequestDocument(document, L"<r/>", top, root) &&
         document.addTextChildToNodeAndGet(L"n", L"", root, nested) &&
         appendTextChildren(document, nested, inner)) {
-        document.getXMLString(xml);
+        static_cast<void>(document.getXMLString(xml));
     }
     return xml;
 }

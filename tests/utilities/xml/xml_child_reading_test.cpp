@@ -118,8 +118,8 @@ bool readsTheSameAfterALoad(XMLParser& document) {
     }
     std::wstring text;
     std::wstring reloadedText;
-    document.stringValueForXQuery(L"//a", text);
-    reloaded.stringValueForXQuery(L"//a", reloadedText);
+    static_cast<void>(document.stringValueForXQuery(L"//a", text));
+    static_cast<void>(reloaded.stringValueForXQuery(L"//a", reloadedText));
     return xml == reloadedXml && text == reloadedText;
 }
 
@@ -166,7 +166,7 @@ TEST(GetChildElementsNamed, GivesTheNamedChildElementsInOrder) {
     std::vector<std::wstring> texts;
     forEachItem(document, list, count, [&](const IXMLDOMElementPtr& element) {
         std::wstring xml;
-        document.getXMLStringOfNode(element, xml);
+        static_cast<void>(document.getXMLStringOfNode(element, xml));
         texts.push_back(xml);
     });
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"<a>1</a>", L"<a>2</a>"}));

@@ -52,25 +52,25 @@ class XMLParserTest : public ::testing::Test {
 
     std::wstring text(const std::wstring& query) {
         std::wstring value = L"<no match>";
-        parser.stringValueForXQuery(query, value);
+        static_cast<void>(parser.stringValueForXQuery(query, value));
         return value;
     }
 
     std::wstring xmlOf(const IXMLDOMNodePtr& node) {
         std::wstring xml = L"<failed>";
-        parser.getXMLStringOfNode(node, xml);
+        static_cast<void>(parser.getXMLStringOfNode(node, xml));
         return xml;
     }
 
     std::wstring documentXml() {
         std::wstring xml = L"<failed>";
-        parser.getXMLString(xml);
+        static_cast<void>(parser.getXMLString(xml));
         return xml;
     }
 
     IXMLDOMElementPtr root() {
         IXMLDOMElementPtr element;
-        parser.getRootNode(element);
+        static_cast<void>(parser.getRootNode(element));
         return element;
     }
 
@@ -265,7 +265,7 @@ TEST_F(XMLParserTest, AppendWithinDocumentMovesTheNode) {
     ASSERT_TRUE(parser.addChildToNode(x, parser.getNodeForXQuery(L"/r/b")));
     EXPECT_EQ(documentXml(), L"<r><a/><b><x>1</x></b></r>");
     std::int32_t count = 0;
-    parser.getNodeListForXQuery(L"//x", &count);
+    static_cast<void>(parser.getNodeListForXQuery(L"//x", &count));
     EXPECT_EQ(count, 1);
     EXPECT_TRUE(g_lines.empty());
 }
@@ -932,7 +932,7 @@ TEST_F(HostileDocumentTest, DeepNestingDoesNotExhaustTheStack) {
     ASSERT_TRUE(parser.initWithXMLString(xml));
     EXPECT_EQ(text(L"/a"), L"x");
     std::int32_t count = 0;
-    parser.getNodeListForXQuery(L"//a", &count);
+    static_cast<void>(parser.getNodeListForXQuery(L"//a", &count));
     EXPECT_EQ(count, kDepth);
     std::wstring out;
     ASSERT_TRUE(parser.getXMLString(out));

@@ -43,7 +43,7 @@ class XmlReadingTest : public ::testing::Test {
     std::wstring xmlOf(const IXMLDOMNodePtr& node) {
         std::wstring xml = L"null";
         if (node) {
-            parser.getXMLStringOfNode(node, xml);
+            static_cast<void>(parser.getXMLStringOfNode(node, xml));
         }
         return xml;
     }
@@ -64,8 +64,9 @@ TEST_F(XmlReadingTest, SelectedNodesAreVisitedInDocumentOrder) {
 
 TEST_F(XmlReadingTest, VisitorMayDeleteTheNodesItIsGiven) {
     load(L"<n><id>1</id><k/><id>2</id><id>3</id></n>");
-    EXPECT_EQ(forEachSelected(parser, L"/n/id",
-                              [&](const IXMLDOMElementPtr& id) { parser.deleteNode(id); }),
+    EXPECT_EQ(forEachSelected(
+                  parser, L"/n/id",
+                  [&](const IXMLDOMElementPtr& id) { static_cast<void>(parser.deleteNode(id)); }),
               3);
     std::wstring xml;
     ASSERT_TRUE(parser.getXMLString(xml));

@@ -12,7 +12,7 @@ namespace kelvo::detail {
 
 // Whether the message carries something shaped like an encoded web token: "eyJ", and at or after
 // its first occurrence ".eyJ".
-bool containsAccessToken(std::wstring_view message);
+[[nodiscard]] bool containsAccessToken(std::wstring_view message);
 
 // The message with the content of every element named by one of `keywords` replaced by "****".
 // Tags match in any letter case and may carry attributes; an empty element is left alone, and an

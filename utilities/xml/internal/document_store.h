@@ -36,14 +36,14 @@ class DocumentStore {
 
     // True when `node` has a parent a caller could remove it from: an element or the document
     // itself, not the holder of removed nodes.
-    bool hasParent(pugi::xml_node node) const;
+    [[nodiscard]] bool hasParent(pugi::xml_node node) const;
 
     // True for the hidden holder itself, which serialisation leaves out.
-    bool isHolder(pugi::xml_node node) const { return holder_ && node == holder_; }
+    [[nodiscard]] bool isHolder(pugi::xml_node node) const { return holder_ && node == holder_; }
 
     // Takes `node` out of its parent and keeps it under the holder. False when the engine cannot
     // make the holder or refuses the move.
-    bool removeFromParent(pugi::xml_node node);
+    [[nodiscard]] bool removeFromParent(pugi::xml_node node);
 
     // Called by every edit that adds a node to the document or moves one within it.
     void noteEdit() { edited_ = true; }

@@ -9,9 +9,9 @@
 namespace kelvo::detail {
 
 // True when `name` is an XML 1.0 Name (colons allowed anywhere). False for the empty string.
-bool isXmlName(std::wstring_view name);
+[[nodiscard]] bool isXmlName(std::wstring_view name);
 
 // True when `name` is a qualified name: one NCName, or two joined by a single colon.
-bool isQualifiedName(std::wstring_view name);
+[[nodiscard]] bool isQualifiedName(std::wstring_view name);
 
 }  // namespace kelvo::detail
