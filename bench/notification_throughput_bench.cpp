@@ -182,7 +182,7 @@ struct HeldNotifications {
         if (wanted == held && filed <= held + held / 10 + kWorkerBatch) {
             return;
         }
-        context.notificationsManager.clear(true);
+        static_cast<void>(context.notificationsManager.clear(true));
         fileNotifications(context, held, serial);
         wanted = held;
         filed = held;
@@ -267,7 +267,7 @@ void HeapPerHeldNotification(benchmark::State& state) {
     GlobalContext& context = startedModule();
     constexpr long long kHeld = 100000;
     for (auto _ : state) {
-        context.notificationsManager.clear(true);
+        static_cast<void>(context.notificationsManager.clear(true));
         heldNotifications().wanted = -1;
         malloc_trim(0);
         const std::size_t before = mallinfo2().uordblks;
@@ -276,7 +276,7 @@ void HeapPerHeldNotification(benchmark::State& state) {
         const std::size_t after = mallinfo2().uordblks;
         state.counters["heap_bytes_per_held"] =
             (static_cast<double>(after) - static_cast<double>(before)) / kHeld;
-        context.notificationsManager.clear(true);
+        static_cast<void>(context.notificationsManager.clear(true));
         heldNotifications().wanted = -1;
     }
 }

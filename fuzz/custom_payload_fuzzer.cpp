@@ -84,9 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::wstring rootText;
     std::size_t fields = 0;
-    custom_json::guardJson([&] {
+    static_cast<void>(custom_json::guardJson([&] {
         return custom_json::traverse(
             root, "", rootText, [&](custom_json::PayloadField, const std::wstring&) { ++fields; });
-    });
+    }));
     return 0;
 }

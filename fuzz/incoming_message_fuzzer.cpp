@@ -95,7 +95,7 @@ void dispatch(std::uint8_t selector, const std::wstring& payload, GlobalContext&
 }
 
 void resetHeldState(GlobalContext& context) {
-    context.notificationsManager.clear(true);
+    static_cast<void>(context.notificationsManager.clear(true));
     context.messageQueue.clear();
     context.urlAllowList.clear();
     context.trayGrouping.reset();
@@ -123,8 +123,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring payload =
         platform::utf8ToWide(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
     std::wstring document = payload;
-    context.notificationsManager.parseNotification(document,
-                                                   velmora::NotificationsManager::kParseFromWorker);
+    static_cast<void>(context.notificationsManager.parseNotification(
+        document, velmora::NotificationsManager::kParseFromWorker));
     dispatch(data[0], payload, context);
     return 0;
 }

@@ -69,19 +69,20 @@ std::wstring englishTexts(const wchar_t* request) {
     const auto keys = document.getNodeListForXQuery(L"/localize/localizeData/data", &count);
     for (std::int32_t i = 0; i < count; ++i) {
         std::wstring key;
-        document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(keys, i), key);
+        static_cast<void>(
+            document.getXMLStringOfNode(document.getNodeAtIndexFromNodeList(keys, i), key));
         kelvo::XMLParser item;
         if (!item.initWithXMLString(key) || !item.stringValueForXQuery(L"/data", key)) {
             continue;
         }
         const std::size_t equals = key.find(L'=');
         kelvo::IXMLDOMElementPtr data;
-        reply.addTextChildToNodeAndGet(
-            L"data", equals == std::wstring::npos ? key : key.substr(equals + 1), root, data);
-        reply.addAttributeToNode(data, L"toLocalize", key);
+        static_cast<void>(reply.addTextChildToNodeAndGet(
+            L"data", equals == std::wstring::npos ? key : key.substr(equals + 1), root, data));
+        static_cast<void>(reply.addAttributeToNode(data, L"toLocalize", key));
     }
     std::wstring xml;
-    reply.getXMLString(xml);
+    static_cast<void>(reply.getXMLString(xml));
     return xml;
 }
 
@@ -181,7 +182,7 @@ class Script {
 // ---- Document templates ------------------------------------------------------------------------
 
 std::wstring escaped(std::wstring text) {
-    velmora::xmlEscape(text);
+    static_cast<void>(velmora::xmlEscape(text));
     return text;
 }
 

@@ -15,43 +15,43 @@ void exercise(kelvo::XMLParser& parser, const std::wstring& query) {
     std::wstring text;
     std::string utf8;
     std::int32_t count = 0;
-    parser.stringValueForXQuery(query, text);
-    parser.stringValueForXQueryAsUTF8(L"//*", utf8);
+    static_cast<void>(parser.stringValueForXQuery(query, text));
+    static_cast<void>(parser.stringValueForXQueryAsUTF8(L"//*", utf8));
     const kelvo::IXMLDOMNodeListPtr list = parser.getNodeListForXQuery(query, &count);
     for (std::int32_t i = 0; i < count && i < 8; ++i) {
         const kelvo::IXMLDOMElementPtr item = parser.getNodeAtIndexFromNodeList(list, i);
-        parser.getXMLStringOfNode(item, text);
+        static_cast<void>(parser.getXMLStringOfNode(item, text));
         parser.getAttrsMapOfNode(item);
         parser.getMapFromNode(item);
     }
 
     kelvo::IXMLDOMElementPtr root;
-    parser.getRootNode(root);
+    static_cast<void>(parser.getRootNode(root));
     parser.getMapFromNode(root);
     parser.getAttrsMapOfNode(root);
-    parser.getNodeXMLString(root, text);
+    static_cast<void>(parser.getNodeXMLString(root, text));
     const kelvo::IXMLDOMNodeListPtr children = parser.getChildNodesOfNode(root, &count);
     for (std::int32_t i = 0; i < count && i < 8; ++i) {
         const kelvo::IXMLDOMElementPtr child = parser.getNodeAtIndexFromNodeList(children, i);
         if (i % 2 == 0) {
-            parser.deleteNode(child);
+            static_cast<void>(parser.deleteNode(child));
         } else {
-            parser.addChildToNode(child, root);
+            static_cast<void>(parser.addChildToNode(child, root));
         }
     }
     kelvo::IXMLDOMElementPtr added;
-    parser.addTextChildToNodeAndGet(L"fuzz", text.substr(0, 64), root, added);
-    parser.addAttributeToNode(added, L"q", query);
-    parser.addAttributeToNode(root, L"q", query);
-    parser.getXMLString(text);
+    static_cast<void>(parser.addTextChildToNodeAndGet(L"fuzz", text.substr(0, 64), root, added));
+    static_cast<void>(parser.addAttributeToNode(added, L"q", query));
+    static_cast<void>(parser.addAttributeToNode(root, L"q", query));
+    static_cast<void>(parser.getXMLString(text));
 
     // The serialised document parses again in a second parser, and its root can be appended back.
     kelvo::XMLParser again;
     if (again.initWithXMLString(text)) {
         kelvo::IXMLDOMElementPtr otherRoot;
-        again.getRootNode(otherRoot);
-        parser.addChildToNode(otherRoot, root);
-        parser.getXMLString(text);
+        static_cast<void>(again.getRootNode(otherRoot));
+        static_cast<void>(parser.addChildToNode(otherRoot, root));
+        static_cast<void>(parser.getXMLString(text));
     }
 }
 
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::wstring query = input.substr(0, input.find(L'\n'));
 
     kelvo::XMLParser parser;
-    parser.initWithXMLString(input);
+    static_cast<void>(parser.initWithXMLString(input));
     exercise(parser, L"//a[0]");
     exercise(parser, query);
     return 0;

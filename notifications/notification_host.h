@@ -42,7 +42,7 @@ class NotificationHost {
     // Whether pinned notifications are shown as pinned and filed apart ("pinned notifications"
     // feature flag, written by the host's thread). Read by the base's UI document refresh and by
     // the timeline store's filing, both under the manager's lock.
-    virtual bool pinnedNotificationsEnabled() const = 0;
+    [[nodiscard]] virtual bool pinnedNotificationsEnabled() const = 0;
 
     // --- Calls to the host. Each may be re-entered by the host before it returns. ---
 
@@ -67,15 +67,15 @@ class NotificationHost {
 
     // Opens a web address through the identity service's jump address. False when the container
     // refuses it (the proxy dialog's codes included). Kinds' clicks: host's thread, manager's lock.
-    virtual bool openJumpUrl(const JumpURLRequest& request) = 0;
+    [[nodiscard]] virtual bool openJumpUrl(const JumpURLRequest& request) = 0;
 
     // The user's proxy credentials from the container; false, both untouched, when it has none.
     // Filled into jump-address requests. Kinds' clicks: host's thread, manager's lock.
-    virtual bool getProxyCredentials(ProxyCredentials& credentials) = 0;
+    [[nodiscard]] virtual bool getProxyCredentials(ProxyCredentials& credentials) = 0;
 
     // Opens `url` in the default browser (http and https only); false when it was not opened.
     // Kinds' clicks: host's thread, manager's lock.
-    virtual bool openInDefaultBrowser(const std::wstring& url) = 0;
+    [[nodiscard]] virtual bool openInDefaultBrowser(const std::wstring& url) = 0;
 
     // Sends one analytics event, after adding the OS facts and what its code calls for. Stores' and
     // kinds' clicks: host's thread, manager's lock.
@@ -86,11 +86,12 @@ class NotificationHost {
 
     // Whether the user lets the kinds of `type` show OS tray notifications (asked of the host's
     // preferences). The worker, before it takes the manager's lock.
-    virtual bool isTrayNotificationEnabled(const std::wstring& type) = 0;
+    [[nodiscard]] virtual bool isTrayNotificationEnabled(const std::wstring& type) = 0;
 
     // Writes one quick-start value ("IgnoredUpdates" among them) to the host's preferences; the
     // update kinds' ignore action. Host's thread, manager's lock; takes the quick-start lock.
-    virtual bool updateGettingStartedState(const std::wstring& name, const std::wstring& value) = 0;
+    [[nodiscard]] virtual bool updateGettingStartedState(const std::wstring& name,
+                                                         const std::wstring& value) = 0;
 
     // Resets the dock badge ("UpdateDock"). The update kinds' progress, manager's lock.
     virtual void updateDock(const DockData& dock) = 0;
@@ -104,13 +105,14 @@ class NotificationHost {
     // Whether the user ignored the update of `updateContext`, from a copy of the quick-start state
     // taken under its lock; the ignored-updates list as it stands. Update kinds, either thread,
     // manager's lock.
-    virtual bool isIgnoredUpdate(const std::wstring& updateContext) = 0;
+    [[nodiscard]] virtual bool isIgnoredUpdate(const std::wstring& updateContext) = 0;
     virtual std::wstring getIgnoredUpdatesList() = 0;
 
     // The update store's header of pending requests (`text`, and their number in `count`); false,
     // with `text` empty, when none is pending. Takes the manager's (re-entrant) lock. The update
     // kinds' progress, manager's lock.
-    virtual bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) = 0;
+    [[nodiscard]] virtual bool getPendingRequestsHeader(std::wstring& text,
+                                                        std::uint32_t& count) = 0;
 
     // Lowers the expected tray count and the count of its kind (updates or new applications) by
     // one each, without a lower bound, under the tray-state lock: an ignored or finished update
@@ -123,7 +125,7 @@ class NotificationHost {
 
     // Whether a web address from a notification may be opened: the allow-list of the feature
     // flags. Custom kind's click: host's thread, manager's lock.
-    virtual bool isAllowedUrl(const std::wstring& url) const = 0;
+    [[nodiscard]] virtual bool isAllowedUrl(const std::wstring& url) const = 0;
 };
 
 // Logs one line with module "VelmoraBL" and component "Velmora_BL" through `host`'s log function.

@@ -120,8 +120,9 @@ bool NotificationsManager::clear(bool all) {
     if (all) {
         categoryIndex.clear();
     }
-    timelineStore.clear();
-    updateStore.clear();
+    // Always true.
+    static_cast<void>(timelineStore.clear());
+    static_cast<void>(updateStore.clear());
     return true;
 }
 
@@ -219,8 +220,15 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
     if (object == nullptr) {
         return false;
     }
-    return header != nullptr ? object->getNotificationXMLAndHeader(id, xml, *header)
-                             : object->getNotificationXML(id, xml);
+    if (header == nullptr) {
+        return object->getNotificationXML(id, xml);
+    }
+    NotificationXmlRefresh refresh = object->getNotificationXMLAndHeader(id);
+    if (refresh.made) {
+        xml = std::move(refresh.xml);
+        *header = std::move(refresh.header);
+    }
+    return refresh.made;
 }
 
 NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {

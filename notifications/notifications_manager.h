@@ -43,7 +43,7 @@ class NotificationsManager {
 
     // Deletes every notification of both stores; with `all` the index of ids goes too. Always
     // true.
-    bool clear(bool all);
+    [[nodiscard]] bool clear(bool all);
 
     // Files the loaded notification `document` in the store of its kind (the update store may
     // edit `document` to carry the update context as its id), records the id's store unless the
@@ -51,46 +51,49 @@ class NotificationsManager {
     // timeline store. False, logged, for a document that did not load or lacks id, type or
     // sub-type; false, with a TRACE line, for a kind of no store or a notification its store
     // refused.
-    bool parseNotification(NotificationDocument& document, const std::int32_t& mode,
-                           std::wstring& filedId);
+    [[nodiscard]] bool parseNotification(NotificationDocument& document, const std::int32_t& mode,
+                                         std::wstring& filedId);
 
     // The same for a notification text, loaded here; `document` becomes the text as filed (the
     // update store's edit in it).
-    bool parseNotification(std::wstring& document, const std::int32_t& mode);
+    [[nodiscard]] bool parseNotification(std::wstring& document, const std::int32_t& mode);
 
     // `xml` = the refreshed UI document of the notification filed under `id`, `category` = its
     // store. False with `category` -1 for an id that is not filed; false when the store holds no
     // object for it or the object gives no document.
-    bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category);
+    [[nodiscard]] bool getNotificationXML(const std::wstring& id, std::wstring& xml,
+                                          std::int32_t& category);
 
     // The same, with `header` read from the document handed out where that needs no new load of
     // it (see NotificationBase::getNotificationXMLAndHeader); `header.read` tells.
-    bool getNotificationXML(const std::wstring& id, std::wstring& xml, std::int32_t& category,
-                            UiDocumentHeader& header);
+    [[nodiscard]] bool getNotificationXML(const std::wstring& id, std::wstring& xml,
+                                          std::int32_t& category, UiDocumentHeader& header);
 
     // The object filed under `id`, owned by its store: valid until the next clear or until the
     // update store replaces it. Null when the id is not filed.
-    NotificationBase* getNotification(const std::wstring& id);
+    [[nodiscard]] NotificationBase* getNotification(const std::wstring& id);
 
     // The object's shouldShowInTimeline / shouldShowOSTrayNotification; true for an id that is not
     // filed.
-    bool shouldShowInTimelineById(const std::wstring& id);
-    bool shouldShowOSTrayNotificationById(const std::wstring& id);
+    [[nodiscard]] bool shouldShowInTimelineById(const std::wstring& id);
+    [[nodiscard]] bool shouldShowOSTrayNotificationById(const std::wstring& id);
 
     // By the "//id", "//type" and "//subtype" of a UI notification document: false for a document
     // that does not load or lacks one of them, and for a kind that may not show a timeline entry /
     // an OS tray notification.
-    bool shouldShowInTimelineFromXml(const std::wstring& xml);
-    bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
+    [[nodiscard]] bool shouldShowInTimelineFromXml(const std::wstring& xml);
+    [[nodiscard]] bool shouldShowOSTrayNotificationFromXml(const std::wstring& xml);
 
     // shouldShowOSTrayNotificationFromXml for a document whose header was read already.
-    bool shouldShowOSTrayNotificationFromHeader(const UiDocumentHeader& header);
+    [[nodiscard]] bool shouldShowOSTrayNotificationFromHeader(const UiDocumentHeader& header);
 
     // The text of a grouped OS tray notification: `groupKey` = the notification's tray group key
     // (when not null); true for a kind that supports grouping other than "LIVE_TYPE", with the
     // text filled only for the two update kinds. False for null and for kinds without grouping.
-    bool getGroupedTrayNotificationText(NotificationBase* notification, std::wstring& groupText,
-                                        std::wstring& groupTitle, std::wstring& groupKey) const;
+    [[nodiscard]] bool getGroupedTrayNotificationText(NotificationBase* notification,
+                                                      std::wstring& groupText,
+                                                      std::wstring& groupTitle,
+                                                      std::wstring& groupKey) const;
 
     // Ask the notification engine for the data of the signalled timeline / update notifications.
     // Nothing is sent for a signal that does not load or names no id of a wanted kind.
@@ -100,7 +103,7 @@ class NotificationsManager {
     // Routes the click on an OS tray notification ("//actionMessage/id") to the store that holds
     // it; an id that is not filed goes to the timeline store. The store's result; false for a
     // document without id.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
 
     // Announces a click on `notification`'s OS tray notification to all panels
     // ("BroadCastMessageToAllPanels") through `host`. Nothing for null.
@@ -109,16 +112,20 @@ class NotificationsManager {
     // Whether an OS tray notification may be shown for the kind at all: the user's tray setting
     // for the applications, fonts and add-on kinds (asked of the host), always for the custom
     // type, never for other pairs.
-    bool isTrayNotificationEnabledForKind(const std::wstring& type, const std::wstring& subType);
+    [[nodiscard]] bool isTrayNotificationEnabledForKind(const std::wstring& type,
+                                                        const std::wstring& subType);
 
     // The click on an item of the timeline entry of the notification filed under `id`, and a
     // progress report on it: the object's takeActionOnTimelineItem / handleProgressMessage, under
     // the lock. False for an id that is not filed.
-    bool takeActionOnTimelineItemById(const std::wstring& id, const std::wstring& actionDocument);
-    bool handleProgressMessageById(const std::wstring& id, const std::wstring& progressDocument);
+    [[nodiscard]] bool takeActionOnTimelineItemById(const std::wstring& id,
+                                                    const std::wstring& actionDocument);
+    [[nodiscard]] bool handleProgressMessageById(const std::wstring& id,
+                                                 const std::wstring& progressDocument);
 
     // The update store's getPendingRequestsHeader.
-    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count, bool& allDone);
+    [[nodiscard]] bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count,
+                                                bool& allDone);
 
     // Makes the objects of both stores with `factory` instead of their tables of kinds; an empty
     // factory puts the tables back.
@@ -126,13 +133,14 @@ class NotificationsManager {
 
   private:
     // getNotificationXML, reading the header into `header` when not null.
-    bool getNotificationXMLReading(const std::wstring& id, std::wstring& xml,
-                                   std::int32_t& category, UiDocumentHeader* header);
+    [[nodiscard]] bool getNotificationXMLReading(const std::wstring& id, std::wstring& xml,
+                                                 std::int32_t& category, UiDocumentHeader* header);
     // The store of `id`: its entry in categoryIndex, else the timeline store. Under `lock`.
     std::int32_t categoryOf(const std::wstring& id) const;
     // The object filed under `id` in the store of `category`; null when there is none. Under
     // `lock`.
-    NotificationBase* findInStore(std::int32_t category, const std::wstring& id) const;
+    [[nodiscard]] NotificationBase* findInStore(std::int32_t category,
+                                                const std::wstring& id) const;
 
     NotificationHost& host_;
 

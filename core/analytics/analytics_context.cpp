@@ -62,9 +62,10 @@ void AnalyticsContext::loadVersionInfo() {
 }
 
 void AnalyticsContext::sendAnalyticsEvent(AnalyticsEvent& event) {
-    event.addParam(L"OS", osName.c_str());
-    event.addParam(L"OSVersion", osVersion.c_str());
-    event.addParam(L"OS_Lang", language.c_str());
+    // Keys and values are never null here.
+    static_cast<void>(event.addParam(L"OS", osName.c_str()));
+    static_cast<void>(event.addParam(L"OSVersion", osVersion.c_str()));
+    static_cast<void>(event.addParam(L"OS_Lang", language.c_str()));
 
     if (const detail::EventCompletion* completion = completionFor(event.eventCode)) {
         if (completion->forcesNullSubCode) {
@@ -73,13 +74,16 @@ void AnalyticsContext::sendAnalyticsEvent(AnalyticsEvent& event) {
         for (const detail::CompletionParam& param : completion->params) {
             switch (param.source) {
                 case detail::CompletionValue::Text:
-                    event.addParam(param.key, param.text);
+                    // Keys and values are never null here.
+                    static_cast<void>(event.addParam(param.key, param.text));
                     break;
                 case detail::CompletionValue::AppVersion:
-                    event.addParam(param.key, appVersion.c_str());
+                    // Keys and values are never null here.
+                    static_cast<void>(event.addParam(param.key, appVersion.c_str()));
                     break;
                 case detail::CompletionValue::Language:
-                    event.addParam(param.key, language.c_str());
+                    // Keys and values are never null here.
+                    static_cast<void>(event.addParam(param.key, language.c_str()));
                     break;
             }
         }

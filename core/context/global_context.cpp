@@ -164,7 +164,7 @@ bool GlobalContext::stopAndReset() {
     }
     if (ended) {
         // The worker may hold raw pointers into the stores: only once it has ended.
-        notificationsManager.clear(true);
+        static_cast<void>(notificationsManager.clear(true));
     }
     worker.recordStop(ended);
     quickStart.reset();

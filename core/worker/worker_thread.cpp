@@ -191,7 +191,8 @@ void WorkerThread::finishPendingStop() {
         }
     }
     if (clearNotifications) {
-        notificationsManager.clear(true);
+        // Always true.
+        static_cast<void>(notificationsManager.clear(true));
     }
     if (startHeld) {
         start();
@@ -239,7 +240,8 @@ void WorkerThread::finishStopOnEndingWorker() {
         // No module call runs, so nothing holds the notifications; the gate stays closed, so
         // nothing of this goes to the host.
         if (clearNotifications) {
-            notificationsManager.clear(true);
+            // Always true.
+            static_cast<void>(notificationsManager.clear(true));
         }
         if (startHeld) {
             start();
@@ -381,8 +383,9 @@ bool WorkerThread::processBatch(const std::wstring& batch) {
         std::wstring groupText;
         std::wstring groupTitle;
         std::wstring groupKey;
-        notificationsManager.getGroupedTrayNotificationText(notification, groupText, groupTitle,
-                                                            groupKey);
+        // The texts stay empty for a notification that is not grouped.
+        static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
+            notification, groupText, groupTitle, groupKey));
 
         TrayNotificationData data;
         data.iconType = 0;

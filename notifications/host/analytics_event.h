@@ -12,7 +12,7 @@ namespace velmora {
 struct AnalyticsEvent {
     // Appends (key, value) after the parameters already there; equal keys may repeat. False, and
     // nothing added, when either is null.
-    bool addParam(const wchar_t* key, const wchar_t* value);
+    [[nodiscard]] bool addParam(const wchar_t* key, const wchar_t* value);
 
     // `xml` = the "<event/>" document: the six codes as text children in field order, then
     // "eventParamData" with one "eventParam" per parameter, its key in the attribute "name". `xml`

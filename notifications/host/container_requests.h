@@ -40,7 +40,7 @@ struct ProxyCredentials {
     // Reads "/proxy-preferences/proxy-user" and "/proxy-preferences/proxy-password" of `xml`; a
     // missing element leaves its field as it was. False, with both fields untouched, when `xml`
     // is not XML.
-    bool fromXml(const std::wstring& xml);
+    [[nodiscard]] bool fromXml(const std::wstring& xml);
 };
 
 // What the update kinds fill when an update completes. No request carries it.

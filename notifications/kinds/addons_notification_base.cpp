@@ -36,7 +36,8 @@ bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
     // Escaped as read, so that a later delivery without a version keeps it escaped once.
     std::wstring readVersion;
     if (payload.stringValueForXQuery(L"//add-on/version", readVersion)) {
-        xmlEscape(readVersion);
+        // Always true.
+        static_cast<void>(xmlEscape(readVersion));
         version_ = std::move(readVersion);
     } else {
         log(LogLevel::Warn, L"No add-on version exists in notification. Ignoring... %s",
@@ -59,8 +60,9 @@ bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,
 }
 
 void AddOnsNotificationBase::escapeNameAndIconId() {
-    xmlEscape(name_);
-    xmlEscape(iconId_);
+    // Always true.
+    static_cast<void>(xmlEscape(name_));
+    static_cast<void>(xmlEscape(iconId_));
 }
 
 }  // namespace velmora

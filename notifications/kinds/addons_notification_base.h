@@ -16,7 +16,7 @@ class AddOnsNotificationBase : public NotificationBase {
     // The base parse, then the add-on fields. False, logged, when the payload is missing or not
     // XML, or the add-on's name is missing or empty; a missing version, icon path or web address
     // is only logged.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
 
     // As received, except `version`, which is XML-escaped as it is read. A field whose element a
     // later delivery lacks keeps its earlier value.
@@ -31,7 +31,7 @@ class AddOnsNotificationBase : public NotificationBase {
 
     // parseNotification, with the payload left loaded in `payload` (a new parser) for the kind to
     // read its own elements.
-    bool parseAddOn(const NotificationDocument& document, kelvo::XMLParser& payload);
+    [[nodiscard]] bool parseAddOn(const NotificationDocument& document, kelvo::XMLParser& payload);
 
     // Escapes `name` and `iconId` in place for the UI document, once the kind has kept the raw
     // name for its tray texts.
@@ -40,7 +40,8 @@ class AddOnsNotificationBase : public NotificationBase {
   private:
     // The add-on fields of the loaded `payload`; `document` is the incoming text the log lines
     // quote.
-    bool readAddOn(const kelvo::XMLParser& payload, const NotificationDocument& document);
+    [[nodiscard]] bool readAddOn(const kelvo::XMLParser& payload,
+                                 const NotificationDocument& document);
 
     std::wstring name_;
     std::wstring version_;

@@ -223,12 +223,14 @@ bool AddOnsNotificationStatus::takeActionOnOSTrayItem(const std::wstring& /*acti
         log(LogLevel::Debug,
             L"AddOnsNotificationStatus::takeActionOnOSTrayItem : launching url : %s",
             errorURL_.c_str());
-        host().openInDefaultBrowser(errorURL_);
+        // The click is handled whether or not the page opens.
+        static_cast<void>(host().openInDefaultBrowser(errorURL_));
     } else if (errorType_ == L"Retry3") {
         log(LogLevel::Debug,
             L"AddOnsNotificationStatus::takeActionOnOSTrayItem : launching url : %s",
             getAddOnURL().c_str());
-        openQuendelJumpAddress(host(), getAddOnURL(), L"code");
+        // The click is handled whether or not the page opens.
+        static_cast<void>(openQuendelJumpAddress(host(), getAddOnURL(), L"code"));
     }
     return true;
 }
@@ -243,7 +245,8 @@ bool AddOnsNotificationStatus::takeActionOnTimelineItem(const std::wstring& acti
     if (index != kAddOnPageItemIndex || getAddOnURL().empty()) {
         return true;
     }
-    openQuendelJumpAddress(host(), getAddOnURL(), L"code");
+    // The click is handled whether or not the page opens.
+    static_cast<void>(openQuendelJumpAddress(host(), getAddOnURL(), L"code"));
     sendFeedReadEvent(
         host(), kAddOnNotificationType, kAddOnStatusSubType,
         {{L"Product_ID", getName().c_str()}, {L"Product_Version", getVersion().c_str()}});

@@ -18,20 +18,20 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
     // The add-on fields (name, version and icon id then XML-escaped), the outcome and its error
     // details, then the UI document. False, logged, when a field the outcome needs is missing or
     // empty, or when the status or error type is not one the messages know.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // For the item "0" of `actionDocument`, opens the add-on's page and reports it; nothing in the
     // applet calls it. False when the document or its item index is missing.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // A success opens this applet's tab; "InstallFailed" and "AppRequired" open the error page in
     // the browser, "Retry3" the add-on's page. False for a failure without an error page.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // False, logged, for a status or error type outside its tables.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
     // "RestrictPopup" for a failure, else empty.
     std::wstring getTrayContext() override;
     // False for failures: they are never shown in the timeline.
-    bool shouldShowInTimeline() override;
+    [[nodiscard]] bool shouldShowInTimeline() override;
 
     // The add-on's name before escaping, for the tray texts.
     const std::wstring& getRawName() const { return rawName_; }
@@ -39,9 +39,10 @@ class AddOnsNotificationStatus : public AddOnsNotificationBase {
   private:
     // The outcome fields of the loaded `payload`; `document` is the incoming text the log lines
     // quote.
-    bool readOutcome(const kelvo::XMLParser& payload, const NotificationDocument& document);
+    [[nodiscard]] bool readOutcome(const kelvo::XMLParser& payload,
+                                   const NotificationDocument& document);
     // The error message of `errorType` into osTrayMessage.
-    bool generateErrorMessage();
+    [[nodiscard]] bool generateErrorMessage();
 
     // As received. The error fields are read only for the error types that use them, so a field
     // this delivery does not read keeps its earlier value.

@@ -46,11 +46,13 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     productName_ = std::move(name);
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
     if (fields[1].found) {
-        xmlEscape(versionText);
+        // Always true.
+        static_cast<void>(xmlEscape(versionText));
         version_ = std::move(versionText);
     }
     if (fields[2].found) {
-        xmlEscape(language);
+        // Always true.
+        static_cast<void>(xmlEscape(language));
         productLanguage_ = std::move(language);
     }
     const auto icon =
@@ -71,8 +73,9 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
     }
     rawName_ = productName_;
-    xmlEscape(productName_);
-    xmlEscape(iconId_);
+    // Always true.
+    static_cast<void>(xmlEscape(productName_));
+    static_cast<void>(xmlEscape(iconId_));
     return true;
 }
 
@@ -83,7 +86,8 @@ void AppsNotificationBase::openApplicationsTab() {
 
 void AppsNotificationBase::openJumpAddress(const std::wstring& url,
                                            const std::wstring& responseType) {
-    openQuendelJumpAddress(host(), url, responseType);
+    // The click is handled whether or not the page opens.
+    static_cast<void>(openQuendelJumpAddress(host(), url, responseType));
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
@@ -129,15 +133,18 @@ bool AppsNotificationBase::openTutorialFromTimeline(const std::wstring& actionDo
     openJumpAddress(tutorialUrl, L"code");
     AnalyticsEvent event;
     event.eventCode = L"TQDX_LEARN_TUT";
-    event.addParam(L"TQDX_LearnTut_Source", L"Home");
-    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-    event.addParam(L"TQDX_newsFeed_type", newsFeedType);
-    event.addParam(L"Product_ID", productName_.c_str());
+    // Keys and values are never null here.
+    static_cast<void>(event.addParam(L"TQDX_LearnTut_Source", L"Home"));
+    static_cast<void>(event.addParam(L"TQDX_NotificationType", L"TimeLineEntry"));
+    static_cast<void>(event.addParam(L"TQDX_newsFeed_type", newsFeedType));
+    static_cast<void>(event.addParam(L"Product_ID", productName_.c_str()));
     if (alwaysReportProductDetails || !version_.empty()) {
-        event.addParam(L"Product_Version", version_.c_str());
+        // Keys and values are never null here.
+        static_cast<void>(event.addParam(L"Product_Version", version_.c_str()));
     }
     if (alwaysReportProductDetails || !productLanguage_.empty()) {
-        event.addParam(L"Product_Language", productLanguage_.c_str());
+        // Keys and values are never null here.
+        static_cast<void>(event.addParam(L"Product_Language", productLanguage_.c_str()));
     }
     host().sendAnalyticsEvent(event);
     return true;

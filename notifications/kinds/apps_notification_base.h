@@ -17,7 +17,7 @@ class AppsNotificationBase : public NotificationBase {
 
     // The base parse, then the product fields of the payload's "//product" element. False,
     // logged, when the payload or its product name is missing.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
@@ -45,7 +45,8 @@ class AppsNotificationBase : public NotificationBase {
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
     // False, logged, as parseNotification.
-    bool parseProduct(const NotificationDocument& document, kelvo::XMLParser& product);
+    [[nodiscard]] bool parseProduct(const NotificationDocument& document,
+                                    kelvo::XMLParser& product);
 
     // Reads `fields` of the payload's "//product" element in one pass: each as
     // "//product/<name>" selects it.
@@ -57,14 +58,16 @@ class AppsNotificationBase : public NotificationBase {
                          const NotificationDocument& document) const;
 
     // The UI document of a kind whose only part of its own is the `serviceIcon` element.
-    bool generateWithServiceIcon(const wchar_t* kindName);
+    [[nodiscard]] bool generateWithServiceIcon(const wchar_t* kindName);
 
     // The timeline action of a tutorial link: for the item `tutorialIndex` of the action
     // document, opens `tutorialUrl` and reports it as `newsFeedType`. False when the document or
     // its item index is missing; true otherwise.
-    bool openTutorialFromTimeline(const std::wstring& actionDocument, const wchar_t* tutorialIndex,
-                                  const std::wstring& tutorialUrl, const wchar_t* newsFeedType,
-                                  bool alwaysReportProductDetails);
+    [[nodiscard]] bool openTutorialFromTimeline(const std::wstring& actionDocument,
+                                                const wchar_t* tutorialIndex,
+                                                const std::wstring& tutorialUrl,
+                                                const wchar_t* newsFeedType,
+                                                bool alwaysReportProductDetails);
 
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;

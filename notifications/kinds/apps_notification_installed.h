@@ -13,14 +13,14 @@ class AppsNotificationInstalled : public AppsNotificationBase {
     explicit AppsNotificationInstalled(NotificationHost& host);
     ~AppsNotificationInstalled() override;
 
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // Opens the tutorials for the tutorial link; nothing in the applet calls it.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // Opens the applications tab. True.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // Always true.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
 
   private:
     std::wstring launchPath_;

@@ -55,7 +55,7 @@ bool AppsNotificationNewAppAvailable::readOfferPayload(const XMLParser& payloadD
     std::wstring offered;
     if (payloadDocument.stringValueForXQuery(L"//product/mode", offered)) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
-        xmlEscape(offered);
+        static_cast<void>(xmlEscape(offered));
         mode_ = std::move(offered);
     } else {
         log(LogLevel::Error, L"Undefined mode ... %s", getPayload().c_str());

@@ -17,17 +17,17 @@ class AppsNotificationNewAppAvailable : public AppsNotificationUpdateRequest {
     // The base parse, the request's state rule and ignored-update test, the offer's payload
     // fields, then the UI document. False, logged, for a refused request or an update type other
     // than "WhatsNew".
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // Logs nothing when it fails.
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // msgHTML only: the tray message stays empty. Always true.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
 
     // "install" or "try", XML-escaped; kept when a later payload lacks it.
     const std::wstring& getMode() const { return mode_; }
 
   private:
-    bool readOfferPayload(const kelvo::XMLParser& payload);
+    [[nodiscard]] bool readOfferPayload(const kelvo::XMLParser& payload);
 
     std::wstring mode_ = L"install";
 };

@@ -32,7 +32,7 @@ bool AppsNotificationStartTrialWorkflow::parseNotification(const NotificationDoc
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
     if (fields[1].found) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
-        xmlEscape(days);
+        static_cast<void>(xmlEscape(days));
         trialDaysRemaining_ = std::move(days);
     } else {
         log(LogLevel::Warn, L"No App trialdays workflow found in notification.. %s",

@@ -12,14 +12,14 @@ class AppsNotificationStartTrialWorkflow : public AppsNotificationBase {
     explicit AppsNotificationStartTrialWorkflow(NotificationHost& host);
     ~AppsNotificationStartTrialWorkflow() override;
 
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // Opens the tutorials for the product link; nothing in the applet calls it.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // Whether the product has an information page; opens nothing.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // Always true.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
 
   private:
     std::wstring launchPath_;

@@ -65,10 +65,11 @@ void sendUserAction(NotificationHost& host, const std::wstring& document) {
 void sendActionEvent(NotificationHost& host, const wchar_t* newsFeedType, const wchar_t* action) {
     AnalyticsEvent event;
     event.eventCode = L"TQDX_UC_ACTION_TYPE";
-    event.addParam(L"TQDX_newsFeed_type", newsFeedType);
-    event.addParam(L"TQDX_ActionOnApps", action);
-    event.addParam(L"TQDX_NotificationType", L"RequestForAction");
-    event.addParam(L"TQDX_CollabType", L"App_Updates");
+    // Keys and values are never null here.
+    static_cast<void>(event.addParam(L"TQDX_newsFeed_type", newsFeedType));
+    static_cast<void>(event.addParam(L"TQDX_ActionOnApps", action));
+    static_cast<void>(event.addParam(L"TQDX_NotificationType", L"RequestForAction"));
+    static_cast<void>(event.addParam(L"TQDX_CollabType", L"App_Updates"));
     host.sendAnalyticsEvent(event);
 }
 
@@ -190,7 +191,8 @@ bool AppsNotificationUpdateRequest::parseRequest(const NotificationDocument& doc
 }
 
 void AppsNotificationUpdateRequest::escapeAppContext() {
-    xmlEscape(appContext_);
+    // Always true.
+    static_cast<void>(xmlEscape(appContext_));
 }
 
 std::wstring AppsNotificationUpdateRequest::getTrayContext() {
@@ -269,7 +271,8 @@ void AppsNotificationUpdateRequest::ignore() {
     notificationLog(host, LogLevel::Debug,
                     L"user selected to ignore an update...Sending message to Apps BL : %s.",
                     message.c_str());
-    host.updateGettingStartedState(L"IgnoredUpdates", ignored);
+    // The ignore goes on as sent whether or not the list is stored.
+    static_cast<void>(host.updateGettingStartedState(L"IgnoredUpdates", ignored));
     sendActionEvent(host, newsFeedType, L"Ignore");
 }
 

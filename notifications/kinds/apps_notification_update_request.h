@@ -58,21 +58,21 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     // (0 without digits): 0 ignore, 1 install or update, 3 cancel, 12 the applications tab,
     // 15 what's new or the release notes, and the kind's own items; any other index does
     // nothing. False when the document does not load or has no item index, else true.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // Opens the applications tab. True.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
     // A report of the applications panel ("<productsInfo/>") on the install or update: moves the
     // state and rebuilds the UI document with the report's elements. True when the report was
     // taken (also when an uninstall's report was passed over); false for an expired or ignored
     // request, a report without the expected elements or of an unknown mode, and a report that
     // leaves nothing to show.
-    bool handleProgressMessage(const std::wstring& progressDocument) override;
+    [[nodiscard]] bool handleProgressMessage(const std::wstring& progressDocument) override;
     // A copy of appContext.
     std::wstring getTrayContext() override;
     // `pending` = the state is "NEW", then with `kind` 0; `kind` is untouched otherwise. True.
-    bool getPendingState(std::uint32_t& kind, bool& pending) override;
+    [[nodiscard]] bool getPendingState(std::uint32_t& kind, bool& pending) override;
     // False for "EXPIRED", "COMPLETE" and "INPROGRESS"; true for any other state.
-    bool shouldShowOSTrayNotification() override;
+    [[nodiscard]] bool shouldShowOSTrayNotification() override;
 
     // The update context, XML-escaped at the end of each parse: the tray context. The messages to
     // the applications panel and the ignored-updates list carry it as received (updateContext),
@@ -87,7 +87,8 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     // The parse steps both kinds share: the base parse with the product fields (the payload
     // left loaded in `payload`), the state rule, appContext and the ignored-update test. False,
     // logged, when the request is refused.
-    bool parseRequest(const NotificationDocument& document, kelvo::XMLParser& payload);
+    [[nodiscard]] bool parseRequest(const NotificationDocument& document,
+                                    kelvo::XMLParser& payload);
 
     // The web address the more-information item opens; empty: none.
     virtual std::wstring moreInformationUrl() const;
@@ -116,7 +117,7 @@ class AppsNotificationUpdateRequest : public AppsNotificationBase {
     Report onDone(const kelvo::XMLParser& object, std::wstring& shown);
     // `shown` = the UI document edited in `document`, which becomes notificationXml. False when
     // it cannot be written.
-    bool storeShown(const kelvo::XMLParser& document, std::wstring& shown);
+    [[nodiscard]] bool storeShown(const kelvo::XMLParser& document, std::wstring& shown);
 
     const UpdateRequestKind& kind_;
     std::wstring appContext_;

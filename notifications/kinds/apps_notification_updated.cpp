@@ -37,7 +37,7 @@ void AppsNotificationUpdated::readUpdatePayload(const kelvo::XMLParser& payload,
     std::wstring version = updateVersion_;
     if (payload.stringValueForXQuery(L"//product/updateVersion", version)) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
-        xmlEscape(version);
+        static_cast<void>(xmlEscape(version));
         updateVersion_ = std::move(version);
     } else {
         log(LogLevel::Warn, L"No App Update version found in notification.. %s",

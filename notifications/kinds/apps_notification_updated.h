@@ -14,19 +14,19 @@ class AppsNotificationUpdated : public AppsNotificationBase {
     explicit AppsNotificationUpdated(NotificationHost& host);
     ~AppsNotificationUpdated() override;
 
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // Opens the information page and reports the read; nothing in the applet calls it. True.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // The applications tab for an ordinary update, this applet's tab otherwise. True.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // Always true.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
 
     // XML-escaped; kept from an earlier parse when a later payload lacks it.
     const std::wstring& getUpdateVersion() const { return updateVersion_; }
     // Set on every parse: exactly "true" in the payload, false otherwise.
-    bool isAutoUpdate() const { return isAutoUpdate_; }
+    [[nodiscard]] bool isAutoUpdate() const { return isAutoUpdate_; }
 
   private:
     void readUpdatePayload(const kelvo::XMLParser& payload, const NotificationDocument& document);

@@ -17,14 +17,14 @@ class AppsNotificationUpdatesAvailable : public AppsNotificationUpdateRequest {
 
     // The base parse, the request's state rule and ignored-update test, the update's payload
     // fields, then the UI document. False, logged, for a refused request.
-    bool parseNotification(const NotificationDocument& document) override;
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // msgHTML and the tray message. Always true.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
 
     // Given by the applications panel when the update is done; the more-information item opens it.
     const std::wstring& getProductLinkURL() const { return productLinkURL_; }
-    bool isRebootRequired() const { return rebootRequired_; }
+    [[nodiscard]] bool isRebootRequired() const { return rebootRequired_; }
     // In document order.
     const std::vector<std::wstring>& getReleaseNotes() const { return releaseNotes_; }
 

@@ -42,22 +42,24 @@ enum class PayloadField : std::uint8_t {
 
 // The field of `path` (member names joined by ".", starting with "."), compared exactly and with
 // case. False for a path the walk skips.
-bool fieldForPath(std::string_view path, PayloadField& field);
+[[nodiscard]] bool fieldForPath(std::string_view path, PayloadField& field);
 
 // Runs `step` and returns its result; false when it throws.
-bool guardJson(const std::function<bool()>& step) noexcept;
+[[nodiscard]] bool guardJson(const std::function<bool()>& step) noexcept;
 
 // Parses `text` with a jsoncpp reader built from `features` into `root`, member names compared
 // without regard to ASCII case: a member whose name repeats an earlier one in any letter case is
 // that member, with the name as first written and the value written last. False, with `root`
 // untouched, when `text` is not JSON. Throws when jsoncpp does: run it through guardJson.
-bool readPayload(const std::string& text, const Json::Features& features, Json::Value& root);
+[[nodiscard]] bool readPayload(const std::string& text, const Json::Features& features,
+                               Json::Value& root);
 
 // The same reading done the long way, whatever the names: every member name is tagged with its
 // place in the text before jsoncpp reads it, and the members are merged by their names in lower
 // case afterwards. readPayload takes this way only for a document where some object holds a name
 // in two letter cases; the tests and the fuzz target check the two ways agree.
-bool readPayloadByTags(const std::string& text, const Json::Features& features, Json::Value& root);
+[[nodiscard]] bool readPayloadByTags(const std::string& text, const Json::Features& features,
+                                     Json::Value& root);
 
 // The member names of `object`, in ascending order with ASCII letters compared as lower case and
 // every other byte by value; empty for a value that is not an object.
@@ -76,7 +78,7 @@ using FieldSink = std::function<void(PayloadField field, const std::wstring& tex
 // order: each member whose path (`path` + "." + name) is in the table is walked in turn with a
 // text of its own, which then goes to `sink`; other members are not visited. False, stopping the
 // walk, for an integer outside -2147483648 to 4294967295 at a visited path: it has no text.
-bool traverse(const Json::Value& value, const std::string& path, std::wstring& text,
-              const FieldSink& sink);
+[[nodiscard]] bool traverse(const Json::Value& value, const std::string& path, std::wstring& text,
+                            const FieldSink& sink);
 
 }  // namespace velmora::custom_json

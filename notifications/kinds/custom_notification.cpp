@@ -222,9 +222,11 @@ bool CustomNotification::takeActionOnOSTrayItem(const std::wstring& /*actionDocu
                 L"GenericNotification URL launch : URL not whitelisted. Cancelling url launch : %s",
                 webURL_.c_str());
         } else if (traySSO_ == L"true") {
-            openQuendelJumpAddress(host(), webURL_, L"code");
+            // The click is handled whether or not the page opens.
+            static_cast<void>(openQuendelJumpAddress(host(), webURL_, L"code"));
         } else {
-            host().openInDefaultBrowser(webURL_);
+            // The click is handled whether or not the page opens.
+            static_cast<void>(host().openInDefaultBrowser(webURL_));
         }
     }
     return true;
@@ -241,7 +243,8 @@ bool CustomNotification::takeActionOnTimelineItem(const std::wstring& actionDocu
         if (avatarURL_.empty()) {
             return false;
         }
-        PallixNotificationBase::launchPallixJumpUrl(host(), avatarURL_);
+        // The click is handled whether or not the page opens.
+        static_cast<void>(PallixNotificationBase::launchPallixJumpUrl(host(), avatarURL_));
         return true;
     }
     std::wstring address;

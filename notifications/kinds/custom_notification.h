@@ -18,29 +18,30 @@ class CustomNotification : public CustomNotificationBase {
     // then the UI document. False, logged, when the payload is missing or not JSON, or the walk
     // meets a value it cannot write; false, silently, for a view type other than
     // "simpletimeline1", "commenttimeline" or empty. Fields the walk wrote stay written.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // Copies the values at the payload's known paths into the fields.
-    bool traverseJsonValue(const Json::Value& value, std::string path, std::wstring& text) override;
+    [[nodiscard]] bool traverseJsonValue(const Json::Value& value, std::string path,
+                                         std::wstring& text) override;
 
     // A click inside the timeline entry: the avatar's address through the Pallix jump address
     // (item 10), the comment's address (item 5), or the address the item index carries in Base64,
     // signed in through the jump address or in the browser. False when nothing could be opened.
     // Nothing in the applet calls it.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // The tray click: "panelSwitch" opens the named panel's tab; "openURL" opens webURL, when the
     // allow-list admits it, through the jump address (SSO "true") or in the browser. The action
     // document is not read. Always true.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
 
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // The message and tray texts; an empty message hides the timeline entry, an empty tray
     // message the tray notification, for good. Always true.
-    bool generateMessage() override;
+    [[nodiscard]] bool generateMessage() override;
     // "RestrictPopup" for the click action "openURL", else empty.
     std::wstring getTrayContext() override;
-    bool shouldShowInTimeline() override;
+    [[nodiscard]] bool shouldShowInTimeline() override;
     // Only while the state is "NEW", and only when the tray message was not empty.
-    bool shouldShowOSTrayNotification() override;
+    [[nodiscard]] bool shouldShowOSTrayNotification() override;
 
     // The payload's tray texts, which generateMessage copies into the tray title and message.
     const std::wstring& getPayloadTrayTitle() const { return trayTitle_; }
@@ -50,7 +51,7 @@ class CustomNotification : public CustomNotificationBase {
   private:
     // Opens `address` from the timeline entry: through the jump address when timelineSSO is
     // "true", else in the browser. Whether it was opened.
-    bool openTimelineAddress(const std::wstring& address);
+    [[nodiscard]] bool openTimelineAddress(const std::wstring& address);
 
     // The payload's values as the walk found them; the message and the comment with their script
     // elements removed.

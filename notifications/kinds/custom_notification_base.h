@@ -18,14 +18,14 @@ class CustomNotificationBase : public NotificationBase {
     // The base parse, then the payload read as JSON into jsonRoot. False, logged, when the
     // payload element is missing or its text is not JSON (a document nested deeper than the
     // reader allows counts as not JSON); jsonRoot then keeps the document it held.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
 
     // Walks `value`, found at `path` (the empty path for the root, else ".name" for each member
     // on the way, as written, in UTF-8), into the kind's fields and `text`. Called by the kind's
     // parse after this base's, through custom_json::guardJson. False when the walk cannot write
     // a value it visits.
-    virtual bool traverseJsonValue(const Json::Value& value, std::string path,
-                                   std::wstring& text) = 0;
+    [[nodiscard]] virtual bool traverseJsonValue(const Json::Value& value, std::string path,
+                                                 std::wstring& text) = 0;
 
     // The payload of the last successful parse; null before the first.
     const Json::Value& getJsonRoot() const { return jsonRoot_; }
@@ -35,7 +35,7 @@ class CustomNotificationBase : public NotificationBase {
 
   private:
     // Reads the payload of the loaded notification `document` into jsonRoot.
-    bool readJsonPayload(const NotificationDocument& document);
+    [[nodiscard]] bool readJsonPayload(const NotificationDocument& document);
 
     Json::Value jsonRoot_;
     // jsoncpp's default reader features: comments allowed, any root value.

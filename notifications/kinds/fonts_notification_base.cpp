@@ -42,7 +42,8 @@ namespace {
 // Reads `query` into `field`, XML-escaped; `field` stays as it is when the query finds nothing.
 void readEscaped(const kelvo::XMLParser& font, const wchar_t* query, std::wstring& field) {
     if (font.stringValueForXQuery(query, field)) {
-        xmlEscape(field);
+        // Always true.
+        static_cast<void>(xmlEscape(field));
     }
 }
 
@@ -94,12 +95,14 @@ bool FontsNotificationBase::readFont(const kelvo::XMLParser& font, const std::ws
         log(LogLevel::Error, L"failed to get notification fonts id.. %s", fontXml.c_str());
         return true;
     }
-    xmlEscape(info.id);
+    // Always true.
+    static_cast<void>(xmlEscape(info.id));
     if (!font.stringValueForXQuery(L"//status", info.status)) {
         log(LogLevel::Error, L"failed to get notification font status.. %s", fontXml.c_str());
         return true;
     }
-    xmlEscape(info.status);
+    // Always true.
+    static_cast<void>(xmlEscape(info.status));
     readEscaped(font, L"//properties/variationName", info.variationName);
     readEscaped(font, L"//properties/sortOrder", info.sortOrder);
     // Stays empty when the document does not hold it.
@@ -125,8 +128,9 @@ bool FontsNotificationBase::readFont(const kelvo::XMLParser& font, const std::ws
         static_cast<void>(font.stringValueForXQuery(L"//properties/fullName", info.fullName));
     }
     info.rawFullName = info.fullName;
-    xmlEscape(info.familyName);
-    xmlEscape(info.fullName);
+    // Always true.
+    static_cast<void>(xmlEscape(info.familyName));
+    static_cast<void>(xmlEscape(info.fullName));
     std::wstring status = info.status;
     fontsByStatus_[status].push_back(std::move(info));
     return true;

@@ -33,7 +33,7 @@ class FontsNotificationBase : public NotificationBase {
     // The base parse, then the fonts, appended to fontsByStatus. A font without id or status is
     // skipped (logged). False, logged, when the payload is missing or not XML, or when a font
     // has no family name in its locale or its properties; the fonts grouped before it stay.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
 
     // Status text (exact) -> the fonts of that status, in payload order.
     const std::map<std::wstring, std::vector<FontInfo>>& getFontsByStatus() const {
@@ -50,11 +50,11 @@ class FontsNotificationBase : public NotificationBase {
     struct FontLocale;
 
     // The fonts of the loaded notification `document`.
-    bool readFonts(const NotificationDocument& document);
+    [[nodiscard]] bool readFonts(const NotificationDocument& document);
     // One font of the payload, loaded on its own in `font` (`fontXml` its text): false only when
     // the whole notification is to be refused; a font to skip gives true and no record.
-    bool readFont(const kelvo::XMLParser& font, const std::wstring& fontXml,
-                  const FontLocale& locale);
+    [[nodiscard]] bool readFont(const kelvo::XMLParser& font, const std::wstring& fontXml,
+                                const FontLocale& locale);
 
     std::map<std::wstring, std::vector<FontInfo>> fontsByStatus_;
 };

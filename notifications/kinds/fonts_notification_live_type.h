@@ -17,24 +17,24 @@ class FontsNotificationLiveType : public FontsNotificationBase {
 
     // Regroups the payload's fonts, then builds the texts, flags and UI document. False, logged,
     // as the base parse, and when no font is activated, deactivated or in conflict.
-    bool parseNotification(const NotificationDocument& document) override;
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override;
     // Opens the fonts panel when the entry links it, and reports it; nothing in the applet calls
     // it. Always true.
-    bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool takeActionOnTimelineItem(const std::wstring& actionDocument) override;
     // Opens the fonts panel, whatever the notification holds. Always true.
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
-    bool generateNotificationXML() override;
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override;
+    [[nodiscard]] bool generateNotificationXML() override;
     // Sets the texts and the three flags from the group sizes; false (TRACE) when there is
     // nothing the texts report.
-    bool generateMessage() override;
-    bool shouldShowInTimeline() override;
+    [[nodiscard]] bool generateMessage() override;
+    [[nodiscard]] bool shouldShowInTimeline() override;
     // showInOSTray while the state is "NEW".
-    bool shouldShowOSTrayNotification() override;
+    [[nodiscard]] bool shouldShowOSTrayNotification() override;
     // True; the manager still gives every font notification a toast of its own.
-    bool supportsGroupedTrayNotification() override;
+    [[nodiscard]] bool supportsGroupedTrayNotification() override;
 
     // Whether the timeline entry's link opens the fonts panel (the tray click always does).
-    bool opensFontsPanel() const { return clickOpensPanel_; }
+    [[nodiscard]] bool opensFontsPanel() const { return clickOpensPanel_; }
 
   private:
     // The fonts of `status`; empty when there are none.

@@ -21,8 +21,10 @@ enum class PayloadQuote : std::uint8_t { Document, Payload };
 // with `document` or the payload text, as `quote` says). The payload element is asked of this
 // document: the base parse keeps an earlier payload when a later delivery has none. When
 // `payloadText` is not null it receives the payload's text once the element is found.
-bool loadNotificationPayload(const NotificationHost& host, const NotificationDocument& document,
-                             kelvo::XMLParser& payload, PayloadQuote quote = PayloadQuote::Document,
-                             std::wstring* payloadText = nullptr);
+[[nodiscard]] bool loadNotificationPayload(const NotificationHost& host,
+                                           const NotificationDocument& document,
+                                           kelvo::XMLParser& payload,
+                                           PayloadQuote quote = PayloadQuote::Document,
+                                           std::wstring* payloadText = nullptr);
 
 }  // namespace velmora

@@ -36,10 +36,12 @@ void sendFeedReadEvent(
     std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> extraParams) {
     AnalyticsEvent event;
     event.eventCode = L"TQDX_HOME_FEED_READ";
-    event.addParam(L"TQDX_NotificationType", L"TimeLineEntry");
-    event.addParam(L"TQDX_newsFeed_type", analyticsKindName(type, subType));
+    // Keys and values are never null here.
+    static_cast<void>(event.addParam(L"TQDX_NotificationType", L"TimeLineEntry"));
+    static_cast<void>(event.addParam(L"TQDX_newsFeed_type", analyticsKindName(type, subType)));
     for (const auto& [key, value] : extraParams) {
-        event.addParam(key, value);
+        // Keys and values are never null here.
+        static_cast<void>(event.addParam(key, value));
     }
     host.sendAnalyticsEvent(event);
 }

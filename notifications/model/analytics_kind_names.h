@@ -13,8 +13,9 @@ namespace velmora {
 // `kind` and `group` = the analytics names of the notification kind (type, sub-type), either
 // possibly empty. Both are cleared first. False, with both empty, for a type analytics does not
 // report.
-bool getNotificationKindForType(std::wstring& kind, std::wstring& group, const std::wstring& type,
-                                const std::wstring& subType);
+[[nodiscard]] bool getNotificationKindForType(std::wstring& kind, std::wstring& group,
+                                              const std::wstring& type,
+                                              const std::wstring& subType);
 
 // The "TQDX_newsFeed_type" of the kind (type, sub-type; a null sub-type reads as empty); empty
 // for a pair that analytics reports without a name or does not report.

@@ -8,7 +8,7 @@ class JobBase {
     virtual ~JobBase() = default;
 
     // Not overridden and not called; false.
-    virtual bool execute() { return false; }
+    [[nodiscard]] virtual bool execute() { return false; }
 };
 
 }  // namespace velmora

@@ -179,19 +179,35 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
     if (take(kMeta, metaData_) && !metaData_.empty()) {
         readMetaData();
     }
-    xmlEscape(notificationId_);
-    xmlEscape(type_);
-    xmlEscape(subType_);
-    xmlEscape(state_);
-    xmlEscape(timestamp_);
+    // Always true.
+    static_cast<void>(xmlEscape(notificationId_));
+    static_cast<void>(xmlEscape(type_));
+    static_cast<void>(xmlEscape(subType_));
+    static_cast<void>(xmlEscape(state_));
+    static_cast<void>(xmlEscape(timestamp_));
     return true;
 }
 
-bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstring& xml) {
-    generateTimeString();
+bool NotificationBase::getNotificationXML(const std::wstring& id, std::wstring& xml) {
+    NotificationXmlRefresh refresh = refreshNotificationXML(id, false);
+    if (refresh.made) {
+        xml = std::move(refresh.xml);
+    }
+    return refresh.made;
+}
+
+NotificationXmlRefresh NotificationBase::getNotificationXMLAndHeader(const std::wstring& id) {
+    return refreshNotificationXML(id, true);
+}
+
+NotificationXmlRefresh NotificationBase::refreshNotificationXML(const std::wstring& /*id*/,
+                                                                bool readHeader) {
+    NotificationXmlRefresh refresh;
+    // An empty timestamp keeps the time text as it was.
+    static_cast<void>(generateTimeString());
     const bool generated = notificationXml_.empty();
     if (generated && !generateNotificationXML()) {
-        return false;
+        return refresh;
     }
     // The document just built stands for a load of its text while that text is unchanged.
     std::unique_ptr<XMLParser> document = std::move(builtDocument_);
@@ -263,39 +279,28 @@ bool NotificationBase::getNotificationXML(const std::wstring& /*id*/, std::wstri
                     return document->readsAsItsXml(e);
                 });
             };
-            if (headerOut_ != nullptr && readsAsItsXml()) {
+            if (readHeader && readsAsItsXml()) {
+                UiDocumentHeader& header = refresh.header;
                 if (asFound) {
                     // As the three selections read them, each only when those before it matched.
                     found.read = targets[3].found && targets[4].found && targets[5].found;
-                    *headerOut_ = std::move(found);
+                    header = std::move(found);
                 } else {
-                    headerOut_->read =
-                        kelvo::readFirstTexts(*document, {{L"//id", &headerOut_->id},
-                                                          {L"//type", &headerOut_->type},
-                                                          {L"//subtype", &headerOut_->subType}});
+                    header.read =
+                        kelvo::readFirstTexts(*document, {{L"//id", &header.id},
+                                                          {L"//type", &header.type},
+                                                          {L"//subtype", &header.subType}});
                 }
-                *headerXmlOut_ = notificationXml_;
+                // A header read only in part counts as not read.
+                if (!header.read) {
+                    header = UiDocumentHeader{};
+                }
             }
         }
     }
-    xml = notificationXml_;
-    return true;
-}
-
-bool NotificationBase::getNotificationXMLAndHeader(const std::wstring& id, std::wstring& xml,
-                                                   UiDocumentHeader& header) {
-    header = UiDocumentHeader{};
-    std::wstring headerXml;
-    headerOut_ = &header;
-    headerXmlOut_ = &headerXml;
-    const bool made = getNotificationXML(id, xml);
-    headerOut_ = nullptr;
-    headerXmlOut_ = nullptr;
-    // Only a header of the very document handed out counts.
-    if (!made || !header.read || headerXml != xml) {
-        header = UiDocumentHeader{};
-    }
-    return made;
+    refresh.made = true;
+    refresh.xml = notificationXml_;
+    return refresh;
 }
 
 bool NotificationBase::takeActionOnTimelineItem(const std::wstring& /*actionDocument*/) {

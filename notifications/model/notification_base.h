@@ -54,6 +54,15 @@ struct UiDocumentHeader {
     bool read = false;
 };
 
+// What a refresh of the UI document hands out.
+struct NotificationXmlRefresh {
+    // False only when the first generation fails; `xml` and `header` are empty then.
+    bool made = false;
+    std::wstring xml;
+    // Read from `xml` itself; `header.read` false when it was not read.
+    UiDocumentHeader header;
+};
+
 class NotificationBase : public JobBase {
   public:
     // `host` is how the object reaches the applet; it outlives every notification object.
@@ -73,48 +82,48 @@ class NotificationBase : public JobBase {
     // element is missing; fields read before the failure keep their new values. A kind's override
     // runs its base class's parse first, then reads its payload from `document` and ends with
     // generateNotificationXML (see the top of this header).
-    virtual bool parseNotification(const NotificationDocument& document);
+    [[nodiscard]] virtual bool parseNotification(const NotificationDocument& document);
 
     // Refreshes the UI document (time text, state, pin mark; generated first when empty) and
-    // copies it into `xml`. `id` is not read. False only when the first generation fails.
-    virtual bool getNotificationXML(const std::wstring& id, std::wstring& xml);
+    // copies it into `xml`. `id` is not read. False, with `xml` untouched, only when the first
+    // generation fails.
+    [[nodiscard]] bool getNotificationXML(const std::wstring& id, std::wstring& xml);
 
-    // getNotificationXML, and `header` read from the document it hands out without loading its
-    // text again, when the base refresh made that document; `header.read` is false otherwise
-    // (the document does not load, a kind's refresh made it, or its text would read otherwise).
-    bool getNotificationXMLAndHeader(const std::wstring& id, std::wstring& xml,
-                                     UiDocumentHeader& header);
+    // The same refresh, handing out the document and its header as read from the document
+    // without loading its text again; `header.read` is false when that was not possible (the
+    // document does not load, or its text would read otherwise) or the kind's refresh made it.
+    [[nodiscard]] NotificationXmlRefresh getNotificationXMLAndHeader(const std::wstring& id);
 
     // Click actions; the base answers false. Kinds override those they support.
-    virtual bool takeActionOnTimelineItem(const std::wstring& actionDocument);
-    virtual bool takeActionOnItem(const std::wstring& argument);
-    virtual bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+    [[nodiscard]] virtual bool takeActionOnTimelineItem(const std::wstring& actionDocument);
+    [[nodiscard]] virtual bool takeActionOnItem(const std::wstring& argument);
+    [[nodiscard]] virtual bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
 
     // Builds `notificationXml`; calls generateMessage and generateTimeString. Base: false.
-    virtual bool generateNotificationXML();
+    [[nodiscard]] virtual bool generateNotificationXML();
     // Fills msgHTML, osTrayMessage and osTrayTitle. Base: false.
-    virtual bool generateMessage();
+    [[nodiscard]] virtual bool generateMessage();
     // Progress reports of the update kinds. Base: false.
-    virtual bool handleProgressMessage(const std::wstring& progressDocument);
+    [[nodiscard]] virtual bool handleProgressMessage(const std::wstring& progressDocument);
 
     // The tray context the worker groups tray notifications by. Base: empty.
     virtual std::wstring getTrayContext();
     // Base: `pending` = false, `kind` untouched, false.
-    virtual bool getPendingState(std::uint32_t& kind, bool& pending);
+    [[nodiscard]] virtual bool getPendingState(std::uint32_t& kind, bool& pending);
     virtual void setState(const std::wstring& newState);
 
     // Base: true.
-    virtual bool shouldShowInTimeline();
+    [[nodiscard]] virtual bool shouldShowInTimeline();
     // Base: the state is exactly "NEW".
-    virtual bool shouldShowOSTrayNotification();
+    [[nodiscard]] virtual bool shouldShowOSTrayNotification();
     // Base: false.
-    virtual bool supportsGroupedTrayNotification();
+    [[nodiscard]] virtual bool supportsGroupedTrayNotification();
     // Base: the sub-type.
     virtual std::wstring getTrayGroupKey();
 
     // Recomputes timeString from timestamp and the current time. False, with timeString kept, for
     // an empty timestamp.
-    bool generateTimeString();
+    [[nodiscard]] bool generateTimeString();
 
     std::wstring getTrayMessage() const { return osTrayMessage_; }
     std::wstring getTrayTitle() const { return osTrayTitle_; }
@@ -128,17 +137,23 @@ class NotificationBase : public JobBase {
     const std::wstring& getMetaData() const { return metaData_; }
     const std::wstring& getMsgHTML() const { return msgHTML_; }
     const std::wstring& getTimeString() const { return timeString_; }
-    bool isPinnedNotification() const { return isPinned_; }
-    bool hasFinalState() const { return stateFinal_; }
-    bool showsWhenMachineActive() const { return showWhenMachineActive_; }
+    [[nodiscard]] bool isPinnedNotification() const { return isPinned_; }
+    [[nodiscard]] bool hasFinalState() const { return stateFinal_; }
+    [[nodiscard]] bool showsWhenMachineActive() const { return showWhenMachineActive_; }
 
     // The timeline store marks a known notification that it parses again: it brings no tray
     // notification.
     void markReparsed() { reparsed_ = true; }
-    bool wasReparsed() const { return reparsed_; }
+    [[nodiscard]] bool wasReparsed() const { return reparsed_; }
 
   protected:
     NotificationHost& host() const { return host_; }
+
+    // The refresh behind getNotificationXML and getNotificationXMLAndHeader; `readHeader` asks
+    // for the header too. A kind that hands its document out otherwise overrides it and leaves
+    // the header unread (or reads it from the very `xml` it hands out).
+    [[nodiscard]] virtual NotificationXmlRefresh refreshNotificationXML(const std::wstring& id,
+                                                                        bool readHeader);
 
     // The writes a kind makes during its parse, its generation and its progress reports.
     void setNotificationXml(std::wstring xml) { notificationXml_ = std::move(xml); }
@@ -179,7 +194,7 @@ class NotificationBase : public JobBase {
     // ERROR "<kind> : Notification Generation Failed" for the document or a hook, "<kind> :
     // TimeString Generation Failed" for the time text; no line of its own when generateMessage
     // fails.
-    bool buildNotificationDocument(const NotificationDocumentParts& parts);
+    [[nodiscard]] bool buildNotificationDocument(const NotificationDocumentParts& parts);
 
   private:
     // The state rules of the base parse, decided by the state held before it; `hasState` tells
@@ -219,9 +234,6 @@ class NotificationBase : public JobBase {
     // text again. Kept only when it reads as a load of its text would; released by the refresh.
     std::unique_ptr<kelvo::XMLParser> builtDocument_;
     std::wstring builtXml_;
-    // Set during getNotificationXMLAndHeader: where the base refresh puts the header it reads.
-    UiDocumentHeader* headerOut_ = nullptr;
-    std::wstring* headerXmlOut_ = nullptr;
 };
 
 }  // namespace velmora

@@ -34,11 +34,11 @@ class NotificationDocument {
     ~NotificationDocument();
 
     // False when the text did not load.
-    bool loaded() const { return loaded_; }
+    [[nodiscard]] bool loaded() const { return loaded_; }
 
     // `value` = the text of the notification's first child element `name`, as the selection
     // "/notification/<name>" reads it. False, with `value` untouched, when there is none.
-    bool field(const wchar_t* name, std::wstring& value) const;
+    [[nodiscard]] bool field(const wchar_t* name, std::wstring& value) const;
 
     // field() for several names, in one pass over the notification's children.
     void readFields(std::span<kelvo::XMLParser::ChildText> fields) const;
@@ -56,7 +56,7 @@ class NotificationDocument {
     // Removes every child element `name` of the notification and appends a new last one holding
     // `value`; text() then gives the edited XML. False when an edit fails; the text is then still
     // the one from before.
-    bool replaceField(const wchar_t* name, const std::wstring& value);
+    [[nodiscard]] bool replaceField(const wchar_t* name, const std::wstring& value);
 
   private:
     // Takes `text` as the notification's own document.

@@ -24,11 +24,12 @@ struct NotificationHeader {
 // Reads the notification's "notification-id", "type" and "sub-type" in one pass. False, with
 // kNotificationParseFailure, when the document did not load or lacks one of them, logged through
 // `host`.
-bool readNotificationHeader(const NotificationHost& host, const NotificationDocument& document,
-                            NotificationHeader& header);
+[[nodiscard]] bool readNotificationHeader(const NotificationHost& host,
+                                          const NotificationDocument& document,
+                                          NotificationHeader& header);
 
 // `id` = the "//actionMessage/id" by which a click on an OS tray notification names it, for the
 // manager and both stores. False when the document does not load or names none.
-bool readTrayActionId(const std::wstring& actionDocument, std::wstring& id);
+[[nodiscard]] bool readTrayActionId(const std::wstring& actionDocument, std::wstring& id);
 
 }  // namespace velmora

@@ -89,6 +89,6 @@ const NotificationTypeRow* findNotificationType(const std::wstring& type);
 const NotificationKindRow* findTrayGroup(const std::wstring& groupKey);
 
 // Whether the worker holds the tray notifications grouped under `groupKey` until their count.
-bool isTrayHeldForGrouping(const std::wstring& groupKey);
+[[nodiscard]] bool isTrayHeldForGrouping(const std::wstring& groupKey);
 
 }  // namespace velmora

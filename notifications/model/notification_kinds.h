@@ -39,10 +39,12 @@ inline constexpr const wchar_t* kStateRead = L"READ";
 // True for the kinds the table files in the timeline store: installed, start-trial and updated
 // applications, live-type fonts, add-on status and every custom notification. False for the two
 // update kinds, the files type and anything unknown.
-bool isTimelineNotificationKind(const std::wstring& type, const std::wstring& subType);
+[[nodiscard]] bool isTimelineNotificationKind(const std::wstring& type,
+                                              const std::wstring& subType);
 
 // True for the kinds the table files in the update-and-request store: available updates and new
 // applications.
-bool isUpdateRequestNotificationKind(const std::wstring& type, const std::wstring& subType);
+[[nodiscard]] bool isUpdateRequestNotificationKind(const std::wstring& type,
+                                                   const std::wstring& subType);
 
 }  // namespace velmora

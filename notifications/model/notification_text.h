@@ -15,7 +15,7 @@ std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max);
 
 // Replaces, in one pass, "&", the double quote, the apostrophe, "<" and ">" by their XML entities.
 // Always true.
-bool xmlEscape(std::wstring& text);
+[[nodiscard]] bool xmlEscape(std::wstring& text);
 
 // Removes the script elements of `html`. A text that is XML loses every `script` element and
 // becomes the XML of its root element: unchanged when it holds no script element, empty when

@@ -11,7 +11,7 @@ class PallixNotificationBase {
   public:
     // Opens `url` (an "http:" address is raised to "https:") signed in through the jump address.
     // False when the container refuses it.
-    static bool launchPallixJumpUrl(NotificationHost& host, const std::wstring& url);
+    [[nodiscard]] static bool launchPallixJumpUrl(NotificationHost& host, const std::wstring& url);
 };
 
 }  // namespace velmora

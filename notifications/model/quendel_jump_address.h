@@ -10,7 +10,7 @@ class NotificationHost;
 
 // Asks the container for the proxy credentials, then opens `url` through the jump address with
 // response type `responseType` ("code" or "token"). False when the container refuses it.
-bool openQuendelJumpAddress(NotificationHost& host, const std::wstring& url,
-                            const std::wstring& responseType);
+[[nodiscard]] bool openQuendelJumpAddress(NotificationHost& host, const std::wstring& url,
+                                          const std::wstring& responseType);
 
 }  // namespace velmora

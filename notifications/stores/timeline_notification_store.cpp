@@ -22,7 +22,8 @@ constexpr std::wstring_view kServerOrigin = L"SERVER";
 TimelineNotificationStore::TimelineNotificationStore(NotificationHost& host) : host_(host) {}
 
 TimelineNotificationStore::~TimelineNotificationStore() {
-    clear();
+    // Always true.
+    static_cast<void>(clear());
 }
 
 bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(

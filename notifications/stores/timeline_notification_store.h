@@ -31,16 +31,16 @@ class TimelineNotificationStore {
     // or timestamp; false, silently, for a pair of no kind and for a new notification older than
     // the newest one from the server. A new object whose parse fails is deleted; a known one stays
     // filed whatever its parse gives. Only mode 2 is ever passed, and its rules apply to any mode.
-    bool processIncomingHistoricalTimelineNotificationsDataOnLoad(
+    [[nodiscard]] bool processIncomingHistoricalTimelineNotificationsDataOnLoad(
         const NotificationDocument& document, const std::int32_t& mode);
 
     // The filed object under `id`, still owned by the store and valid until the next clear; null
     // when none.
-    NotificationBase* find(const std::wstring& id) const;
+    [[nodiscard]] NotificationBase* find(const std::wstring& id) const;
 
     // Whether `id` is filed among the pinned notifications: it was pinned, with the pinned
     // notifications feature on, when it was filed.
-    bool isFiledAsPinned(const std::wstring& id) const;
+    [[nodiscard]] bool isFiledAsPinned(const std::wstring& id) const;
 
     // `out` = the timestamp text of the newest filed notification whose origin is "SERVER", newest
     // by text order of the timestamps; empty when there is none.
@@ -60,10 +60,10 @@ class TimelineNotificationStore {
     // announces it to all panels, runs the kind's action and reports it to analytics; the kind's
     // result. False for a document without id, an id that is not filed (nothing announced) and an
     // expired notification (announced, no action, no analytics).
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
 
     // Deletes every filed object exactly once and empties the four indexes. Always true.
-    bool clear();
+    [[nodiscard]] bool clear();
 
   private:
     NotificationHost& host_;

@@ -19,7 +19,8 @@ UpdateNotificationStore::UpdateNotificationStore(NotificationHost& host,
     : host_(host), managerLock_(managerLock) {}
 
 UpdateNotificationStore::~UpdateNotificationStore() {
-    clear();
+    // Always true.
+    static_cast<void>(clear());
 }
 
 bool UpdateNotificationStore::addNotification(std::wstring& document) {

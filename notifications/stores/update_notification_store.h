@@ -34,30 +34,31 @@ class UpdateNotificationStore {
     // sub-type, payload or update context; false with a WARN, nothing changed and the document
     // not rewritten, when a live request of the other sub-type holds the context; false, silently,
     // for another kind; false when the parse fails, with the held object kept.
-    bool addNotification(NotificationDocument& document);
+    [[nodiscard]] bool addNotification(NotificationDocument& document);
 
     // The same for a notification text, loaded here; `document` becomes the text as filed (with
     // the update context as its id once rewritten).
-    bool addNotification(std::wstring& document);
+    [[nodiscard]] bool addNotification(std::wstring& document);
 
     // The click on the OS tray notification that `actionDocument` names by "//actionMessage/id":
     // announces it to all panels, runs the kind's action (also for an expired request) and reports
     // it to analytics; the kind's result. False, with nothing announced, for a document without
     // id or an update context that is not filed; false, after the announcement, when the host
     // answered it by removing the request (the object is found again after that host call).
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument);
 
     // The filed object's shouldShowInTimeline; true when nothing is filed under `key`.
-    bool shouldShowInTimelineById(const std::wstring& key) const;
+    [[nodiscard]] bool shouldShowInTimelineById(const std::wstring& key) const;
 
     // The "{n} Invites" header of the pending requests: `count` = the requests whose pending state
     // is kind 1 and pending, `allDone` = no request is still active. False, with `text` empty,
     // when none is pending.
-    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count, bool& allDone);
+    [[nodiscard]] bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count,
+                                                bool& allDone);
 
     // The object filed under `key`, owned by the store and valid until the next clear or until it
     // is replaced; null when none.
-    NotificationBase* find(const std::wstring& key) const;
+    [[nodiscard]] NotificationBase* find(const std::wstring& key) const;
 
     // A new, empty object of the update kind named by `subType`; null for any other sub-type.
     static std::unique_ptr<NotificationBase> createNotification(NotificationHost& host,
@@ -69,7 +70,7 @@ class UpdateNotificationStore {
     void setNotificationFactory(NotificationFactory factory);
 
     // Deletes every filed object and empties the map. Always true.
-    bool clear();
+    [[nodiscard]] bool clear();
 
   private:
     std::unique_ptr<NotificationBase> make(const std::wstring& type,

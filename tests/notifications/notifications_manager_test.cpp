@@ -248,7 +248,7 @@ TEST_F(NotificationsManagerTest, UpdateTrayClickWhoseBroadcastClearsTheStoresSto
     ASSERT_TRUE(parse({.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")}));
     host.setOnAppletSend([this](const test_support::AppletSend& send) {
         if (send.message == L"BroadCastMessageToAllPanels") {
-            manager().clear(true);
+            static_cast<void>(manager().clear(true));
         }
     });
     host.clearRecords();
@@ -318,7 +318,7 @@ TEST_F(NotificationsManagerTest, TrayDecisionFromTheUiDocument) {
     const auto uiDocument = [&](const std::wstring& id) {
         std::wstring xml;
         std::int32_t category = 0;
-        manager().getNotificationXML(id, xml, category);
+        static_cast<void>(manager().getNotificationXML(id, xml, category));
         return xml;
     };
     const std::wstring unfiled =
@@ -421,10 +421,10 @@ TEST_F(NotificationsManagerTest, HostQueriesWhileTheWorkerParses) {
             const std::wstring id = L"n" + std::to_wstring(i);
             std::wstring document = storeKindDocument(
                 {.id = id, .origin = L"SERVER", .timestamp = std::to_wstring(1000 + i)});
-            manager().parseNotification(document, 2);
+            static_cast<void>(manager().parseNotification(document, 2));
             // Every third one is delivered again.
             if (i % 3 == 0) {
-                manager().parseNotification(document, 2);
+                static_cast<void>(manager().parseNotification(document, 2));
             }
         }
         parsed = true;
@@ -438,9 +438,9 @@ TEST_F(NotificationsManagerTest, HostQueriesWhileTheWorkerParses) {
             EXPECT_EQ(category, 0);
             EXPECT_NE(xml.find(L"<id>" + id + L"</id>"), std::wstring::npos);
         }
-        manager().shouldShowOSTrayNotificationById(id);
-        manager().shouldShowInTimelineById(id);
-        manager().takeActionOnOSTrayItem(trayAction(id));
+        static_cast<void>(manager().shouldShowOSTrayNotificationById(id));
+        static_cast<void>(manager().shouldShowInTimelineById(id));
+        static_cast<void>(manager().takeActionOnOSTrayItem(trayAction(id)));
         ++rounds;
     }
     worker.join();

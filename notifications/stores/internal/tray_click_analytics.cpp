@@ -16,11 +16,13 @@ void sendTrayClickAnalytics(NotificationHost& host, const std::wstring& type,
     }
     AnalyticsEvent event;
     event.eventCode = L"TQDX_ALL_PANELS_OS_NOTIFICATION";
-    event.addParam(L"Product_ID", productId);
-    event.addParam(L"TQDX_NotificationType", notificationType);
-    event.addParam(L"TQDX_newsFeed_type", kind.c_str());
+    // Keys and values are never null here.
+    static_cast<void>(event.addParam(L"Product_ID", productId));
+    static_cast<void>(event.addParam(L"TQDX_NotificationType", notificationType));
+    static_cast<void>(event.addParam(L"TQDX_newsFeed_type", kind.c_str()));
     if (!group.empty()) {
-        event.addParam(L"TQDX_CollabType", group.c_str());
+        // Keys and values are never null here.
+        static_cast<void>(event.addParam(L"TQDX_CollabType", group.c_str()));
     }
     host.sendAnalyticsEvent(event);
 }

@@ -43,7 +43,7 @@ class WorkerCycleTest : public test_support::ContextNotificationFixture {
         context->notificationsManager.setNotificationFactory(kinds.factory());
     }
     void TearDown() override {
-        context->notificationsManager.clear(true);
+        static_cast<void>(context->notificationsManager.clear(true));
         context->notificationsManager.setNotificationFactory({});
         ContextNotificationFixture::TearDown();
     }

@@ -100,7 +100,7 @@ TEST_F(NotificationHostTest, TrayClickEventCarriesTheOsFactsAfterTheStoresParams
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.id);
         host.clearRecords();
-        manager().takeActionOnOSTrayItem(trayAction(c.id));
+        static_cast<void>(manager().takeActionOnOSTrayItem(trayAction(c.id)));
         const auto events = test_support::sentEvents(host);
         ASSERT_EQ(events.size(), 1u);
         EXPECT_EQ(events[0].eventCode, L"TQDX_ALL_PANELS_OS_NOTIFICATION");

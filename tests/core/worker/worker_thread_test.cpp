@@ -87,7 +87,7 @@ class WorkerThreadTest : public ::testing::Test {
     }
     void TearDown() override {
         stop();
-        manager.clear(true);
+        static_cast<void>(manager.clear(true));
         g_appletLog = nullptr;
         kelvo::g_logCallback = nullptr;
     }
@@ -100,7 +100,7 @@ class WorkerThreadTest : public ::testing::Test {
         kelvo::SetEvnt(wakeUpEvent.get());
         const bool ended = worker.endForStop();
         if (ended) {
-            manager.clear(true);
+            static_cast<void>(manager.clear(true));
         }
         worker.recordStop(ended);
         alive = 1;

@@ -353,14 +353,14 @@ TEST_F(AddOnsNotificationStatusTest, TrayClickFollowsTheOutcome) {
 TEST_F(AddOnsNotificationStatusTest, TrayClickOpensWhatTheOutcomeNames) {
     ASSERT_TRUE(notification.parseNotification(document(AddOnPayload{})));
     host.clearRecords();
-    notification.takeActionOnOSTrayItem(L"<data/>");
+    static_cast<void>(notification.takeActionOnOSTrayItem(L"<data/>"));
     EXPECT_EQ(host.openedTabs(),
               std::vector<std::wstring>{L"<data><TabId>Velmora_UI</TabId></data>"});
 
     AddOnsNotificationStatus installFailed{host};
     ASSERT_TRUE(installFailed.parseNotification(document(failure(L"InstallFailed"))));
     host.clearRecords();
-    installFailed.takeActionOnOSTrayItem(L"<data/>");
+    static_cast<void>(installFailed.takeActionOnOSTrayItem(L"<data/>"));
     EXPECT_EQ(host.browserOpens(),
               std::vector<std::wstring>{L"https://help.tolvane.com/addons/error"});
     EXPECT_TRUE(
@@ -372,7 +372,7 @@ TEST_F(AddOnsNotificationStatusTest, TrayClickOpensWhatTheOutcomeNames) {
     ASSERT_TRUE(retry.parseNotification(document(failure(L"Retry3"))));
     host.clearRecords();
     host.setProxyCredentials({.user = L"u", .password = L"p"});
-    retry.takeActionOnOSTrayItem(L"<data/>");
+    static_cast<void>(retry.takeActionOnOSTrayItem(L"<data/>"));
     const auto jumps = host.jumpUrlRequests();
     ASSERT_EQ(jumps.size(), 1u);
     EXPECT_EQ(jumps[0].redirectURI, L"https://addons.tolvane.com/brushes");

@@ -328,7 +328,7 @@ TEST_F(UpdateRequestActionsTest, ActionOutlivesItsObjectDeletedFromInsideTheSend
     fields.product.updateContext = L"CBT";
     std::wstring document = test_support::updateRequestDocument(fields, kNow);
     ASSERT_TRUE(manager.parseNotification(document, NotificationsManager::kParseFromWorker));
-    host.setOnAppletSend([&](const AppletSend&) { manager.clear(true); });
+    host.setOnAppletSend([&](const AppletSend&) { static_cast<void>(manager.clear(true)); });
     host.clearRecords();
     EXPECT_TRUE(manager.takeActionOnTimelineItemById(L"CBT", itemAction(L"0")));
     EXPECT_EQ(manager.getNotification(L"CBT"), nullptr);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/notifications/model/test_notification.h"
@@ -14,6 +15,15 @@ namespace {
 using test_support::notificationDocument;
 using test_support::NotificationFields;
 using test_support::TestNotification;
+
+// The refresh with its header, taken apart as the manager takes it.
+bool refreshWithHeader(NotificationBase& notification, std::wstring& xml,
+                       UiDocumentHeader& header) {
+    NotificationXmlRefresh refresh = notification.getNotificationXMLAndHeader(L"");
+    xml = std::move(refresh.xml);
+    header = std::move(refresh.header);
+    return refresh.made;
+}
 
 class NotificationBaseTest : public test_support::NotificationFixture {
   protected:
@@ -552,7 +562,7 @@ TEST_F(NotificationBaseTest, RefreshSelectsEachElementAfterTheEditBeforeIt) {
         L"</Notification>");
     std::wstring xml;
     UiDocumentHeader header;
-    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    ASSERT_TRUE(refreshWithHeader(notification, xml, header));
     EXPECT_EQ(xml,
               L"<Notification><id>i</id><type>t</type><subtype>s</subtype>"
               L"<timeString>few seconds ago</timeString><state>NEW</state>"
@@ -572,7 +582,7 @@ TEST_F(NotificationBaseTest, HeaderIsWhatTheDocumentHandedOutReads) {
     parseFull(notification, fields);
     std::wstring xml;
     UiDocumentHeader header;
-    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    ASSERT_TRUE(refreshWithHeader(notification, xml, header));
     ASSERT_TRUE(header.read);
     kelvo::XMLParser loaded;
     ASSERT_TRUE(loaded.initWithXMLString(xml));
@@ -590,7 +600,7 @@ TEST_F(NotificationBaseTest, HeaderIsWhatTheDocumentHandedOutReads) {
 
     // A stored text that does not load gives no header.
     notification.setNotificationXml(L"<Notification><id>");
-    ASSERT_TRUE(notification.getNotificationXMLAndHeader(L"", xml, header));
+    ASSERT_TRUE(refreshWithHeader(notification, xml, header));
     EXPECT_FALSE(header.read);
     EXPECT_EQ(xml, L"<Notification><id>");
 }

@@ -35,7 +35,7 @@ std::vector<std::wstring> readFromDocument(const NotificationDocument& document)
     std::vector<std::wstring> values;
     for (const wchar_t* field : kFields) {
         std::wstring value = L"(none)";
-        document.field(field, value);
+        static_cast<void>(document.field(field, value));
         values.push_back(value);
     }
     return values;

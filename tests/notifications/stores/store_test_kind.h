@@ -34,7 +34,7 @@ class StoreTestKind : public NotificationBase {
     // whatever the common rules kept, then its UI document. False when id, type, sub-type or
     // timestamp is missing, or when the document holds a `refuse` element; what was read before
     // stays.
-    bool parseNotification(const NotificationDocument& document) override {
+    [[nodiscard]] bool parseNotification(const NotificationDocument& document) override {
         ++parseCount;
         if (beforeParse) {
             beforeParse();
@@ -53,7 +53,7 @@ class StoreTestKind : public NotificationBase {
         return generateNotificationXML();
     }
 
-    bool generateNotificationXML() override {
+    [[nodiscard]] bool generateNotificationXML() override {
         setNotificationXml(
             kelvo::buildRequestDocument(L"<Notification/>", {{L"id", getNotificationId()},
                                                              {L"type", getType()},
@@ -63,9 +63,15 @@ class StoreTestKind : public NotificationBase {
         return !getNotificationXml().empty();
     }
 
-    bool getNotificationXML(const std::wstring& /*id*/, std::wstring& xml) override {
-        xml = getNotificationXml();
-        return !xml.empty();
+    // The document as it stands, without the common refresh; its header is left unread.
+    NotificationXmlRefresh refreshNotificationXML(const std::wstring& /*id*/,
+                                                  bool /*readHeader*/) override {
+        NotificationXmlRefresh refresh;
+        refresh.made = !getNotificationXml().empty();
+        if (refresh.made) {
+            refresh.xml = getNotificationXml();
+        }
+        return refresh;
     }
 
     // The update kinds' final state, for the tests of the update store's header.
@@ -77,20 +83,20 @@ class StoreTestKind : public NotificationBase {
         setTrayMessage(std::move(message));
     }
 
-    bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override {
+    [[nodiscard]] bool takeActionOnOSTrayItem(const std::wstring& actionDocument) override {
         actions.push_back(actionDocument);
         return actionResult;
     }
 
-    bool getPendingState(std::uint32_t& kind, bool& pendingOut) override {
+    [[nodiscard]] bool getPendingState(std::uint32_t& kind, bool& pendingOut) override {
         kind = pendingKind;
         pendingOut = pending;
         return pendingKnown;
     }
 
-    bool shouldShowInTimeline() override { return showInTimeline; }
-    bool shouldShowOSTrayNotification() override { return getState() == L"NEW"; }
-    bool supportsGroupedTrayNotification() override { return grouped; }
+    [[nodiscard]] bool shouldShowInTimeline() override { return showInTimeline; }
+    [[nodiscard]] bool shouldShowOSTrayNotification() override { return getState() == L"NEW"; }
+    [[nodiscard]] bool supportsGroupedTrayNotification() override { return grouped; }
     std::wstring getTrayGroupKey() override { return groupKey.value_or(getSubType()); }
     std::wstring getTrayContext() override {
         return trayContextFromId ? L"ctx-" + getNotificationId() : std::wstring();

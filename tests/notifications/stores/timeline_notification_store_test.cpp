@@ -101,7 +101,7 @@ TEST_F(TimelineStoreTest, NewNotificationOlderThanTheNewestServerOneIsDropped) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store->clear();
+        static_cast<void>(store->clear());
         for (const Held& held : c.held) {
             StoreKindFields fields{.id = held.id, .timestamp = held.timestamp};
             if (held.origin != nullptr) {
@@ -125,7 +125,7 @@ TEST_F(TimelineStoreTest, NewestServerTimestampIsChosenByTextOrder) {
     store->getNewestServerTimestamp(newest);
     EXPECT_EQ(newest, L"999");
 
-    store->clear();
+    static_cast<void>(store->clear());
     store->getNewestServerTimestamp(newest);
     EXPECT_EQ(newest, L"");
 }
@@ -201,7 +201,7 @@ TEST_F(TimelineStoreTest, PinnedFilingNeedsTheFeatureWhenFiled) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store->clear();
+        static_cast<void>(store->clear());
         host.setPinnedNotificationsEnabled(c.feature != 0);
         ASSERT_TRUE(add({.id = L"p", .isPinned = c.isPinned}));
         EXPECT_EQ(store->isFiledAsPinned(L"p"), c.pinned);
@@ -209,7 +209,7 @@ TEST_F(TimelineStoreTest, PinnedFilingNeedsTheFeatureWhenFiled) {
     }
 
     // A later unpin, or the feature turned off, leaves the pinned filing as it was.
-    store->clear();
+    static_cast<void>(store->clear());
     host.setPinnedNotificationsEnabled(true);
     ASSERT_TRUE(add({.id = L"p", .isPinned = L"true"}));
     host.setPinnedNotificationsEnabled(false);

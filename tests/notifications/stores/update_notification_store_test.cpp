@@ -358,7 +358,7 @@ TEST_F(UpdateStoreTest, PendingHeaderCountsPendingRequestsOfKindOne) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        store->clear();
+        static_cast<void>(store->clear());
         for (const Request& r : c.requests) {
             ASSERT_TRUE(add({.id = r.context,
                              .subType = kUpdates,
@@ -389,7 +389,7 @@ TEST_F(UpdateStoreTest, PendingHeaderTakesTheManagersLock) {
         std::wstring text;
         std::uint32_t count = 0;
         bool allDone = false;
-        store->getPendingRequestsHeader(text, count, allDone);
+        static_cast<void>(store->getPendingRequestsHeader(text, count, allDone));
         done = true;
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
