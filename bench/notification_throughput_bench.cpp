@@ -159,7 +159,7 @@ double seconds(Clock::duration elapsed) {
 void fileNotifications(GlobalContext& context, long long count, long long& serial) {
     for (long long done = 0; done < count;) {
         const long long step = std::min(count - done, 1000LL);
-        context.worker.processBatch(batchOf(step, serial).text);
+        static_cast<void>(context.worker.processBatch(batchOf(step, serial).text));
         serial += step;
         done += step;
     }
@@ -212,7 +212,7 @@ void Worker(benchmark::State& state) {
         }
         state.ResumeTiming();
         const Clock::time_point workStart = Clock::now();
-        context.worker.processBatch(batch.text);
+        static_cast<void>(context.worker.processBatch(batch.text));
         const Clock::time_point workEnd = Clock::now();
         yardstick += workStart - parseStart;
         work += workEnd - workStart;

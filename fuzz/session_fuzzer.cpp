@@ -646,7 +646,7 @@ GlobalContext& startedContext() {
     static GlobalContext& context = []() -> GlobalContext& {
         GlobalContext& started = velmora::host::startModuleInProcess(fuzzHost());
         // Real texts, so the tray and timeline texts fill their placeholders.
-        started.localizedTexts.load(L"/opt/Tolvane/Velmora/resource/Dictionary");
+        static_cast<void>(started.localizedTexts.load(L"/opt/Tolvane/Velmora/resource/Dictionary"));
         return started;
     }();
     return context;

@@ -58,7 +58,8 @@ extern "C" VELMORA_EXPORT const wchar_t* processMessage(const RawMessage* messag
         if (manager == nullptr) {
             manager = &HomeAppBLMessageProcessor::getInstance();
         }
-        manager->dispatchRecord(record, reply);
+        // The reply carries the outcome to the host.
+        static_cast<void>(manager->dispatchRecord(record, reply));
         return reply.toHost(releaseSlot);
     } catch (...) {
         if (releaseSlot != nullptr) {

@@ -26,6 +26,6 @@ struct MessageReply {
 };
 
 // Frees a text made by `MessageReply::toHost`. Null is allowed. Returns true.
-bool releaseReply(const wchar_t* text);
+[[nodiscard]] bool releaseReply(const wchar_t* text);
 
 }  // namespace velmora

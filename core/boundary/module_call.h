@@ -34,7 +34,7 @@ class ModuleCall {
     static void runOrDefer(std::function<void()> stop);
 
     // For a stopped worker's last step: takes the exports' lock only when no module call runs.
-    static bool tryLockWhileNoCallRuns();
+    [[nodiscard]] static bool tryLockWhileNoCallRuns();
     static void unlock();
 };
 

@@ -22,8 +22,8 @@ class ContainerClient {
     ContainerClient& operator=(const ContainerClient&) = delete;
 
     // True only for the exact reply "true".
-    bool showProxyDialog();
-    bool updateDock(const DockData& dock);
+    [[nodiscard]] bool showProxyDialog();
+    [[nodiscard]] bool updateDock(const DockData& dock);
 
     // The reply read as a signed decimal integer after leading white space, saturated at the
     // 32-bit limits; 0 for a reply without digits, an absent container included.
@@ -31,7 +31,7 @@ class ContainerClient {
 
     // Fills `credentials` from the reply. False, with `credentials` untouched, for an empty reply
     // or one that is not XML.
-    bool getProxyCredentials(ProxyCredentials& credentials);
+    [[nodiscard]] bool getProxyCredentials(ProxyCredentials& credentials);
 
     // Sends one request to the target; `reply` = the reply, "" when the host answers none.
     // Returns `reply`. A subclass may answer in place of the host; it must not keep `reply`.

@@ -18,9 +18,11 @@ class CoreExtensionClient {
 
     // Sends `name` with `payload` to the command-centre target given; the reply is dropped.
     // False, with nothing sent, for an empty name.
-    bool sendCommandCenterMessage(const std::wstring& name, const std::wstring& payload,
-                                  const std::wstring& targetId, const std::wstring& targetVersion,
-                                  const std::wstring& targetInstanceId) const;
+    [[nodiscard]] bool sendCommandCenterMessage(const std::wstring& name,
+                                                const std::wstring& payload,
+                                                const std::wstring& targetId,
+                                                const std::wstring& targetVersion,
+                                                const std::wstring& targetInstanceId) const;
 
     // Asks the tray notification manager to show `data`. Each empty receiver field of `data`
     // first takes the client's matching sender field, and keeps it. `builtXml`, when not empty,

@@ -24,15 +24,15 @@ class PreferencesClient {
 
     // Asks for `key` with `defaultValue`; `value` = the raw reply ("" without a service). False,
     // with nothing sent and `value` untouched, only when the request cannot be built.
-    bool getValue(const std::wstring& key, const std::wstring& defaultValue,
-                  std::wstring& value) const;
+    [[nodiscard]] bool getValue(const std::wstring& key, const std::wstring& defaultValue,
+                                std::wstring& value) const;
 
     // Stores `value` under `key`, persisted. True only for the exact reply "Success".
-    bool setValue(const std::wstring& key, const std::wstring& value) const;
+    [[nodiscard]] bool setValue(const std::wstring& key, const std::wstring& value) const;
 
     // Asks for the path document of the local configuration file; `reply` = the raw reply. False,
     // with nothing sent, only when the request cannot be built.
-    bool getLocalConfigXmlPath(std::wstring& reply) const;
+    [[nodiscard]] bool getLocalConfigXmlPath(std::wstring& reply) const;
 
     // Reads the local configuration file the service names into the namespace and redirection
     // maps and keeps its text. Stops, keeping what was there, at any step that fails; only a file
@@ -51,8 +51,8 @@ class PreferencesClient {
   private:
     // Sends `payload` and returns true; false, with nothing sent, for an empty payload (the
     // request could not be built).
-    bool sendBuilt(const std::wstring& name, const std::wstring& payload,
-                   std::wstring& reply) const;
+    [[nodiscard]] bool sendBuilt(const std::wstring& name, const std::wstring& payload,
+                                 std::wstring& reply) const;
 
     const KeptHostTable* hostInterface_;
     ClientIdentity identity_;

@@ -19,7 +19,7 @@ class SettingsHolder {
     // True only when the category has a key and the preference reads exactly "1" (default "1").
     // An unknown category sends nothing and gives false; an absent service gives false. Runs on
     // the worker thread: it reads the map and sends, and changes nothing.
-    bool isSettingEnabled(const std::wstring& category) const;
+    [[nodiscard]] bool isSettingEnabled(const std::wstring& category) const;
 
     const PreferencesClient* preferences() const { return preferences_.get(); }
 

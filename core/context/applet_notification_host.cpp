@@ -74,7 +74,8 @@ bool AppletNotificationHost::updateGettingStartedState(const std::wstring& name,
 }
 
 void AppletNotificationHost::updateDock(const DockData& dock) {
-    context_.containerClient->updateDock(dock);
+    // The dock's reply is not read.
+    static_cast<void>(context_.containerClient->updateDock(dock));
 }
 
 void AppletNotificationHost::sendHeaderText(const std::wstring& text) {

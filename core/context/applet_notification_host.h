@@ -28,26 +28,27 @@ class AppletNotificationHost final : public NotificationHost {
     const std::wstring& localizedText(VelmoraText text) const override;
     const std::wstring& localizedText(TrayText text) const override;
     kelvo::HostLogCallback logCallback() const override;
-    bool pinnedNotificationsEnabled() const override;
+    [[nodiscard]] bool pinnedNotificationsEnabled() const override;
     void sendToNotificationEngine(const std::wstring& payload) override;
     void sendToApplet(const std::wstring& targetId, const std::wstring& message,
                       const std::wstring& payload) override;
     void openPanelTab(const std::wstring& tabPayload) override;
-    bool openJumpUrl(const JumpURLRequest& request) override;
-    bool getProxyCredentials(ProxyCredentials& credentials) override;
-    bool openInDefaultBrowser(const std::wstring& url) override;
+    [[nodiscard]] bool openJumpUrl(const JumpURLRequest& request) override;
+    [[nodiscard]] bool getProxyCredentials(ProxyCredentials& credentials) override;
+    [[nodiscard]] bool openInDefaultBrowser(const std::wstring& url) override;
     void sendAnalyticsEvent(AnalyticsEvent& event) override;
     void markAnalyticsSentByAction() override;
-    bool isTrayNotificationEnabled(const std::wstring& type) override;
-    bool updateGettingStartedState(const std::wstring& name, const std::wstring& value) override;
+    [[nodiscard]] bool isTrayNotificationEnabled(const std::wstring& type) override;
+    [[nodiscard]] bool updateGettingStartedState(const std::wstring& name,
+                                                 const std::wstring& value) override;
     void updateDock(const DockData& dock) override;
     void sendHeaderText(const std::wstring& text) override;
-    bool isIgnoredUpdate(const std::wstring& updateContext) override;
+    [[nodiscard]] bool isIgnoredUpdate(const std::wstring& updateContext) override;
     std::wstring getIgnoredUpdatesList() override;
-    bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) override;
+    [[nodiscard]] bool getPendingRequestsHeader(std::wstring& text, std::uint32_t& count) override;
     void lowerExpectedTrayCount(TrayCount count) override;
     std::wstring userLocale() override;
-    bool isAllowedUrl(const std::wstring& url) const override;
+    [[nodiscard]] bool isAllowedUrl(const std::wstring& url) const override;
 
   private:
     GlobalContext& context_;

@@ -120,7 +120,8 @@ void GlobalContext::loadStartState() {
 
 bool GlobalContext::stopForExit() {
     g_existingInstance = nullptr;
-    stopAndReset();
+    // Always true.
+    static_cast<void>(stopAndReset());
     worker.finishPendingStop();
     return !worker.detachAtExit();
 }
@@ -159,7 +160,8 @@ bool GlobalContext::stopAndReset() {
     trayGrouping.reset();
     messageQueue.clear();
     if (jobsManager) {
-        jobsManager->stopAll();
+        // Always true.
+        static_cast<void>(jobsManager->stopAll());
         jobsManager.reset();
     }
     if (ended) {

@@ -59,16 +59,16 @@ class GlobalContext final {
     // The object when it has been constructed and not destroyed yet, else null; never constructs.
     static GlobalContext* existingInstance();
 
-    bool isRunning() const { return alive.load() != 0; }
+    [[nodiscard]] bool isRunning() const { return alive.load() != 0; }
 
     // Stops the worker and the jobs manager and empties all per-user state. What survives: texts,
     // analytics, flags, allow-list, server addresses, clients, settings, the wake-up event.
     // Returns within the 5000 ms limit plus one notification's work; what a worker still running
     // may use is cleared later by the worker's `finishPendingStop`. Always true.
-    bool stopAndReset();
+    [[nodiscard]] bool stopAndReset();
 
     // Starts the worker (WorkerThread::start): true when one runs or its start is held.
-    bool startWorkerThread() { return worker.start(); }
+    [[nodiscard]] bool startWorkerThread() { return worker.start(); }
 
     // Sends one OS tray notification with the applet as the click's receiver; returns the reply.
     std::wstring showTrayNotification(TrayNotificationData& data);
@@ -77,7 +77,8 @@ class GlobalContext final {
     void sendToNotificationEngine(const std::wstring& payload);
 
     // Records one quick-start value or the ignored-updates list in the preferences.
-    bool updateGettingStartedState(const std::wstring& name, const std::wstring& value);
+    [[nodiscard]] bool updateGettingStartedState(const std::wstring& name,
+                                                 const std::wstring& value);
 
     // Fills the process-wide category maps of the notification settings.
     static void initNotificationSettingKeys();
@@ -142,7 +143,7 @@ class GlobalContext final {
     void loadStartState();
     // The last stop at exit. False when a worker is still inside a host call after it: the worker
     // is detached and this object, with what it owns, must stay.
-    bool stopForExit();
+    [[nodiscard]] bool stopForExit();
 
     HomeAppBLMessageProcessor& processor_;
 };

@@ -21,7 +21,7 @@ JobsManager::JobsManager(const kelvo::KelvoEventPtr* wakeUpEvent)
 }
 
 JobsManager::~JobsManager() {
-    stopAll();
+    static_cast<void>(stopAll());
     for (kelvo::KelvoEventPtr& event : events) {
         // Released into DestroyEvent, which also logs an event that was never created.
         kelvo::DestroyEvent(event.release());

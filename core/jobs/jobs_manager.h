@@ -25,7 +25,7 @@ class JobsManager {
     JobsManager& operator=(const JobsManager&) = delete;
 
     // Requests the stop, wakes every worker and joins the job threads. Always true.
-    bool stopAll();
+    [[nodiscard]] bool stopAll();
 
     // Signals each worker's event; a missing event is logged and skipped.
     void signalAll();

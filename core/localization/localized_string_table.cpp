@@ -49,7 +49,8 @@ LocalizedStringTable::LocalizedStringTable(ProcessMessageManager& messenger)
     : messenger_(messenger) {}
 
 bool LocalizedStringTable::load(const std::wstring& dictionaryPath) {
-    localizeAll(dictionaryPath);
+    // Always true; a key its reply did not answer is asked for alone below.
+    static_cast<void>(localizeAll(dictionaryPath));
     const auto& rows = keyRows();
     for (std::size_t i = 0; i < kTextCount; ++i) {
         texts_[i] = getLocalizedString(rows[i].key, dictionaryPath);

@@ -34,10 +34,10 @@ class LocalizedStringTable {
 
     // Fills every text: one bulk request, then a single-key request for each key the bulk reply
     // did not answer. Always true; a text without a translation stays empty.
-    bool load(const std::wstring& dictionaryPath);
+    [[nodiscard]] bool load(const std::wstring& dictionaryPath);
 
     // Sends the bulk request and caches what its reply answers. Always true.
-    bool localizeAll(const std::wstring& dictionaryPath);
+    [[nodiscard]] bool localizeAll(const std::wstring& dictionaryPath);
 
     // The cached translation of `key`, else the first translation of a single-key request (not
     // cached); "" when the reply holds none.

@@ -97,7 +97,7 @@ int HomeAppBLMessageProcessor::initialize(const wchar_t* commandLineXml,
     registerHandlers();
 
     GlobalContext* context = GlobalContext::getInstance();
-    context->localizedTexts.load(dictionaryPath(appletDIR));
+    static_cast<void>(context->localizedTexts.load(dictionaryPath(appletDIR)));
 
     XMLParser bindings;
     IXMLDOMElementPtr root;
@@ -128,7 +128,7 @@ int HomeAppBLMessageProcessor::finalize(const wchar_t* /*text*/) {
     ModuleCall::runOrDefer([] {
         GlobalContext* context = GlobalContext::getInstance();
         kelvo::SetEvnt(context->wakeUpEvent.get());
-        context->stopAndReset();
+        static_cast<void>(context->stopAndReset());
         // The host may unload the module next while the worker is still inside its call.
         context->worker.keepModuleMappedWhileWorkerRuns();
     });
@@ -158,8 +158,9 @@ MessageReply& HomeAppBLMessageProcessor::onSignInComplete(MessageReply& reply,
 void HomeAppBLMessageProcessor::resetForNewUser() {
     GlobalContext* context = GlobalContext::getInstance();
     kelvo::SetEvnt(context->wakeUpEvent.get());
-    context->stopAndReset();
-    context->containerClient->updateDock(DockData{false, 0});
+    static_cast<void>(context->stopAndReset());
+    // The dock's reply is not read.
+    static_cast<void>(context->containerClient->updateDock(DockData{false, 0}));
 }
 
 void HomeAppBLMessageProcessor::registerMessageTypes() {
@@ -172,8 +173,10 @@ void HomeAppBLMessageProcessor::registerMessageTypes() {
     }
     const std::wstring payload = kelvo::buildRequestDocument(L"<msgTypes/>", types);
     if (!payload.empty()) {
-        GlobalContext::getInstance()->commandCenterClient->sendCommandCenterMessage(
-            L"TQDX.CmdCntr.registerMsg", payload, L"CmdCntr_CoreExt", kServiceVersion, L"");
+        // The name is fixed: the send does not fail.
+        static_cast<void>(
+            GlobalContext::getInstance()->commandCenterClient->sendCommandCenterMessage(
+                L"TQDX.CmdCntr.registerMsg", payload, L"CmdCntr_CoreExt", kServiceVersion, L""));
     }
     registerObservers();
 }
@@ -208,8 +211,9 @@ void HomeAppBLMessageProcessor::startLoadOperations() {
     if (!context->jobsManager) {
         context->jobsManager = std::make_unique<JobsManager>(&context->wakeUpEvent);
     }
-    context->quickStart.load();
-    context->startWorkerThread();
+    // Both always go on: the load is always true, a worker that cannot start is logged.
+    static_cast<void>(context->quickStart.load());
+    static_cast<void>(context->startWorkerThread());
     std::wstring reply;
     sendToApplet(reply, L"Z3Container_BL", kServiceVersion,
                  L"selfUpdatedNotificationRequestToContainer", L"");
@@ -231,7 +235,7 @@ MessageReply& HomeAppBLMessageProcessor::onShuttingDown(MessageReply& reply,
     ModuleCall::runOrDefer([] {
         GlobalContext* context = GlobalContext::getInstance();
         kelvo::SetEvnt(context->wakeUpEvent.get());
-        context->stopAndReset();
+        static_cast<void>(context->stopAndReset());
     });
     reply.status = kStatusSuccess;
     return reply;

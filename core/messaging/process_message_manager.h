@@ -64,12 +64,13 @@ class ProcessMessageManager {
 
     // Runs the handler bound to `name`: payload handlers first, then record handlers. Returns
     // false, logs the unknown name and leaves `reply` as it was when there is none.
-    virtual bool dispatchMessage(const std::wstring& name, const std::wstring& payload,
-                                 MessageReply& reply, const AppletMessage& message);
+    [[nodiscard]] virtual bool dispatchMessage(const std::wstring& name,
+                                               const std::wstring& payload, MessageReply& reply,
+                                               const AppletMessage& message);
 
     // dispatchMessage for a record the caller is done with: a handler that takes its payload
     // over, run on this manager, gets `record.payload`, which is left empty.
-    bool dispatchRecord(AppletMessage& record, MessageReply& reply);
+    [[nodiscard]] bool dispatchRecord(AppletMessage& record, MessageReply& reply);
 
     // The kept host table; valid for the manager's lifetime.
     virtual const KeptHostTable* getHostInterface() const;
@@ -104,7 +105,7 @@ class ProcessMessageManager {
     const std::wstring& getAppletVersion() const { return appletVersion; }
     const std::wstring& getAppletInstanceID() const { return appletInstanceID; }
     const std::wstring& getAppletDIR() const { return appletDIR; }
-    bool getIsHighDPI() const { return isHighDPI != 0; }
+    [[nodiscard]] bool getIsHighDPI() const { return isHighDPI != 0; }
 
   protected:
     // Binds a name to a handler of the derived processor, replacing any earlier binding.

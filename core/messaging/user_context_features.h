@@ -10,6 +10,6 @@ class GlobalContext;
 
 // Applies every "//feature-response/feature-entry" of `payload`, in document order, to `context`.
 // False, with nothing changed, when the payload is not XML.
-bool applyUserContextFeatures(const std::wstring& payload, GlobalContext& context);
+[[nodiscard]] bool applyUserContextFeatures(const std::wstring& payload, GlobalContext& context);
 
 }  // namespace velmora

@@ -78,7 +78,8 @@ bool openUDXJumpURL(const JumpURLRequest& request) {
             return false;
         case 190:
         case 191:
-            container.showProxyDialog();
+            // The open failed whatever the user answers the dialog.
+            static_cast<void>(container.showProxyDialog());
             return false;
         default:
             return true;

@@ -75,7 +75,8 @@ QuickStartStore::~QuickStartStore() = default;
 std::wstring QuickStartStore::readValue(const std::wstring& key, const std::wstring& defaultValue) {
     std::wstring value;
     if (preferences != nullptr) {
-        preferences->getValue(key, defaultValue, value);
+        // The key is fixed: the request is always built.
+        static_cast<void>(preferences->getValue(key, defaultValue, value));
     }
     return value;
 }
@@ -97,7 +98,8 @@ bool QuickStartStore::load() {
 }
 
 bool QuickStartStore::updateValue(const std::wstring& name, const std::wstring& value) {
-    load();
+    // Always true.
+    static_cast<void>(load());
     std::scoped_lock guard(lock);
     const UpdateRow* row = nullptr;
     for (const UpdateRow& candidate : kUpdateRows) {
@@ -119,7 +121,8 @@ bool QuickStartStore::updateValue(const std::wstring& name, const std::wstring& 
         field = value;
     }
     if (preferences != nullptr) {
-        preferences->setValue(row->key, value);
+        // The state holds the new value whether or not the preference stored it.
+        static_cast<void>(preferences->setValue(row->key, value));
     }
     return true;
 }

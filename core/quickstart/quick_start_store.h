@@ -23,7 +23,7 @@ struct QuickStartState {
     // included, duplicates collapsed).
     void setIgnoredUpdatesList(const std::wstring& list);
     // Exact, case-sensitive membership.
-    bool isIgnoredUpdate(const std::wstring& updateContext) const;
+    [[nodiscard]] bool isIgnoredUpdate(const std::wstring& updateContext) const;
 
     std::wstring ignoredUpdatesList;
     std::set<std::wstring> ignoredUpdates;
@@ -46,17 +46,17 @@ class QuickStartStore {
 
     // Refreshes the whole state from the preferences: six requests, under the lock throughout. A
     // reply of exactly "Failure" keeps the field. Always true.
-    bool load();
+    [[nodiscard]] bool load();
 
     // Records one quick-start value (or the ignored-updates list) after a fresh load and stores it.
     // False for a name outside the table; a step already at "2" is never written again.
-    bool updateValue(const std::wstring& name, const std::wstring& value);
+    [[nodiscard]] bool updateValue(const std::wstring& name, const std::wstring& value);
 
     // A copy of the state, taken under the lock.
     QuickStartState snapshot();
     void reset();
 
-    bool hasPreferences() const { return preferences != nullptr; }
+    [[nodiscard]] bool hasPreferences() const { return preferences != nullptr; }
     void setPreferences(std::unique_ptr<PreferencesClient> client);
     PreferencesClient* getPreferences() const { return preferences.get(); }
 

@@ -21,14 +21,14 @@ class MessageQueue {
 
     // Appends a copy of `document` and wakes the worker. False, with nothing queued or signalled,
     // when the text is not well-formed XML.
-    bool push(const std::wstring& document);
+    [[nodiscard]] bool push(const std::wstring& document);
 
     // Appends `document`, which the caller has loaded already and so knows to be well-formed,
     // and wakes the worker.
     void pushLoaded(std::wstring document);
 
     // Takes the oldest entry into `document`. False, with `document` unchanged, when empty.
-    bool pop(std::wstring& document);
+    [[nodiscard]] bool pop(std::wstring& document);
 
     void clear();
     std::size_t size();

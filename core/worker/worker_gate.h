@@ -18,16 +18,16 @@ void closeForRunningWorker();
 
 // Marks the calling thread as the worker of `generation`; first thing on a worker thread. False
 // when too many workers are still alive (stuck in host calls): that one must end at once.
-bool enterWorker(std::uint64_t generation);
+[[nodiscard]] bool enterWorker(std::uint64_t generation);
 // Last thing on a worker thread.
 void leaveWorker();
-bool onWorkerThread();
+[[nodiscard]] bool onWorkerThread();
 // Whether any worker thread has entered and not yet left, whichever its generation.
-bool anyWorkerAlive();
+[[nodiscard]] bool anyWorkerAlive();
 
 // False only on a worker thread whose generation has passed.
-bool workerMayContinue();
+[[nodiscard]] bool workerMayContinue();
 // The same test, as a plain function for the log routing of the utilities.
-bool mayCallHost();
+[[nodiscard]] bool mayCallHost();
 
 }  // namespace velmora::worker_gate

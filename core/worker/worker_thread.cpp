@@ -195,7 +195,8 @@ void WorkerThread::finishPendingStop() {
         static_cast<void>(notificationsManager.clear(true));
     }
     if (startHeld) {
-        start();
+        // A start that fails is logged; the session goes on without its worker.
+        static_cast<void>(start());
     }
 }
 
@@ -244,7 +245,8 @@ void WorkerThread::finishStopOnEndingWorker() {
             static_cast<void>(notificationsManager.clear(true));
         }
         if (startHeld) {
-            start();
+            // A start that fails is logged; the session goes on without its worker.
+            static_cast<void>(start());
         }
     } catch (...) {
         // Out of memory: the next session starts without its worker rather than ending the host.

@@ -68,12 +68,12 @@ class WorkerThread {
     // Starts the worker unless one runs (then true at once). While the worker of an earlier stop
     // still runs, the start is held (true) and made once that one ended. False, logged, when the
     // thread cannot be created. Host thread, or a stopped worker making a held start.
-    bool start();
+    [[nodiscard]] bool start();
 
     // The stop routine's wait, once it has cleared `alive` and woken the worker; host thread only.
     // Joins a worker that finished its own stop, then waits up to 5000 ms for the running one.
     // True when no worker runs any longer: the notifications may be emptied now.
-    bool endForStop();
+    [[nodiscard]] bool endForStop();
     // The stop routine's last step of the worker: whether its notifications are still to be
     // emptied once the worker ends (`ended` false). Drops a start held for an earlier stop.
     void recordStop(bool ended);
@@ -99,19 +99,19 @@ class WorkerThread {
     // One cycle's batch: orders its notifications, parses them and sends or holds their tray
     // notifications. False when the batch held no notification element. Worker thread, or in its
     // place with no worker running.
-    bool processBatch(const std::wstring& batch);
+    [[nodiscard]] bool processBatch(const std::wstring& batch);
     // Sends the held update notifications, as one, once as many as expected have arrived.
     void flushTrayGroups();
 
   private:
     // Waits up to `limit` for the worker to end; true when it has ended.
-    bool waitForWorker(std::chrono::milliseconds limit);
+    [[nodiscard]] bool waitForWorker(std::chrono::milliseconds limit);
     // The stopped worker's last step, once it has ended its work: when no module call runs, it
     // finishes its stop itself (with no host call), so that a held start does not wait for the
     // host's next call.
     void finishStopOnEndingWorker();
     // On the worker: false once a stop has begun, even after `alive` is set again at its end.
-    bool workerMayGoOn() const;
+    [[nodiscard]] bool workerMayGoOn() const;
     void markWorkerEnded();
 
     const std::atomic<std::uint8_t>& alive;

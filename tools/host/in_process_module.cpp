@@ -37,7 +37,7 @@ GlobalContext& startModuleInProcess(const HostInterface* host, const std::wstrin
 }
 
 void stopModuleInProcess() {
-    GlobalContext::getInstance()->stopAndReset();
+    static_cast<void>(GlobalContext::getInstance()->stopAndReset());
     kelvo::g_logCallback = nullptr;
     g_appletLog = nullptr;
 }

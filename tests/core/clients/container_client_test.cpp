@@ -152,7 +152,7 @@ TEST_F(ContainerClientTest, ProxyCredentialsFromUnusableReplies) {
 
 TEST_F(ContainerClientTest, GivenTargetKindAddressesTheRequest) {
     ContainerClient container(&table, appletIdentity(kContainer, L"1.0", L""), L"Container");
-    container.showProxyDialog();
+    static_cast<void>(container.showProxyDialog());
     EXPECT_EQ(onlySent().targetKind, L"Container");
 }
 

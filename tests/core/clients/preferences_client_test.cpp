@@ -75,7 +75,7 @@ TEST_F(PreferencesClientTest, EncryptedClientSaysSo) {
     identity.encrypted = true;
     PreferencesClient encrypted(&table, identity);
     std::wstring value;
-    encrypted.getValue(L"k", L"d", value);
+    static_cast<void>(encrypted.getValue(L"k", L"d", value));
     EXPECT_NE(onlySent().payload.find(L"<encrypted>true</encrypted>"), std::wstring::npos);
 }
 

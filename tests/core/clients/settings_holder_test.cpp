@@ -77,7 +77,7 @@ TEST_F(SettingsHolderTest, UnknownCategorySendsNothing) {
 }
 
 TEST_F(SettingsHolderTest, TimelineHolderAsksForTheTimelineKey) {
-    holderOver(&timelineSettingKeys())->isSettingEnabled(L"ADDON_NOTIFICATIONS");
+    static_cast<void>(holderOver(&timelineSettingKeys())->isSettingEnabled(L"ADDON_NOTIFICATIONS"));
     EXPECT_NE(onlySent().payload.find(L"<key>addOns.general.showTimelineNotifications</key>"),
               std::wstring::npos);
 }

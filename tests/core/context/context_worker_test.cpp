@@ -70,7 +70,7 @@ class WorkerCycleTest : public test_support::ContextNotificationFixture {
         return text + L"</notifications>";
     }
     void cycle(const std::wstring& notifications) {
-        context->worker.processBatch(notifications);
+        static_cast<void>(context->worker.processBatch(notifications));
         context->worker.flushTrayGroups();
     }
     void expect(std::int32_t count) {
@@ -160,7 +160,7 @@ TEST_F(WorkerCycleTest, SecondStartKeepsTheRunningWorker) {
     EXPECT_TRUE(context->startWorkerThread());
     const auto lines = appletLogLines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), L"Starting the worker thread..."), 1);
-    context->messageQueue.push(batch({installed(L"once", L"1")}));
+    static_cast<void>(context->messageQueue.push(batch({installed(L"once", L"1")})));
     EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
         return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
             return message.name == L"ShowTrayNotification";
@@ -181,8 +181,8 @@ TEST_F(WorkerCycleTest, ThreadOutlivesABatchThatRunsOutOfMemory) {
         };
     };
     ASSERT_TRUE(context->startWorkerThread());
-    context->messageQueue.push(batch({installed(L"doomed", L"1")}));
-    context->messageQueue.push(batch({installed(L"next", L"2")}));
+    static_cast<void>(context->messageQueue.push(batch({installed(L"doomed", L"1")})));
+    static_cast<void>(context->messageQueue.push(batch({installed(L"next", L"2")})));
     EXPECT_TRUE(host.waitForSent([](const std::vector<host::SentMessage>& sent) {
         return std::any_of(sent.begin(), sent.end(), [](const host::SentMessage& message) {
             return message.name == L"ShowTrayNotification" &&
@@ -222,12 +222,13 @@ TEST_F(WorkerCycleTest, StopReturnsAfterItsLimitAndClearsTheStuckWorkersStateOnc
         const ModuleCall call;
         ASSERT_TRUE(context->startWorkerThread());
     }
-    context->messageQueue.push(batch({installed(L"stuck", L"1"), installed(L"behind", L"2")}));
+    static_cast<void>(
+        context->messageQueue.push(batch({installed(L"stuck", L"1"), installed(L"behind", L"2")})));
     {
         std::unique_lock lock(gate);
         ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
     }
-    context->messageQueue.push(batch({installed(L"waiting", L"3")}));
+    static_cast<void>(context->messageQueue.push(batch({installed(L"waiting", L"3")})));
 
     {
         const ModuleCall call;
@@ -254,7 +255,7 @@ TEST_F(WorkerCycleTest, StopReturnsAfterItsLimitAndClearsTheStuckWorkersStateOnc
         // A start meanwhile is held until the old worker has ended.
         const ModuleCall call;
         EXPECT_TRUE(context->startWorkerThread());
-        context->messageQueue.push(batch({installed(L"next", L"4")}));
+        static_cast<void>(context->messageQueue.push(batch({installed(L"next", L"4")})));
     }
     {
         std::scoped_lock lock(gate);

@@ -27,7 +27,7 @@ class GlobalContextFixture : public ::testing::Test {
         // Only the manager's part: the processor's own start-up registers handlers and loads
         // texts, which these tests do not want.
         context = &host::startModuleInProcess(host.hostInterface(), kStartArguments);
-        context->stopAndReset();
+        static_cast<void>(context->stopAndReset());
         host.clearRecords();
     }
     void TearDown() override { host::stopModuleInProcess(); }
@@ -45,7 +45,7 @@ class GlobalContextFixture : public ::testing::Test {
 inline void loadLocalizedTexts(host::HostRecorder& host, GlobalContext& context,
                                Translation translate = englishWording) {
     answerLocalization(host, std::move(translate));
-    context.localizedTexts.load(L"/opt/velmora/resource/Dictionary");
+    static_cast<void>(context.localizedTexts.load(L"/opt/velmora/resource/Dictionary"));
     host.clearRecords();
 }
 

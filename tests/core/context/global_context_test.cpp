@@ -57,7 +57,7 @@ TEST_F(GlobalContextTest, StopAndResetBeforeAnyStartEmptiesTheUserState) {
     context->trayGrouping.recordRequestedCount(NotificationHost::TrayCount::NewApps, 1);
     context->trayGrouping.hold(L"ctx", TrayNotificationRecord{});
     ASSERT_EQ(context->trayGrouping.counts().expected, 3);
-    context->messageQueue.push(L"<notifications/>");
+    static_cast<void>(context->messageQueue.push(L"<notifications/>"));
     context->jobsManager = std::make_unique<JobsManager>(&context->wakeUpEvent);
     EXPECT_TRUE(context->stopAndReset());
     EXPECT_TRUE(context->stopAndReset());
@@ -73,7 +73,7 @@ TEST_F(GlobalContextTest, StopAndResetBeforeAnyStartEmptiesTheUserState) {
 }
 
 TEST_F(GlobalContextTest, TraySettingsAskTheNotificationsNamespace) {
-    context->traySettings->isSettingEnabled(L"FONTS_NOTIFICATIONS");
+    static_cast<void>(context->traySettings->isSettingEnabled(L"FONTS_NOTIFICATIONS"));
     const auto sent = host.sentMessagesNamed(L"GetValue");
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].targetId, L"Z3Prefs_CoreExt");
@@ -104,7 +104,7 @@ TEST_F(GlobalContextTest, StopAndResetKeepsFlagsSignInAndAllowList) {
     context->portalServerUrl = L"https://qd.example/";
     context->storageServerUrl = L"https://kxt.example/";
     context->pinnedFeatureData = L"max=3";
-    context->stopAndReset();
+    static_cast<void>(context->stopAndReset());
     for (std::size_t i = 0; i < std::size(flags); ++i) {
         SCOPED_TRACE(i);
         EXPECT_NE((context->*flags[i]).load(), before[i]);
@@ -130,14 +130,14 @@ TEST_F(GlobalContextTest, StopAndResetDeletesTheDownloadFolder) {
     std::filesystem::create_directories(folder / "inner");
     std::ofstream(folder / "inner" / "part.bin") << "data";
     context->downloadFolder = platform::utf8ToWide(folder.string());
-    context->stopAndReset();
+    static_cast<void>(context->stopAndReset());
     EXPECT_FALSE(std::filesystem::exists(folder));
     EXPECT_EQ(context->downloadFolder, L"");
 }
 
 TEST_F(GlobalContextTest, StopAndResetForgetsAFolderRemovedFromOutside) {
     context->downloadFolder = L"/nonexistent/velmora/{GONE}";
-    context->stopAndReset();
+    static_cast<void>(context->stopAndReset());
     EXPECT_EQ(context->downloadFolder, L"");
     for (const auto& line : host.logLines()) {
         EXPECT_EQ(line.text.find(L"Directory to delete"), std::wstring::npos) << line.text;
@@ -150,11 +150,11 @@ TEST_F(GlobalContextTest, StopAndResetShutsDownloadLoggingDownWhileTheHandleIsSe
     environment.set("TMPDIR", temporary.path());
     const std::string logFile = temporary.path("Quendel/TQD/TolvaneDownload/RQF.log");
     // Without the handle the download logger is never reached.
-    context->stopAndReset();
+    static_cast<void>(context->stopAndReset());
     EXPECT_FALSE(std::filesystem::exists(logFile));
 
     kelvo::g_downloadHandle = new kelvo::DownloadHandleRecord{{1, 2}};
-    context->stopAndReset();
+    static_cast<void>(context->stopAndReset());
     EXPECT_EQ(kelvo::g_downloadHandle, nullptr);
     EXPECT_TRUE(std::filesystem::exists(logFile));
     EXPECT_EQ(kelvo::LogTargetManager::getInstance()->targetCount(L"KWT"), 0u);

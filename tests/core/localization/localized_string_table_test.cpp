@@ -134,7 +134,7 @@ TEST(LocalizedStringKeys, NamesReachTheirRows) {
 }
 
 TEST_F(LocalizedStringTableTest, RequestDocumentCarriesThePathAndEscapedKeys) {
-    table.load(kDictionary);
+    static_cast<void>(table.load(kDictionary));
     const auto sent = requests();
     ASSERT_FALSE(sent.empty());
     const SentMessage& bulk = sent.front();
@@ -157,7 +157,7 @@ TEST_F(LocalizedStringTableTest, RequestDocumentCarriesThePathAndEscapedKeys) {
 
 TEST_F(LocalizedStringTableTest, CompleteBulkReplyLeavesOneRequestPerUnlistedKey) {
     answerEveryKey();
-    table.load(kDictionary);
+    static_cast<void>(table.load(kDictionary));
     const auto sent = requests();
     ASSERT_EQ(sent.size(), 1u + 54u);
     const auto& rows = LocalizedStringTable::keyRows();
@@ -205,7 +205,7 @@ TEST_F(LocalizedStringTableTest, BulkReplyCasesFillTheCacheAsTheyCome) {
         // Single-key replies answer some other key; their text is still taken.
         return std::optional<std::wstring>(replyWith({{guide.c_str(), L"single"}}));
     });
-    table.load(kDictionary);
+    static_cast<void>(table.load(kDictionary));
     EXPECT_EQ(table.get(VelmoraText::TAB_DISPLAY_NAME), L"Accueil");
     EXPECT_EQ(table.get(VelmoraText::Skip_Step), L"");
     EXPECT_EQ(table.get(VelmoraText::ActivityStream), L"single");
@@ -228,7 +228,7 @@ TEST_F(LocalizedStringTableTest, BothWhatNewTextsHoldTheSameValue) {
     ASSERT_EQ(whatNewRows.size(), 2u);
     // Answered by the bulk reply, and then by single-key requests alone.
     answerEveryKey();
-    table.load(kDictionary);
+    static_cast<void>(table.load(kDictionary));
     EXPECT_EQ(table.textAt(whatNewRows[0]), L"T:$$$/Velmora/WhatNew");
     EXPECT_EQ(table.textAt(whatNewRows[1]), table.textAt(whatNewRows[0]));
 
@@ -240,7 +240,7 @@ TEST_F(LocalizedStringTableTest, BothWhatNewTextsHoldTheSameValue) {
         return std::optional<std::wstring>(replyWith({{keys[0].c_str(), translate(keys[0])}}));
     });
     LocalizedStringTable singles{manager};
-    singles.load(kDictionary);
+    static_cast<void>(singles.load(kDictionary));
     EXPECT_EQ(singles.textAt(whatNewRows[0]), L"T:$$$/Velmora/WhatNew");
     EXPECT_EQ(singles.textAt(whatNewRows[1]), singles.textAt(whatNewRows[0]));
     EXPECT_EQ(singles.get(VelmoraText::WhatNew), singles.textAt(whatNewRows[0]));
@@ -248,7 +248,7 @@ TEST_F(LocalizedStringTableTest, BothWhatNewTextsHoldTheSameValue) {
 
 TEST_F(LocalizedStringTableTest, UnparsableSingleReplyGivesEmptyText) {
     host.respond(L"LocManager_CoreExt", L"LocalizeData", L"<localizedData><data>");
-    table.load(kDictionary);
+    static_cast<void>(table.load(kDictionary));
     EXPECT_EQ(table.get(VelmoraText::TAB_DISPLAY_NAME), L"");
     EXPECT_EQ(requests().size(), 232u);
 }

@@ -68,7 +68,7 @@ class ProcessMessageManagerTest : public ::testing::Test {
         message.payload = payload;
         message.senderId = L"Durnell_BL";
         MessageReply reply;
-        manager.dispatchMessage(name, payload, reply, message);
+        static_cast<void>(manager.dispatchMessage(name, payload, reply, message));
         return reply;
     }
 

@@ -76,9 +76,9 @@ TEST_F(UserContextFeaturesTest, FlagsFollowTheirStateTests) {
 
 TEST_F(UserContextFeaturesTest, BadgingSaysWhetherItIsOn) {
     FlagReset reset(context);
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"velmoraBadging", L"ENABLED") + entry(L"velmoraBadging", L"OFF")),
-        *context);
+        *context));
     std::vector<std::wstring> info;
     for (const auto& line : host.logLines()) {
         if (line.text.starts_with(L"Velmora Badging")) {
@@ -91,14 +91,14 @@ TEST_F(UserContextFeaturesTest, BadgingSaysWhetherItIsOn) {
 
 TEST_F(UserContextFeaturesTest, PinnedFeatureDataComesOnlyWithChildrenWhenEnabled) {
     FlagReset reset(context);
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"pinnedNotificationsFeature", L"ENABLED", L"<data>max=3</data>")),
-        *context);
+        *context));
     EXPECT_EQ(context->pinnedFeatureData, L"max=3");
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"pinnedNotificationsFeature", L"ENABLED") +
                  entry(L"pinnedNotificationsFeature", L"DISABLED", L"<data>other</data>")),
-        *context);
+        *context));
     EXPECT_EQ(context->pinnedNotificationsFeature, 0);
     EXPECT_EQ(context->pinnedFeatureData, L"max=3");
 }
@@ -107,14 +107,14 @@ TEST_F(UserContextFeaturesTest, AllowListTakesTheNonEmptyPiecesInOrderAndNeverEm
     FlagReset reset(context);
     const std::wstring data =
         L"<data> \t https://xx.tolvane.com{|}{|}https://help.example/{|} \n</data>";
-    applyUserContextFeatures(features(entry(L"collaboration.whitelisted.urls", L"ENABLED", data)),
-                             *context);
+    static_cast<void>(applyUserContextFeatures(
+        features(entry(L"collaboration.whitelisted.urls", L"ENABLED", data)), *context));
     EXPECT_EQ(context->urlAllowList,
               (std::vector<std::wstring>{L"https://xx.tolvane.com", L"https://help.example/"}));
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"collaboration.whitelisted.urls", L"ENABLED", L"<data>https://a/</data>") +
                  entry(L"collaboration.whitelisted.urls", L"DISABLED", L"<data>https://b/</data>")),
-        *context);
+        *context));
     EXPECT_EQ(context->urlAllowList.size(), 3u);
     EXPECT_EQ(context->urlAllowList.back(), L"https://a/");
 }
@@ -129,16 +129,18 @@ TEST_F(UserContextFeaturesTest, ServerAddressesLoseTrailingBlanksOnly) {
     for (const auto& [data, expected] : cases) {
         SCOPED_TRACE(data);
         context->portalServerUrl = L"before";
-        applyUserContextFeatures(features(entry(L"qd.server.url", L"ENABLED", data)), *context);
+        static_cast<void>(applyUserContextFeatures(
+            features(entry(L"qd.server.url", L"ENABLED", data)), *context));
         EXPECT_EQ(context->portalServerUrl, expected);
     }
     context->storageServerUrl = L"kept";
-    applyUserContextFeatures(features(entry(L"kxt.assets.server", L"ENABLED")), *context);
+    static_cast<void>(
+        applyUserContextFeatures(features(entry(L"kxt.assets.server", L"ENABLED")), *context));
     EXPECT_EQ(context->storageServerUrl, L"kept");
     host.clearRecords();
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"kxt.assets.server", L"ENABLED", L"<data>https://kxt.example/ </data>")),
-        *context);
+        *context));
     EXPECT_EQ(context->storageServerUrl, L"https://kxt.example/");
     const auto lines = host.logLines();
     ASSERT_FALSE(lines.empty());
@@ -147,23 +149,24 @@ TEST_F(UserContextFeaturesTest, ServerAddressesLoseTrailingBlanksOnly) {
 
 TEST_F(UserContextFeaturesTest, ActiveNotificationsReadTheDurationOrMarkItUnavailable) {
     FlagReset reset(context);
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"activeNotifications", L"ENABLED",
                        L"<data>&lt;a&gt;&lt;activityDuration&gt;30&lt;/activityDuration&gt;"
                        L"&lt;/a&gt;</data>")),
-        *context);
+        *context));
     EXPECT_EQ(context->activityDuration, L"30");
-    applyUserContextFeatures(features(entry(L"activeNotifications", L"OFF")), *context);
+    static_cast<void>(
+        applyUserContextFeatures(features(entry(L"activeNotifications", L"OFF")), *context));
     EXPECT_EQ(context->activityDuration, L"NA");
     // Data without a duration empties it; data that is no XML, or no data, leaves it.
-    applyUserContextFeatures(
-        features(entry(L"activeNotifications", L"ENABLED", L"<data>&lt;a/&gt;</data>")), *context);
+    static_cast<void>(applyUserContextFeatures(
+        features(entry(L"activeNotifications", L"ENABLED", L"<data>&lt;a/&gt;</data>")), *context));
     EXPECT_EQ(context->activityDuration, L"");
     context->activityDuration = L"15";
-    applyUserContextFeatures(
+    static_cast<void>(applyUserContextFeatures(
         features(entry(L"activeNotifications", L"ENABLED", L"<data>not xml</data>") +
                  entry(L"activeNotifications", L"ENABLED")),
-        *context);
+        *context));
     EXPECT_EQ(context->activityDuration, L"15");
 }
 

@@ -68,7 +68,7 @@ TEST_F(QuickStartStoreTest, LoadAsksSixKeysInOrderWithCurrentValuesAsDefaults) {
     EXPECT_TRUE(state.isIgnoredUpdate(L"ctx1"));
 
     host.clearRecords();
-    store.load();
+    static_cast<void>(store.load());
     const auto requests = host.sentMessagesNamed(L"GetValue");
     ASSERT_EQ(requests.size(), 6u);
     EXPECT_EQ(field(requests[1], L"default"), L"1");
@@ -76,7 +76,7 @@ TEST_F(QuickStartStoreTest, LoadAsksSixKeysInOrderWithCurrentValuesAsDefaults) {
 }
 
 TEST_F(QuickStartStoreTest, FailureRepliesKeepEveryValue) {
-    store.load();
+    static_cast<void>(store.load());
     const QuickStartState state = store.snapshot();
     EXPECT_EQ(state.GettingStartedDownloadUpdate, L"0");
     EXPECT_EQ(state.NotificationsExist, L"0");
@@ -86,7 +86,7 @@ TEST_F(QuickStartStoreTest, FailureRepliesKeepEveryValue) {
 TEST_F(QuickStartStoreTest, AbsentServiceEmptiesTheValues) {
     host.respondWith(L"Z3Prefs_CoreExt", L"GetValue",
                      [](const SentMessage&) { return std::nullopt; });
-    store.load();
+    static_cast<void>(store.load());
     EXPECT_EQ(store.snapshot().GettingStartedAddFont, L"");
 }
 
@@ -154,7 +154,7 @@ TEST_F(QuickStartStoreTest, UpdateOfIgnoredUpdatesReplacesTheSet) {
 
 TEST_F(QuickStartStoreTest, ResetForgetsTheLoadedState) {
     values = {{L"GettingStartedAddFile", L"1"}, {L"IgnoredUpdates", L"ctx"}};
-    store.load();
+    static_cast<void>(store.load());
     store.reset();
     EXPECT_EQ(store.snapshot().GettingStartedAddFile, L"0");
     EXPECT_FALSE(store.snapshot().isIgnoredUpdate(L"ctx"));

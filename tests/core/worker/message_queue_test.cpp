@@ -67,8 +67,8 @@ TEST_F(MessageQueueTest, ProducersAndOneConsumerLoseNothingAndKeepEachProducersO
     for (int p = 0; p < kProducers; ++p) {
         producers.emplace_back([this, p] {
             for (int i = 0; i < kEach; ++i) {
-                queue.push(L"<b p=\"" + std::to_wstring(p) + L"\" i=\"" + std::to_wstring(i) +
-                           L"\"/>");
+                static_cast<void>(queue.push(L"<b p=\"" + std::to_wstring(p) + L"\" i=\"" +
+                                             std::to_wstring(i) + L"\"/>"));
             }
         });
     }
@@ -94,8 +94,8 @@ TEST_F(MessageQueueTest, ProducersAndOneConsumerLoseNothingAndKeepEachProducersO
 }
 
 TEST_F(MessageQueueTest, ClearDropsEveryEntry) {
-    queue.push(L"<a/>");
-    queue.push(L"<b/>");
+    static_cast<void>(queue.push(L"<a/>"));
+    static_cast<void>(queue.push(L"<b/>"));
     queue.clear();
     EXPECT_EQ(queue.size(), 0u);
 }

@@ -77,7 +77,7 @@ class WorkerThreadTest : public ::testing::Test {
         g_appletLog = host.hostInterface()->log;
         messenger.initialize(kArguments, host.hostInterface());
         test_support::answerLocalization(host);
-        texts.load(L"/opt/velmora/resource/Dictionary");
+        static_cast<void>(texts.load(L"/opt/velmora/resource/Dictionary"));
         host.clearRecords();
         kinds.prepare = [](StoreTestKind& kind) {
             kind.trayContextFromId = true;
@@ -108,7 +108,7 @@ class WorkerThreadTest : public ::testing::Test {
     }
 
     void cycle(const std::wstring& notifications) {
-        worker.processBatch(notifications);
+        static_cast<void>(worker.processBatch(notifications));
         worker.flushTrayGroups();
     }
     void expect(std::int32_t count) {
