@@ -140,9 +140,7 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
     if (!readNotificationHeader(host_, document, header)) {
         return false;
     }
-    const std::wstring& id = header.id;
-    const std::wstring& type = header.type;
-    const std::wstring& subType = header.subType;
+    const auto& [id, type, subType] = header;
     notificationLog(host_, LogLevel::Info,
                     L"NotificationsManager::parseNotification : parsing notification : type: %s, "
                     L"subtype : %s, NotificationID : %s",

@@ -32,9 +32,7 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     if (!readNotificationHeader(host_, document, header)) {
         return false;
     }
-    const std::wstring& id = header.id;
-    const std::wstring& type = header.type;
-    const std::wstring& subType = header.subType;
+    const auto& [id, type, subType] = header;
     std::wstring timestamp;
     if (!document.field(L"timestamp", timestamp)) {
         notificationLog(host_, LogLevel::Debug,
@@ -127,12 +125,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
     if (object == nullptr || object->getState() == kStateExpired) {
         return false;
     }
-    // Read before the action: the object is not touched again once the kind has acted.
-    const std::wstring type = object->getType();
-    const std::wstring subType = object->getSubType();
-    const bool result = object->takeActionOnOSTrayItem(actionDocument);
-    detail::sendTrayClickAnalytics(host_, type, subType, L"Home", L"TimeLineEntry");
-    return result;
+    return detail::actOnTrayClick(host_, *object, actionDocument, L"Home", L"TimeLineEntry");
 }
 
 bool TimelineNotificationStore::clear() {

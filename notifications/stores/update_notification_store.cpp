@@ -35,9 +35,7 @@ bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
     if (!readNotificationHeader(host_, document, header)) {
         return false;
     }
-    const std::wstring& id = header.id;
-    const std::wstring& type = header.type;
-    const std::wstring& subType = header.subType;
+    const auto& [id, type, subType] = header;
     // A document that already names a context by its id comes from this store's own rewrite.
     if (NotificationBase* named = find(id)) {
         return named->parseNotification(document);
@@ -104,12 +102,7 @@ bool UpdateNotificationStore::takeActionOnOSTrayItem(const std::wstring& actionD
     if (object == nullptr) {
         return false;
     }
-    // Read before the action: the object is not touched again once the kind has acted.
-    const std::wstring type = object->getType();
-    const std::wstring subType = object->getSubType();
-    const bool result = object->takeActionOnOSTrayItem(actionDocument);
-    detail::sendTrayClickAnalytics(host_, type, subType, L"UC", L"RequestForAction");
-    return result;
+    return detail::actOnTrayClick(host_, *object, actionDocument, L"UC", L"RequestForAction");
 }
 
 bool UpdateNotificationStore::shouldShowInTimelineById(const std::wstring& key) const {

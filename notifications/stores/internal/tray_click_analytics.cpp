@@ -2,6 +2,7 @@
 
 #include "notifications/host/analytics_event.h"
 #include "notifications/model/analytics_kind_names.h"
+#include "notifications/model/notification_base.h"
 #include "notifications/notification_host.h"
 
 namespace velmora::detail {
@@ -25,6 +26,16 @@ void sendTrayClickAnalytics(NotificationHost& host, const std::wstring& type,
         static_cast<void>(event.addParam(L"TQDX_CollabType", group.c_str()));
     }
     host.sendAnalyticsEvent(event);
+}
+
+bool actOnTrayClick(NotificationHost& host, NotificationBase& object,
+                    const std::wstring& actionDocument, const wchar_t* productId,
+                    const wchar_t* notificationType) {
+    const std::wstring type = object.getType();
+    const std::wstring subType = object.getSubType();
+    const bool result = object.takeActionOnOSTrayItem(actionDocument);
+    sendTrayClickAnalytics(host, type, subType, productId, notificationType);
+    return result;
 }
 
 }  // namespace velmora::detail

@@ -4,8 +4,9 @@
 #include <string>
 
 namespace velmora {
+class NotificationBase;
 class NotificationHost;
-}
+}  // namespace velmora
 
 namespace velmora::detail {
 
@@ -14,5 +15,12 @@ namespace velmora::detail {
 void sendTrayClickAnalytics(NotificationHost& host, const std::wstring& type,
                             const std::wstring& subType, const wchar_t* productId,
                             const wchar_t* notificationType);
+
+// Runs the kind's tray action on `object`, then sends the click's event as above; the kind is
+// read before the action, since the object is not touched once the kind has acted. Answers the
+// kind's action.
+[[nodiscard]] bool actOnTrayClick(NotificationHost& host, NotificationBase& object,
+                                  const std::wstring& actionDocument, const wchar_t* productId,
+                                  const wchar_t* notificationType);
 
 }  // namespace velmora::detail
