@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the custom notifications' JSON reading and walk. Beyond not crashing,
 // it checks what the reading promises: it accepts exactly the documents the library's own reader
-// accepts, both ways of reading give the same tree, every object it gives holds each name once in
+// accepts, every way of reading gives the same tree, every object it gives holds each name once in
 // any letter case, member names come in their order and are found in any case, and the walk never
 // throws.
 #include <cstddef>
@@ -76,10 +76,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool readByTags = custom_json::guardJson(
         [&] { return custom_json::readPayloadByTags(text, Json::Features(), byTags); });
     check(readByTags == plainRead);
+    // The merge through the plain tree and the text may decline a text, never misread one: what
+    // it reads is what the tagged reading reads.
+    Json::Value byScan;
+    const bool readByScan = custom_json::guardJson(
+        [&] { return custom_json::readPayloadByScan(text, Json::Features(), byScan); });
+    check(!readByScan || plainRead);
     if (!read) {
         return 0;
     }
     check(byTags == root);
+    check(!readByScan || byScan == byTags);
     checkMembers(root);
 
     std::wstring rootText;

@@ -126,15 +126,9 @@ class CaseInsensitiveIndex {
     std::vector<std::string_view> names_;
 };
 
-// Whether some object under `value` holds two names that differ only in ASCII case; one of them
-// then holds an upper-case letter. The reader bounds the depth.
-bool hasCaseRepeat(const Json::Value& value) {
-    if (value.isArray()) {
-        return std::any_of(value.begin(), value.end(), hasCaseRepeat);
-    }
-    if (!value.isObject()) {
-        return false;
-    }
+// Whether the object `value` itself holds two names that differ only in ASCII case; one of them
+// then holds an upper-case letter.
+bool holdsCaseRepeat(const Json::Value& value) {
     bool cased = false;
     for (auto member = value.begin(); member != value.end() && !cased; ++member) {
         cased = hasUpperCase(nameAt(member));
@@ -149,7 +143,19 @@ bool hasCaseRepeat(const Json::Value& value) {
             }
         }
     }
-    return std::any_of(value.begin(), value.end(), hasCaseRepeat);
+    return false;
+}
+
+// Whether some object under `value` holds two names that differ only in ASCII case. The reader
+// bounds the depth.
+bool hasCaseRepeat(const Json::Value& value) {
+    if (value.isArray()) {
+        return std::any_of(value.begin(), value.end(), hasCaseRepeat);
+    }
+    if (!value.isObject()) {
+        return false;
+    }
+    return holdsCaseRepeat(value) || std::any_of(value.begin(), value.end(), hasCaseRepeat);
 }
 
 // Skips the comment or the odd token that starts with the '/' at `i`, as jsoncpp's reader does,
@@ -310,6 +316,238 @@ bool mergeTaggedMembers(Json::Value& value) {
     return true;
 }
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The reader's white space and, where it reads a value or a member name, its comments: skipped
+// up to `limit`. False at a '/' that starts no comment: the reader refuses the text there.
+bool skipGap(const std::string& text, std::size_t& i, std::size_t limit) {
+    while (i < limit) {
+        if (isSpace(text[i])) {
+            ++i;
+        } else if (text[i] == '/' && i + 1 < limit && (text[i + 1] == '*' || text[i + 1] == '/')) {
+            i = afterSlash(text, i);
+        } else if (text[i] == '/') {
+            return false;
+        } else {
+            return true;
+        }
+    }
+    return true;
+}
+
+// The end of the value the reader reads at `at`, read again by the reader itself: the text of
+// a member whose value a later one with the same name replaced, so the tree has no trace of it.
+bool valueEnd(const std::string& text, std::size_t at, const Json::Features& features,
+              std::size_t& end) {
+    Json::Reader reader(features);
+    Json::Value value;
+    if (!reader.parse(text.data() + at, text.data() + text.size(), value, false) ||
+        value.getOffsetStart() != 0 || value.getOffsetLimit() <= 0) {
+        return false;
+    }
+    end = at + static_cast<std::size_t>(value.getOffsetLimit());
+    return true;
+}
+
+// A member name as the reader decodes it, for a name written with escapes.
+bool decodedName(const std::string& text, std::size_t begin, std::size_t end, std::string& name) {
+    Json::Reader reader{Json::Features()};
+    Json::Value value;
+    if (!reader.parse(text.data() + begin, text.data() + end, value, false) || !value.isString()) {
+        return false;
+    }
+    name = value.asString();
+    return true;
+}
+
+// Merges the members of the object `object` by their names in lower case, from the plain tree
+// and its text: the reader records where each value stands in the text, so one pass over the
+// object's own text, following its members as the reader reads them and jumping over each value
+// the tree holds, gives every name in document order, as the tagging would. Each lower-case name
+// keeps its first spelling and the value of its last occurrence, which is the tree's value of
+// that occurrence's spelling (a name repeated exactly keeps its last value). False whenever the
+// text and the tree do not agree; the caller then reads the tagged way.
+bool mergeObjectByScan(Json::Value& object, const std::string& text,
+                       const Json::Features& features) {
+    const std::size_t size = text.size();
+    if (object.getOffsetStart() < 0 || object.getOffsetLimit() <= object.getOffsetStart() ||
+        static_cast<std::size_t>(object.getOffsetLimit()) > size ||
+        text[static_cast<std::size_t>(object.getOffsetStart())] != '{') {
+        return false;
+    }
+    const auto limit = static_cast<std::size_t>(object.getOffsetLimit());
+    const std::size_t members = object.size();
+    struct Held {
+        std::size_t start;
+        std::string_view name;
+        std::size_t limit;
+        Json::Value* value;
+    };
+    std::vector<Held> held;
+    held.reserve(members);
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        if (member->getOffsetStart() < 0 || member->getOffsetLimit() <= member->getOffsetStart()) {
+            return false;
+        }
+        held.push_back(Held{static_cast<std::size_t>(member->getOffsetStart()), nameAt(member),
+                            static_cast<std::size_t>(member->getOffsetLimit()), &*member});
+    }
+    std::sort(held.begin(), held.end(),
+              [](const Held& a, const Held& b) { return a.start < b.start; });
+    struct Group {
+        std::string_view first;
+        Json::Value* last;  // null when the last occurrence is not in the tree
+    };
+    std::vector<Group> groups;
+    groups.reserve(members);
+    std::vector<std::string> decoded;  // names with escapes, replaced values' only
+    decoded.reserve(members);
+    CaseInsensitiveIndex byName(members);
+    std::size_t found = 0;
+    bool emptyName = true;  // the reader lets '}' end the object after the empty name
+    std::size_t i = static_cast<std::size_t>(object.getOffsetStart()) + 1;
+    while (true) {
+        if (!skipGap(text, i, limit) || i >= limit) {
+            return false;
+        }
+        if (text[i] == '}') {
+            if (!emptyName) {
+                return false;
+            }
+            ++i;
+            break;
+        }
+        if (text[i] != '"') {
+            return false;
+        }
+        const std::size_t nameEnd = afterString(text, i);
+        if (nameEnd > limit || nameEnd < i + 2 || text[nameEnd - 1] != '"') {
+            return false;
+        }
+        std::size_t at = nameEnd;
+        while (at < limit && isSpace(text[at])) {
+            ++at;
+        }
+        if (at >= limit || text[at] != ':') {
+            return false;
+        }
+        ++at;
+        if (!skipGap(text, at, limit) || at >= limit) {
+            return false;
+        }
+        const std::string_view raw(text.data() + i + 1, nameEnd - i - 2);
+        std::string_view name;
+        Json::Value* inTree = nullptr;
+        std::size_t end = 0;
+        const auto place =
+            std::lower_bound(held.begin(), held.end(), at,
+                             [](const Held& h, std::size_t start) { return h.start < start; });
+        if (place != held.end() && place->start == at) {
+            name = place->name;
+            end = place->limit;
+            inTree = place->value;
+            ++found;
+            if (raw.find('\\') == std::string_view::npos && raw != name) {
+                return false;
+            }
+        } else {
+            if (raw.find('\\') == std::string_view::npos) {
+                name = raw;
+            } else {
+                decoded.emplace_back();
+                if (decoded.size() > members || !decodedName(text, i, nameEnd, decoded.back())) {
+                    return false;
+                }
+                name = decoded.back();
+            }
+            if (!valueEnd(text, at, features, end)) {
+                return false;
+            }
+        }
+        if (end <= at || end > limit) {
+            return false;
+        }
+        bool added = false;
+        const std::size_t index = byName.findOrAdd(name, added);
+        if (added) {
+            if (groups.size() >= members) {
+                return false;
+            }
+            groups.push_back(Group{name, inTree});
+        } else {
+            groups[index].last = inTree;
+        }
+        emptyName = name.empty();
+        i = end;
+        // After a value: ',' or '}'; or comments, after which the reader takes any one token in
+        // place of the comma and drops it.
+        while (i < limit && isSpace(text[i])) {
+            ++i;
+        }
+        if (i >= limit) {
+            return false;
+        }
+        if (text[i] == ',') {
+            ++i;
+            continue;
+        }
+        if (text[i] == '}') {
+            ++i;
+            break;
+        }
+        if (text[i] != '/' || !skipGap(text, i, limit) || i >= limit) {
+            return false;
+        }
+        const char token = text[i];
+        if (token == '}') {
+            ++i;
+            break;
+        }
+        if (token == '"') {
+            i = afterString(text, i);
+        } else if (token == '/') {
+            i = afterSlash(text, i);
+        } else if (token == ',' || token == '{' || token == '[' || token == ']' || token == ':') {
+            ++i;
+        } else {
+            return false;
+        }
+    }
+    if (i != limit || found != members) {
+        return false;
+    }
+    Json::Value merged(Json::objectValue);
+    for (const Group& group : groups) {
+        if (group.last == nullptr) {
+            return false;
+        }
+        merged.demand(group.first.data(), group.first.data() + group.first.size())
+            ->swap(*group.last);
+    }
+    object.swapPayload(merged);
+    return true;
+}
+
+// Merges every object under `value` that holds a name in two cases, through the text; the
+// reader bounds the depth. False as soon as one object's text and tree disagree.
+bool mergeByScan(Json::Value& value, const std::string& text, const Json::Features& features) {
+    if (value.isArray()) {
+        return std::all_of(value.begin(), value.end(), [&](Json::Value& element) {
+            return mergeByScan(element, text, features);
+        });
+    }
+    if (!value.isObject()) {
+        return true;
+    }
+    if (holdsCaseRepeat(value) && !mergeObjectByScan(value, text, features)) {
+        return false;
+    }
+    return std::all_of(value.begin(), value.end(),
+                       [&](Json::Value& member) { return mergeByScan(member, text, features); });
+}
+
 // A number written by a wide stream in the classic locale: no grouping, a minus for negatives.
 template <typename Number>
 std::wstring numberText(Number number, bool fixedThreeDigits) {
@@ -352,8 +590,18 @@ bool readPayload(const std::string& text, const Json::Features& features, Json::
     // Without a name in two cases the plain reading is the merged one: a name repeated exactly
     // keeps its spelling and its last value either way. Only a repeat in another case needs to
     // know which spelling came first, which the plain reading forgets.
-    if (hasCaseRepeat(parsed)) {
+    if (hasCaseRepeat(parsed) && !mergeByScan(parsed, text, features)) {
         return readPayloadByTags(text, features, root);
+    }
+    root.swap(parsed);
+    return true;
+}
+
+bool readPayloadByScan(const std::string& text, const Json::Features& features, Json::Value& root) {
+    Json::Reader reader(features);
+    Json::Value parsed;
+    if (!reader.parse(text, parsed) || !mergeByScan(parsed, text, features)) {
+        return false;
     }
     root.swap(parsed);
     return true;

@@ -57,8 +57,16 @@ enum class PayloadField : std::uint8_t {
 // The same reading done the long way, whatever the names: every member name is tagged with its
 // place in the text before jsoncpp reads it, and the members are merged by their names in lower
 // case afterwards. readPayload takes this way only for a document where some object holds a name
-// in two letter cases; the tests and the fuzz target check the two ways agree.
+// in two letter cases and the pass of readPayloadByScan does not agree with the tree; the tests
+// and the fuzz target check the ways agree.
 [[nodiscard]] bool readPayloadByTags(const std::string& text, const Json::Features& features,
+                                     Json::Value& root);
+
+// The same reading through the plain tree and one more pass over the text: the objects holding a
+// name in two cases are merged from the places the reader records for their values. False when
+// `text` is not JSON, and also when the pass and the tree disagree on some object, where
+// readPayload reads the tagged way instead; the tests and the fuzz target check it against that.
+[[nodiscard]] bool readPayloadByScan(const std::string& text, const Json::Features& features,
                                      Json::Value& root);
 
 // The member names of `object`, in ascending order with ASCII letters compared as lower case and

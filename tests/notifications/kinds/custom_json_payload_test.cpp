@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -162,6 +164,11 @@ TEST(CustomJsonReading, OddTokensAndTheDocumentsEndAreReadAsTheLibraryReadsThem)
         Json::Value byTags;
         ASSERT_EQ(guardJson([&] { return readPayloadByTags(c.text, Json::Features(), byTags); }),
                   c.read.has_value());
+        Json::Value byScan;
+        if (guardJson([&] { return readPayloadByScan(c.text, Json::Features(), byScan); })) {
+            ASSERT_TRUE(c.read);
+            EXPECT_EQ(compact(byScan), *c.read);
+        }
         if (c.read) {
             EXPECT_EQ(compact(*root), *c.read);
             EXPECT_EQ(compact(byTags), *c.read);
@@ -344,6 +351,12 @@ bool traverse(const Json::Value& value, const std::string& path, std::wstring& t
 // by a colon: those have a test of their own.)
 class PayloadTexts {
   public:
+    PayloadTexts() = default;
+    // Texts for the merge: objects full of names in several cases, repeated inside nested
+    // objects and arrays and across levels, with comments and the tokens a comment lets the
+    // reader drop between the repeats.
+    explicit PayloadTexts(std::uint32_t seed) : random_(seed), repeats_(true) {}
+
     std::string next() {
         commented_ = pick(2) == 0;
         if (pick(12) == 0) {
@@ -353,7 +366,7 @@ class PayloadTexts {
         if (pick(4) == 0) {
             text += pick(2) == 0 ? " \"Timeline\": 1" : "}";
         }
-        if (!commented_ && pick(3) == 0) {
+        if (!repeats_ && !commented_ && pick(3) == 0) {
             const char inserted[] = "}],:{[\"\\";
             text.insert(1 + pick(static_cast<int>(text.size())), 1, inserted[pick(8)]);
         }
@@ -363,7 +376,15 @@ class PayloadTexts {
   private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
-    std::string gap() {
+    // `afterMember`: between a member's value and the next, where the reader drops the token
+    // that follows a comment.
+    std::string gap(bool afterMember = false) {
+        dropped_ = repeats_ && afterMember && pick(4) == 0;
+        if (dropped_) {
+            static const char* const odd[] = {"/**/ /x ",    "// c\n{ ", "/* } */ ] ",
+                                              "/**/ \"z\" ", "/**/ : ",  "/**/ [ "};
+            return odd[pick(static_cast<int>(std::size(odd)))];
+        }
         switch (commented_ ? pick(8) : pick(4) + 2) {
             case 0:
                 return "/* \"timeline\": } */";
@@ -379,6 +400,12 @@ class PayloadTexts {
     }
 
     std::string name() {
+        if (repeats_ && pick(3) != 0) {
+            static const char* const cased[] = {
+                "a",       "A",       "k",     "K",     "timeline", "Timeline", "TIMELINE",
+                "\\u0041", "\\u0061", "title", "TITLE", "sso",      "SSO"};
+            return std::string("\"") + cased[pick(static_cast<int>(std::size(cased)))] + "\"";
+        }
         static const char* const names[] = {"a",
                                             "A",
                                             "b",
@@ -444,21 +471,22 @@ class PayloadTexts {
     }
 
     std::string value(int depth) {
-        const int kind = pick(depth >= 3 ? 4 : 7);
+        const int kind = repeats_ ? pick(depth >= 4 ? 4 : 9) : pick(depth >= 3 ? 4 : 7);
         return kind <= 3 ? scalar() : container(depth + 1);
     }
 
     std::string container(int depth) {
-        const bool object = pick(4) != 0;
+        const bool object = pick(repeats_ ? 6 : 4) != 0;
         std::string text = object ? "{" : "[";
-        const int count = pick(6);
+        const int count = repeats_ ? pick(9) : pick(6);
         for (int i = 0; i < count; ++i) {
             text += gap();
             if (object) {
                 text += name() + gap() + ":";
             }
-            text += gap() + value(depth) + gap();
-            if (i + 1 < count || pick(10) == 0) {
+            text += gap() + value(depth) + gap(object && i + 1 < count);
+            // A dropped token takes the comma's place.
+            if (!std::exchange(dropped_, false) && (i + 1 < count || pick(10) == 0)) {
                 text += ",";
             }
         }
@@ -466,7 +494,9 @@ class PayloadTexts {
     }
 
     std::mt19937 random_{20240917};
+    bool repeats_ = false;
     bool commented_ = false;
+    bool dropped_ = false;
 };
 
 std::vector<std::pair<PayloadField, std::wstring>> walked(
@@ -501,10 +531,73 @@ void expectSameNames(const Json::Value& now) {
 
 // The reading and the walk give what they gave before, for every text the former reading read as
 // the library does: acceptance, the tree, the order of the names and the fields walked.
+// Counts of the differential runs below.
+struct Compared {
+    int accepted = 0;
+    int merged = 0;        // texts whose names the former reading merged
+    int mergedByScan = 0;  // of those, texts the merge through the plain tree read
+};
+
+// Compares readPayload, both long ways and the walk with the former reading on `count` texts.
+Compared compareWithTheFormerReading(PayloadTexts& texts, int count) {
+    Compared compared;
+    for (int i = 0; i < count; ++i) {
+        const std::string text = texts.next();
+        SCOPED_TRACE(testing::PrintToString(text));
+        Json::Reader reader{Json::Features()};
+        Json::Value plain;
+        const bool plainRead = guardJson([&] { return reader.parse(text, plain); });
+        Json::Value former;
+        const bool formerRead = guardJson([&] { return before::readPayload(text, former); });
+        EXPECT_EQ(formerRead, plainRead);
+        const std::optional<Json::Value> root = read(text);
+        EXPECT_EQ(root.has_value(), formerRead);
+        Json::Value byTags;
+        EXPECT_EQ(guardJson([&] { return readPayloadByTags(text, Json::Features(), byTags); }),
+                  formerRead);
+        Json::Value byScan;
+        const bool scanned =
+            guardJson([&] { return readPayloadByScan(text, Json::Features(), byScan); });
+        if (!formerRead || !plainRead || !root) {
+            EXPECT_FALSE(scanned);
+            continue;
+        }
+        ++compared.accepted;
+        const bool merged = !(former == plain);
+        compared.merged += merged ? 1 : 0;
+        compared.mergedByScan += merged && scanned ? 1 : 0;
+        EXPECT_EQ(*root, former);
+        EXPECT_EQ(byTags, former);
+        if (scanned) {
+            EXPECT_EQ(byScan, former);
+        }
+        expectSameNames(*root);
+        bool walkedNow = false;
+        bool walkedBefore = false;
+        EXPECT_EQ(walked(&traverse, *root, walkedNow),
+                  walked(&before::traverse, former, walkedBefore));
+        EXPECT_EQ(walkedNow, walkedBefore);
+    }
+    return compared;
+}
+
+// Texts full of names repeated in other cases, nested and across levels, with comments and odd
+// tokens between them: the merge through the plain tree reads nearly all of those the former
+// reading merged, and reads them alike.
+TEST(CustomJsonReading, TheMergeThroughThePlainTreeReadsAsTheFormerReading) {
+    PayloadTexts texts(20260101);
+    const Compared compared = compareWithTheFormerReading(texts, 20000);
+    std::cout << "[          ] accepted " << compared.accepted << ", merged " << compared.merged
+              << ", through the plain tree " << compared.mergedByScan << "\n";
+    EXPECT_GT(compared.merged, 5000) << compared.accepted;
+    EXPECT_GT(compared.mergedByScan * 10, compared.merged * 9) << compared.merged;
+}
+
 TEST(CustomJsonReading, ReadsAndWalksAsTheFormerReading) {
     PayloadTexts texts;
     int accepted = 0;
     int merged = 0;
+    int mergedByScan = 0;
     for (int i = 0; i < 20000; ++i) {
         const std::string text = texts.next();
         SCOPED_TRACE(testing::PrintToString(text));
@@ -519,13 +612,21 @@ TEST(CustomJsonReading, ReadsAndWalksAsTheFormerReading) {
         Json::Value byTags;
         EXPECT_EQ(guardJson([&] { return readPayloadByTags(text, Json::Features(), byTags); }),
                   formerRead);
+        Json::Value byScan;
+        const bool scanned =
+            guardJson([&] { return readPayloadByScan(text, Json::Features(), byScan); });
         if (!formerRead) {
+            EXPECT_FALSE(scanned);
             continue;
         }
         ++accepted;
         merged += former == plain ? 0 : 1;
+        mergedByScan += !(former == plain) && scanned ? 1 : 0;
         EXPECT_EQ(*root, former);
         EXPECT_EQ(byTags, former);
+        if (scanned) {
+            EXPECT_EQ(byScan, former);
+        }
         expectSameNames(*root);
         bool walkedNow = false;
         bool walkedBefore = false;
@@ -534,8 +635,11 @@ TEST(CustomJsonReading, ReadsAndWalksAsTheFormerReading) {
         EXPECT_EQ(walkedNow, walkedBefore);
     }
     // Enough of both kinds to mean something: texts read, and texts whose names were merged.
+    std::cout << "[          ] accepted " << accepted << ", merged " << merged
+              << ", through the plain tree " << mergedByScan << "\n";
     EXPECT_GT(accepted, 5000) << merged;
     EXPECT_GT(merged, 500) << accepted;
+    EXPECT_GT(mergedByScan, 500) << merged;
 }
 
 TEST(CustomJsonReading, DeepNestingIsAFailedReadingNotACrash) {
