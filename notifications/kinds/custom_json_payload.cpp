@@ -320,16 +320,22 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
+bool startsComment(const std::string& text, std::size_t i, std::size_t limit) {
+    return text[i] == '/' && i + 1 < limit && (text[i + 1] == '*' || text[i + 1] == '/');
+}
+
 // The reader's white space and, where it reads a value or a member name, its comments: skipped
-// up to `limit`. False at a '/' that starts no comment: the reader refuses the text there.
-bool skipGap(const std::string& text, std::size_t& i, std::size_t limit) {
+// up to `limit`. A '/' that starts no comment stops it: false, as the reader refuses the text
+// there, unless `oddTokenEnds`, where the reader takes it for a token.
+bool skipGap(const std::string& text, std::size_t& i, std::size_t limit,
+             bool oddTokenEnds = false) {
     while (i < limit) {
         if (isSpace(text[i])) {
             ++i;
-        } else if (text[i] == '/' && i + 1 < limit && (text[i + 1] == '*' || text[i + 1] == '/')) {
+        } else if (startsComment(text, i, limit)) {
             i = afterSlash(text, i);
         } else if (text[i] == '/') {
-            return false;
+            return oddTokenEnds;
         } else {
             return true;
         }
@@ -497,7 +503,7 @@ bool mergeObjectByScan(Json::Value& object, const std::string& text,
             ++i;
             break;
         }
-        if (text[i] != '/' || !skipGap(text, i, limit) || i >= limit) {
+        if (!startsComment(text, i, limit) || !skipGap(text, i, limit, true) || i >= limit) {
             return false;
         }
         const char token = text[i];

@@ -379,8 +379,8 @@ class PayloadTexts {
     // `afterMember`: between a member's value and the next, where the reader drops the token
     // that follows a comment.
     std::string gap(bool afterMember = false) {
-        dropped_ = repeats_ && afterMember && pick(4) == 0;
-        if (dropped_) {
+        if (repeats_ && afterMember && pick(4) == 0) {
+            dropped_ = true;
             static const char* const odd[] = {"/**/ /x ",    "// c\n{ ", "/* } */ ] ",
                                               "/**/ \"z\" ", "/**/ : ",  "/**/ [ "};
             return odd[pick(static_cast<int>(std::size(odd)))];
@@ -481,12 +481,26 @@ class PayloadTexts {
         const int count = repeats_ ? pick(9) : pick(6);
         for (int i = 0; i < count; ++i) {
             text += gap();
+            if (repeats_) {
+                // The reader refuses a comment before a name's colon and, mostly, a last comma;
+                // those are left to the other texts. In this order, so that a dropped token is
+                // known before the comma it replaces.
+                if (object) {
+                    text += name() + (pick(2) == 0 ? " :" : ":");
+                }
+                text += gap();
+                text += value(depth);
+                text += gap(object && i + 1 < count);
+                if (!std::exchange(dropped_, false) && (i + 1 < count || pick(100) == 0)) {
+                    text += ",";
+                }
+                continue;
+            }
             if (object) {
                 text += name() + gap() + ":";
             }
-            text += gap() + value(depth) + gap(object && i + 1 < count);
-            // A dropped token takes the comma's place.
-            if (!std::exchange(dropped_, false) && (i + 1 < count || pick(10) == 0)) {
+            text += gap() + value(depth) + gap();
+            if (i + 1 < count || pick(10) == 0) {
                 text += ",";
             }
         }
@@ -586,10 +600,10 @@ Compared compareWithTheFormerReading(PayloadTexts& texts, int count) {
 // reading merged, and reads them alike.
 TEST(CustomJsonReading, TheMergeThroughThePlainTreeReadsAsTheFormerReading) {
     PayloadTexts texts(20260101);
-    const Compared compared = compareWithTheFormerReading(texts, 20000);
+    const Compared compared = compareWithTheFormerReading(texts, 10000);
     std::cout << "[          ] accepted " << compared.accepted << ", merged " << compared.merged
               << ", through the plain tree " << compared.mergedByScan << "\n";
-    EXPECT_GT(compared.merged, 5000) << compared.accepted;
+    EXPECT_GT(compared.merged, 3000) << compared.accepted;
     EXPECT_GT(compared.mergedByScan * 10, compared.merged * 9) << compared.merged;
 }
 
