@@ -120,42 +120,58 @@ class CaseInsensitiveIndex {
         return slots_[slot];
     }
 
-  private:
+    // The index of the name equal to `name` in any case, or kFree when there is none.
+    [[nodiscard]] std::size_t find(std::string_view name) const {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t slot = HashIgnoringCase{}(name)&mask;
+        while (slots_[slot] != kFree) {
+            if (equalIgnoringCase(names_[slots_[slot]], name)) {
+                return slots_[slot];
+            }
+            slot = (slot + 1) & mask;
+        }
+        return kFree;
+    }
+
     static constexpr std::size_t kFree = static_cast<std::size_t>(-1);
+
+  private:
     std::vector<std::size_t> slots_;
     std::vector<std::string_view> names_;
 };
 
-// Whether the object `value` itself holds two names that differ only in ASCII case; one of them
-// then holds an upper-case letter.
-bool holdsCaseRepeat(const Json::Value& value) {
+// The names of the object `value` that another of its names repeats in another case, grouped by
+// the name in lower case; none when there is no such name (one of two such names holds an
+// upper-case letter). The names point into `value`'s keys.
+std::vector<std::vector<std::string_view>> caseRepeats(const Json::Value& value) {
+    std::vector<std::vector<std::string_view>> groups;
     bool cased = false;
     for (auto member = value.begin(); member != value.end() && !cased; ++member) {
         cased = hasUpperCase(nameAt(member));
     }
-    if (cased) {
-        CaseInsensitiveIndex index(value.size());
-        for (auto member = value.begin(); member != value.end(); ++member) {
-            bool added = false;
-            index.findOrAdd(nameAt(member), added);
-            if (!added) {
-                return true;
-            }
+    if (!cased) {
+        return groups;
+    }
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> groupOf;
+    std::vector<std::string_view> firstNames;
+    CaseInsensitiveIndex index(value.size());
+    for (auto member = value.begin(); member != value.end(); ++member) {
+        const std::string_view name = nameAt(member);
+        bool added = false;
+        const std::size_t at = index.findOrAdd(name, added);
+        if (added) {
+            groupOf.push_back(kNone);
+            firstNames.push_back(name);
+            continue;
         }
+        if (groupOf[at] == kNone) {
+            groupOf[at] = groups.size();
+            groups.push_back({firstNames[at]});
+        }
+        groups[groupOf[at]].push_back(name);
     }
-    return false;
-}
-
-// Whether some object under `value` holds two names that differ only in ASCII case. The reader
-// bounds the depth.
-bool hasCaseRepeat(const Json::Value& value) {
-    if (value.isArray()) {
-        return std::any_of(value.begin(), value.end(), hasCaseRepeat);
-    }
-    if (!value.isObject()) {
-        return false;
-    }
-    return holdsCaseRepeat(value) || std::any_of(value.begin(), value.end(), hasCaseRepeat);
+    return groups;
 }
 
 // Skips the comment or the odd token that starts with the '/' at `i`, as jsoncpp's reader does,
@@ -368,15 +384,17 @@ bool decodedName(const std::string& text, std::size_t begin, std::size_t end, st
     return true;
 }
 
-// Merges the members of the object `object` by their names in lower case, from the plain tree
-// and its text: the reader records where each value stands in the text, so one pass over the
-// object's own text, following its members as the reader reads them and jumping over each value
-// the tree holds, gives every name in document order, as the tagging would. Each lower-case name
-// keeps its first spelling and the value of its last occurrence, which is the tree's value of
-// that occurrence's spelling (a name repeated exactly keeps its last value). False whenever the
-// text and the tree do not agree; the caller then reads the tagged way.
-bool mergeObjectByScan(Json::Value& object, const std::string& text,
-                       const Json::Features& features) {
+// Merges the members of the object `object` whose names repeat in another case (`repeats`, from
+// caseRepeats), from the plain tree and its text. The reader records where each value stands in
+// the text, so one pass over the object's own text, following its members as the reader reads
+// them and jumping over each value the tree holds, gives every name in document order, as the
+// tagging would. Each lower-case name keeps its first spelling and the value of its last
+// occurrence, which is the tree's value of that occurrence's spelling (a name repeated exactly
+// keeps its last value); the other members are right as they are. False whenever the text and
+// the tree do not agree; the caller then reads the tagged way.
+bool mergeObjectByScan(Json::Value& object,
+                       const std::vector<std::vector<std::string_view>>& repeats,
+                       const std::string& text, const Json::Features& features) {
     const std::size_t size = text.size();
     if (object.getOffsetStart() < 0 || object.getOffsetLimit() <= object.getOffsetStart() ||
         static_cast<std::size_t>(object.getOffsetLimit()) > size ||
@@ -384,34 +402,38 @@ bool mergeObjectByScan(Json::Value& object, const std::string& text,
         return false;
     }
     const auto limit = static_cast<std::size_t>(object.getOffsetLimit());
-    const std::size_t members = object.size();
+    // The tree's members by the place of their values, the order the pass meets them in.
     struct Held {
         std::size_t start;
-        std::string_view name;
         std::size_t limit;
+        std::string_view name;
         Json::Value* value;
     };
     std::vector<Held> held;
-    held.reserve(members);
+    held.reserve(object.size());
     for (auto member = object.begin(); member != object.end(); ++member) {
         if (member->getOffsetStart() < 0 || member->getOffsetLimit() <= member->getOffsetStart()) {
             return false;
         }
-        held.push_back(Held{static_cast<std::size_t>(member->getOffsetStart()), nameAt(member),
-                            static_cast<std::size_t>(member->getOffsetLimit()), &*member});
+        held.push_back(Held{static_cast<std::size_t>(member->getOffsetStart()),
+                            static_cast<std::size_t>(member->getOffsetLimit()), nameAt(member),
+                            &*member});
     }
     std::sort(held.begin(), held.end(),
               [](const Held& a, const Held& b) { return a.start < b.start; });
-    struct Group {
-        std::string_view first;
-        Json::Value* last;  // null when the last occurrence is not in the tree
+    CaseInsensitiveIndex repeated(repeats.size());
+    for (const std::vector<std::string_view>& group : repeats) {
+        bool added = false;
+        static_cast<void>(repeated.findOrAdd(group.front(), added));
+    }
+    struct Merged {
+        bool seen = false;
+        std::string first;
+        Json::Value* last = nullptr;  // null while the last occurrence is not one the tree holds
     };
-    std::vector<Group> groups;
-    groups.reserve(members);
-    std::vector<std::string> decoded;  // names with escapes, replaced values' only
-    decoded.reserve(members);
-    CaseInsensitiveIndex byName(members);
-    std::size_t found = 0;
+    std::vector<Merged> merged(repeats.size());
+    std::size_t next = 0;  // the next member of `held` the pass meets
+    std::string decoded;
     bool emptyName = true;  // the reader lets '}' end the object after the empty name
     std::size_t i = static_cast<std::size_t>(object.getOffsetStart()) + 1;
     while (true) {
@@ -444,29 +466,29 @@ bool mergeObjectByScan(Json::Value& object, const std::string& text,
             return false;
         }
         const std::string_view raw(text.data() + i + 1, nameEnd - i - 2);
+        const bool escaped = raw.find('\\') != std::string_view::npos;
         std::string_view name;
         Json::Value* inTree = nullptr;
         std::size_t end = 0;
-        const auto place =
-            std::lower_bound(held.begin(), held.end(), at,
-                             [](const Held& h, std::size_t start) { return h.start < start; });
-        if (place != held.end() && place->start == at) {
-            name = place->name;
-            end = place->limit;
-            inTree = place->value;
-            ++found;
-            if (raw.find('\\') == std::string_view::npos && raw != name) {
+        if (next < held.size() && held[next].start < at) {
+            return false;  // the pass went past a value of the tree
+        }
+        if (next < held.size() && held[next].start == at) {
+            name = held[next].name;
+            end = held[next].limit;
+            inTree = held[next].value;
+            ++next;
+            if (!escaped && raw != name) {
                 return false;
             }
         } else {
-            if (raw.find('\\') == std::string_view::npos) {
-                name = raw;
-            } else {
-                decoded.emplace_back();
-                if (decoded.size() > members || !decodedName(text, i, nameEnd, decoded.back())) {
+            if (escaped) {
+                if (!decodedName(text, i, nameEnd, decoded)) {
                     return false;
                 }
-                name = decoded.back();
+                name = decoded;
+            } else {
+                name = raw;
             }
             if (!valueEnd(text, at, features, end)) {
                 return false;
@@ -475,15 +497,14 @@ bool mergeObjectByScan(Json::Value& object, const std::string& text,
         if (end <= at || end > limit) {
             return false;
         }
-        bool added = false;
-        const std::size_t index = byName.findOrAdd(name, added);
-        if (added) {
-            if (groups.size() >= members) {
-                return false;
+        const std::size_t group = repeated.find(name);
+        if (group != CaseInsensitiveIndex::kFree) {
+            Merged& member = merged[group];
+            if (!member.seen) {
+                member.seen = true;
+                member.first.assign(name);
             }
-            groups.push_back(Group{name, inTree});
-        } else {
-            groups[index].last = inTree;
+            member.last = inTree;
         }
         emptyName = name.empty();
         i = end;
@@ -521,18 +542,26 @@ bool mergeObjectByScan(Json::Value& object, const std::string& text,
             return false;
         }
     }
-    if (i != limit || found != members) {
+    if (i != limit || next != held.size()) {
         return false;
     }
-    Json::Value merged(Json::objectValue);
-    for (const Group& group : groups) {
-        if (group.last == nullptr) {
+    for (const Merged& member : merged) {
+        if (!member.seen || member.last == nullptr) {
             return false;
         }
-        merged.demand(group.first.data(), group.first.data() + group.first.size())
-            ->swap(*group.last);
     }
-    object.swapPayload(merged);
+    for (std::size_t group = 0; group < repeats.size(); ++group) {
+        Json::Value value;
+        value.swap(*merged[group].last);
+        for (const std::string_view name : repeats[group]) {
+            Json::Value removed;
+            if (!object.removeMember(name.data(), name.data() + name.size(), &removed)) {
+                return false;
+            }
+        }
+        const std::string& first = merged[group].first;
+        object.demand(first.data(), first.data() + first.size())->swap(value);
+    }
     return true;
 }
 
@@ -547,7 +576,8 @@ bool mergeByScan(Json::Value& value, const std::string& text, const Json::Featur
     if (!value.isObject()) {
         return true;
     }
-    if (holdsCaseRepeat(value) && !mergeObjectByScan(value, text, features)) {
+    const std::vector<std::vector<std::string_view>> repeats = caseRepeats(value);
+    if (!repeats.empty() && !mergeObjectByScan(value, repeats, text, features)) {
         return false;
     }
     return std::all_of(value.begin(), value.end(),
@@ -595,8 +625,9 @@ bool readPayload(const std::string& text, const Json::Features& features, Json::
     }
     // Without a name in two cases the plain reading is the merged one: a name repeated exactly
     // keeps its spelling and its last value either way. Only a repeat in another case needs to
-    // know which spelling came first, which the plain reading forgets.
-    if (hasCaseRepeat(parsed) && !mergeByScan(parsed, text, features)) {
+    // know which spelling came first, which the plain reading forgets: the text tells, and where
+    // the text and the tree seem to disagree the tagged reading decides.
+    if (!mergeByScan(parsed, text, features)) {
         return readPayloadByTags(text, features, root);
     }
     root.swap(parsed);
