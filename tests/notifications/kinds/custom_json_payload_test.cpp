@@ -176,6 +176,41 @@ TEST(CustomJsonReading, OddTokensAndTheDocumentsEndAreReadAsTheLibraryReadsThem)
     }
 }
 
+// Where the pass over the text cannot follow the reader (a number for a name, a replaced value
+// the reader alone would refuse as a whole document), the merge through the plain tree declines
+// and the reading is the tagged one, whatever that gives.
+TEST(CustomJsonReading, TextsTheMergeCannotFollowAreReadTheTaggedWay) {
+    Json::Features numericKeys;
+    numericKeys.allowNumericKeys_ = true;
+    Json::Features strictRoot;
+    strictRoot.strictRoot_ = true;
+    struct Case {
+        std::string text;
+        Json::Features features;
+        std::optional<std::string> read;
+    };
+    const Case cases[] = {
+        {R"({1:2,"a":1,"A":2})", numericKeys, std::nullopt},
+        {R"({"a":1,"A":2,"a":3})", strictRoot, R"({"a":3})"},
+        {R"({"a":"s","A":{"Y":1,"y":2},"a":[0]})", strictRoot, R"({"a":[0]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Json::Value byScan;
+        EXPECT_FALSE(guardJson([&] { return readPayloadByScan(c.text, c.features, byScan); }));
+        Json::Value root;
+        ASSERT_EQ(guardJson([&] { return readPayload(c.text, c.features, root); }),
+                  c.read.has_value());
+        Json::Value byTags;
+        ASSERT_EQ(guardJson([&] { return readPayloadByTags(c.text, c.features, byTags); }),
+                  c.read.has_value());
+        if (c.read) {
+            EXPECT_EQ(compact(root), *c.read);
+            EXPECT_EQ(compact(byTags), *c.read);
+        }
+    }
+}
+
 // The reading as it was before the plain reading came first: every name tagged, the members of
 // every object merged through a map by their names in lower case, the names sorted through lower-
 // case copies. Kept to check the reading against, on texts where it read as the library reads.
