@@ -644,51 +644,13 @@ TEST(CustomJsonReading, TheMergeThroughThePlainTreeReadsAsTheFormerReading) {
 
 TEST(CustomJsonReading, ReadsAndWalksAsTheFormerReading) {
     PayloadTexts texts;
-    int accepted = 0;
-    int merged = 0;
-    int mergedByScan = 0;
-    for (int i = 0; i < 20000; ++i) {
-        const std::string text = texts.next();
-        SCOPED_TRACE(testing::PrintToString(text));
-        Json::Reader reader{Json::Features()};
-        Json::Value plain;
-        const bool plainRead = guardJson([&] { return reader.parse(text, plain); });
-        Json::Value former;
-        const bool formerRead = guardJson([&] { return before::readPayload(text, former); });
-        ASSERT_EQ(formerRead, plainRead);
-        const std::optional<Json::Value> root = read(text);
-        ASSERT_EQ(root.has_value(), formerRead);
-        Json::Value byTags;
-        EXPECT_EQ(guardJson([&] { return readPayloadByTags(text, Json::Features(), byTags); }),
-                  formerRead);
-        Json::Value byScan;
-        const bool scanned =
-            guardJson([&] { return readPayloadByScan(text, Json::Features(), byScan); });
-        if (!formerRead) {
-            EXPECT_FALSE(scanned);
-            continue;
-        }
-        ++accepted;
-        merged += former == plain ? 0 : 1;
-        mergedByScan += !(former == plain) && scanned ? 1 : 0;
-        EXPECT_EQ(*root, former);
-        EXPECT_EQ(byTags, former);
-        if (scanned) {
-            EXPECT_EQ(byScan, former);
-        }
-        expectSameNames(*root);
-        bool walkedNow = false;
-        bool walkedBefore = false;
-        EXPECT_EQ(walked(&traverse, *root, walkedNow),
-                  walked(&before::traverse, former, walkedBefore));
-        EXPECT_EQ(walkedNow, walkedBefore);
-    }
+    const Compared compared = compareWithTheFormerReading(texts, 20000);
     // Enough of both kinds to mean something: texts read, and texts whose names were merged.
-    std::cout << "[          ] accepted " << accepted << ", merged " << merged
-              << ", through the plain tree " << mergedByScan << "\n";
-    EXPECT_GT(accepted, 5000) << merged;
-    EXPECT_GT(merged, 500) << accepted;
-    EXPECT_GT(mergedByScan, 500) << merged;
+    std::cout << "[          ] accepted " << compared.accepted << ", merged " << compared.merged
+              << ", through the plain tree " << compared.mergedByScan << "\n";
+    EXPECT_GT(compared.accepted, 5000) << compared.merged;
+    EXPECT_GT(compared.merged, 500) << compared.accepted;
+    EXPECT_GT(compared.mergedByScan, 500) << compared.merged;
 }
 
 TEST(CustomJsonReading, DeepNestingIsAFailedReadingNotACrash) {
