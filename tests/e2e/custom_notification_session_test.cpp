@@ -133,37 +133,37 @@ TEST_F(CustomNotificationSessionTest, PlainEntryAdmitsItsHostAndNoLookAlike) {
                         L"</feature-response></user-context>")
                   .text,
               L"Success");
-    const wchar_t* refused[] = {
-        L"https://share.tolvane.io@evil.example/",
-        L"https://share.tolvane.io:443@evil.example/",
-        L"https://share.tolvane.io.evil.example/",
+    // Each admitted address's launch is the next one the opener sees: no refused one came before.
+    const struct {
+        const wchar_t* url;
+        bool admitted;
+    } cases[] = {
+        {L"https://share.tolvane.io@evil.example/", false},
+        {L"https://share.tolvane.io:443@evil.example/", false},
+        {L"https://share.tolvane.io.evil.example/", false},
+        {L"https://share.tolvane.io", true},
+        {L"https://share.tolvane.io:8443/b/1", true},
     };
     int n = 0;
-    for (const wchar_t* url : refused) {
-        SCOPED_TRACE(url);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
         const std::wstring id = L"p-" + std::to_wstring(++n);
-        deliver(openUrlNotification(id, url, L"FALSE"));
+        deliver(openUrlNotification(id, c.url, L"FALSE"));
         host.clearRecords();
         EXPECT_EQ(click(id), L"Success");
-        EXPECT_EQ(warnings(),
-                  std::vector<std::wstring>{
-                      L"GenericNotification URL launch : URL not whitelisted. Cancelling url "
-                      L"launch : " +
-                      std::wstring(url)});
-    }
-    // The first launches the opener sees are the admitted addresses', in order.
-    const wchar_t* admitted[] = {L"https://share.tolvane.io", L"https://share.tolvane.io:8443/b/1"};
-    for (const wchar_t* url : admitted) {
-        SCOPED_TRACE(url);
-        const std::wstring id = L"p-" + std::to_wstring(++n);
-        deliver(openUrlNotification(id, url, L"FALSE"));
-        host.clearRecords();
-        EXPECT_EQ(click(id), L"Success");
+        if (!c.admitted) {
+            EXPECT_EQ(warnings(),
+                      std::vector<std::wstring>{
+                          L"GenericNotification URL launch : URL not whitelisted. Cancelling url "
+                          L"launch : " +
+                          std::wstring(c.url)});
+            continue;
+        }
         EXPECT_TRUE(warnings().empty());
         const auto record = opener.waitForRecord();
         ASSERT_TRUE(record);
         ASSERT_EQ(record->size(), 2u);
-        EXPECT_TRUE((*record)[1].starts_with(platform::wideToUtf8(url))) << (*record)[1];
+        EXPECT_TRUE((*record)[1].starts_with(platform::wideToUtf8(c.url))) << (*record)[1];
     }
 }
 
