@@ -196,8 +196,8 @@ bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstri
     return getNotificationXMLReading(id, xml, category, nullptr);
 }
 
-bool NotificationsManager::getNotificationXML(const std::wstring& id, std::wstring& xml,
-                                              std::int32_t& category, UiDocumentHeader& header) {
+bool NotificationsManager::refreshForTray(const std::wstring& id, std::wstring& xml,
+                                          std::int32_t& category, UiDocumentHeader& header) {
     return getNotificationXMLReading(id, xml, category, &header);
 }
 
@@ -221,7 +221,7 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
     if (header == nullptr) {
         return object->getNotificationXML(id, xml);
     }
-    NotificationXmlRefresh refresh = object->getNotificationXMLAndHeader(id);
+    NotificationXmlRefresh refresh = object->refreshForTray(id);
     if (refresh.made) {
         xml = std::move(refresh.xml);
         *header = std::move(refresh.header);
@@ -344,14 +344,24 @@ bool NotificationsManager::takeActionOnTimelineItemById(const std::wstring& id,
     // Held across the kind's host calls, as for a tray click.
     std::scoped_lock guard(lock);
     NotificationBase* object = findInStore(categoryOf(id), id);
-    return object != nullptr && object->takeActionOnTimelineItem(actionDocument);
+    if (object == nullptr) {
+        return false;
+    }
+    // The kind's action may change what its document is built from.
+    object->buildWaitingDocument();
+    return object->takeActionOnTimelineItem(actionDocument);
 }
 
 bool NotificationsManager::handleProgressMessageById(const std::wstring& id,
                                                      const std::wstring& progressDocument) {
     std::scoped_lock guard(lock);
     NotificationBase* object = findInStore(categoryOf(id), id);
-    return object != nullptr && object->handleProgressMessage(progressDocument);
+    if (object == nullptr) {
+        return false;
+    }
+    // The report may change what the document is built from.
+    object->buildWaitingDocument();
+    return object->handleProgressMessage(progressDocument);
 }
 
 bool NotificationsManager::getPendingRequestsHeader(std::wstring& text, std::uint32_t& count,

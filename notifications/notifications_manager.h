@@ -64,10 +64,11 @@ class NotificationsManager {
     [[nodiscard]] bool getNotificationXML(const std::wstring& id, std::wstring& xml,
                                           std::int32_t& category);
 
-    // The same, with `header` read from the document handed out where that needs no new load of
-    // it (see NotificationBase::getNotificationXMLAndHeader); `header.read` tells.
-    [[nodiscard]] bool getNotificationXML(const std::wstring& id, std::wstring& xml,
-                                          std::int32_t& category, UiDocumentHeader& header);
+    // The worker's refresh for its tray decision (NotificationBase::refreshForTray): `header` as
+    // read from the document where that needs no new load of it (`header.read` tells), `xml` the
+    // document, left empty while the document is still to be built and the header was read.
+    [[nodiscard]] bool refreshForTray(const std::wstring& id, std::wstring& xml,
+                                      std::int32_t& category, UiDocumentHeader& header);
 
     // The object filed under `id`, owned by its store: valid until the next clear or until the
     // update store replaces it. Null when the id is not filed.

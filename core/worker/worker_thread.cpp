@@ -370,10 +370,10 @@ bool WorkerThread::processBatch(const std::wstring& batch) {
         std::wstring uiDocument;
         std::int32_t category = 0;
         UiDocumentHeader header;
-        if (!notificationsManager.getNotificationXML(id, uiDocument, category, header)) {
+        if (!notificationsManager.refreshForTray(id, uiDocument, category, header)) {
             continue;
         }
-        // The header as read from the document handed out, or else from its text.
+        // The header as the refresh read it, or else from the document's text.
         if (!(header.read ? notificationsManager.shouldShowOSTrayNotificationFromHeader(header)
                           : notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument))) {
             continue;

@@ -127,6 +127,8 @@ std::wstring NotificationBase::getSourceContext() const {
 }
 
 bool NotificationBase::parseNotification(const NotificationDocument& document) {
+    // A parse that fails part way keeps the document of the fields as they were.
+    buildWaitingDocument();
     if (!document.loaded()) {
         log(LogLevel::Error, kNotificationParseFailure, document.text().c_str());
         return false;
@@ -200,13 +202,47 @@ NotificationXmlRefresh NotificationBase::getNotificationXMLAndHeader(const std::
     return refreshNotificationXML(id, true);
 }
 
+namespace {
+
+// Whether a text put into the UI document reads back from it unchanged: not white space alone,
+// no carriage return (a load makes it a line feed), nothing the document's UTF-8 cannot carry.
+bool readsBackFromDocument(const std::wstring& text) {
+    bool blank = !text.empty();
+    for (const wchar_t c : text) {
+        const auto code = static_cast<std::uint32_t>(c);
+        if (c == L'\r' || c == L'\0' || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+            return false;
+        }
+        blank = blank && (c == L' ' || c == L'\t' || c == L'\n');
+    }
+    return !blank;
+}
+
+}  // namespace
+
+NotificationXmlRefresh NotificationBase::refreshForTray(const std::wstring& id) {
+    if (uiDocumentState_ != UiDocumentState::Waiting || !readsBackFromDocument(notificationId_) ||
+        !readsBackFromDocument(type_) || !readsBackFromDocument(subType_)) {
+        return refreshNotificationXML(id, true);
+    }
+    // What the refresh would change of the document (time text, state, pin mark) is made again
+    // by the document's first refresh; only the time text is kept as the refresh leaves it.
+    static_cast<void>(generateTimeString());
+    uiDocumentState_ = UiDocumentState::WaitingPastTrayRefresh;
+    NotificationXmlRefresh refresh;
+    refresh.made = true;
+    refresh.header = UiDocumentHeader{notificationId_, type_, subType_, true};
+    return refresh;
+}
+
 NotificationXmlRefresh NotificationBase::refreshNotificationXML(const std::wstring& /*id*/,
                                                                 bool readHeader) {
     NotificationXmlRefresh refresh;
     // An empty timestamp keeps the time text as it was.
     static_cast<void>(generateTimeString());
+    buildWaitingDocument();
     const bool generated = notificationXml_.empty();
-    if (generated && !generateNotificationXML()) {
+    if (generated && (!generateNotificationXML() || !buildWaitingDocument())) {
         return refresh;
     }
     // The document just built stands for a load of its text while that text is unchanged.
@@ -331,7 +367,19 @@ bool NotificationBase::getPendingState(std::uint32_t& /*kind*/, bool& pending) {
 }
 
 void NotificationBase::setState(const std::wstring& newState) {
+    buildWaitingDocument();
     state_ = newState;
+}
+
+const std::wstring& NotificationBase::getNotificationXml() {
+    buildWaitingDocument();
+    return notificationXml_;
+}
+
+void NotificationBase::setNotificationXml(std::wstring xml) {
+    uiDocumentState_ = UiDocumentState::Built;
+    waitingParts_ = NotificationDocumentParts{};
+    notificationXml_ = std::move(xml);
 }
 bool NotificationBase::shouldShowInTimeline() {
     return true;
@@ -392,6 +440,37 @@ bool NotificationBase::generateTimeString() {
 }
 
 bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts& parts) {
+    if (!generateMessage()) {
+        return false;
+    }
+    if (!generateTimeString()) {
+        logKindFailure(host_, parts.kindName, L" : TimeString Generation Failed");
+        return false;
+    }
+    // The document held stays until the new one is built, should that build fail.
+    waitingParts_ = parts;
+    uiDocumentState_ = UiDocumentState::Waiting;
+    return true;
+}
+
+bool NotificationBase::buildWaitingDocument() {
+    if (uiDocumentState_ == UiDocumentState::Built) {
+        return true;
+    }
+    const bool pastTrayRefresh = uiDocumentState_ == UiDocumentState::WaitingPastTrayRefresh;
+    uiDocumentState_ = UiDocumentState::Built;
+    const NotificationDocumentParts parts = std::exchange(waitingParts_, {});
+    if (!writeNotificationDocument(parts)) {
+        return false;
+    }
+    if (pastTrayRefresh) {
+        // Its document text is what the next refresh starts from.
+        static_cast<void>(refreshNotificationXML(notificationId_, false));
+    }
+    return true;
+}
+
+bool NotificationBase::writeNotificationDocument(const NotificationDocumentParts& parts) {
     auto built = std::make_unique<XMLParser>();
     XMLParser& document = *built;
     IXMLDOMElementPtr root;
@@ -409,13 +488,6 @@ bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts
     static_cast<void>(document.addTextChildToNode(L"screen", L"0", root));
     if (parts.appendIcons && !parts.appendIcons(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
-        return false;
-    }
-    if (!generateMessage()) {
-        return false;
-    }
-    if (!generateTimeString()) {
-        logKindFailure(host_, parts.kindName, L" : TimeString Generation Failed");
         return false;
     }
     // Fixed, valid names on a node of this document: the append does not fail.

@@ -94,6 +94,18 @@ class NotificationBase : public JobBase {
     // document does not load, or its text would read otherwise) or the kind's refresh made it.
     [[nodiscard]] NotificationXmlRefresh getNotificationXMLAndHeader(const std::wstring& id);
 
+    // The refresh the worker makes for its tray decision once the notification is filed: the
+    // header as getNotificationXMLAndHeader reads it. While the UI document is still to be built
+    // and id, type and sub-type read back as they are, the document stays unbuilt and `xml`
+    // empty: its first refresh makes what this one would have changed.
+    [[nodiscard]] NotificationXmlRefresh refreshForTray(const std::wstring& id);
+
+    // Builds the UI document buildNotificationDocument left to be built, as it would have stood
+    // had it been built then (and refreshed by refreshForTray, where that came first). The
+    // manager calls it before a click action or a progress report, which may change what the
+    // document is built from. True when there is nothing to build; false when the build fails.
+    bool buildWaitingDocument();
+
     // Click actions; the base answers false. Kinds override those they support.
     [[nodiscard]] virtual bool takeActionOnTimelineItem(const std::wstring& actionDocument);
     [[nodiscard]] virtual bool takeActionOnItem(const std::wstring& argument);
@@ -130,7 +142,8 @@ class NotificationBase : public JobBase {
 
     // Read-only views for the stores, the manager, the worker and the tests; only the parse, the
     // kind's generation and the named operations below write the fields.
-    const std::wstring& getNotificationXml() const { return notificationXml_; }
+    // Builds the UI document first when it is still to be built.
+    const std::wstring& getNotificationXml();
     const std::wstring& getOrigin() const { return origin_; }
     const std::wstring& getTrackingSystemPayload() const { return trackingSystemPayload_; }
     const std::wstring& getPayload() const { return payload_; }
@@ -156,7 +169,7 @@ class NotificationBase : public JobBase {
                                                                         bool readHeader);
 
     // The writes a kind makes during its parse, its generation and its progress reports.
-    void setNotificationXml(std::wstring xml) { notificationXml_ = std::move(xml); }
+    void setNotificationXml(std::wstring xml);
     void setMsgHTML(std::wstring html) { msgHTML_ = std::move(html); }
     void setTrayMessage(std::wstring message) { osTrayMessage_ = std::move(message); }
     void setTrayTitle(std::wstring title) { osTrayTitle_ = std::move(title); }
@@ -188,12 +201,14 @@ class NotificationBase : public JobBase {
         DocumentHook appendPayload;
     };
 
-    // Builds the UI document into notificationXml: the common children, the kind's parts, the
-    // message (generateMessage) and the time text (generateTimeString). A leaf kind's
-    // generateNotificationXML calls it. False with notificationXml untouched when a step fails:
-    // ERROR "<kind> : Notification Generation Failed" for the document or a hook, "<kind> :
-    // TimeString Generation Failed" for the time text; no line of its own when generateMessage
-    // fails.
+    // Makes the message (generateMessage) and the time text (generateTimeString) and keeps
+    // `parts` for the UI document: the common children and the kind's parts, built into
+    // notificationXml when the document is first asked for (a filed notification is mostly never
+    // shown). A leaf kind's generateNotificationXML calls it. False with notificationXml
+    // untouched when a step fails: ERROR "<kind> : TimeString Generation Failed" for the time
+    // text; no line of its own when generateMessage fails. When the build's document or a hook
+    // fails, it logs ERROR "<kind> : Notification Generation Failed" and notificationXml stays as
+    // it was.
     [[nodiscard]] bool buildNotificationDocument(const NotificationDocumentParts& parts);
 
   private:
@@ -201,13 +216,22 @@ class NotificationBase : public JobBase {
     // whether the document has a state element, `documentState` its text.
     void applyStateRules(bool hasState, std::wstring documentState,
                          const NotificationDocument& document);
+    // The UI document from `parts` and the fields as they stand, into notificationXml_; false,
+    // logged, when the document or a hook fails.
+    [[nodiscard]] bool writeNotificationDocument(const NotificationDocumentParts& parts);
     // trackingSystemPayload_ from the "//metadata/entry" pairs of metaData_; a later entry of the
     // same name wins, a missing attribute counts as empty. Silent when metaData_ is not XML.
     void readMetaData();
 
+    // Where the UI document stands: built into notificationXml_ (or never made), or still to be
+    // built from waitingParts_, before or after the tray refresh that would have changed it.
+    enum class UiDocumentState : std::uint8_t { Built, Waiting, WaitingPastTrayRefresh };
+
     NotificationHost& host_;
-    // The UI document as XML text; empty until the kind's first generation.
+    // The UI document as XML text; empty until the kind's first document is built.
     std::wstring notificationXml_;
+    UiDocumentState uiDocumentState_ = UiDocumentState::Built;
+    NotificationDocumentParts waitingParts_;
     // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.
     std::wstring notificationId_;
     std::wstring type_;

@@ -33,6 +33,8 @@ bool actOnTrayClick(NotificationHost& host, NotificationBase& object,
                     const wchar_t* notificationType) {
     const std::wstring type = object.getType();
     const std::wstring subType = object.getSubType();
+    // The action may change what the kind's document is built from.
+    object.buildWaitingDocument();
     const bool result = object.takeActionOnOSTrayItem(actionDocument);
     sendTrayClickAnalytics(host, type, subType, productId, notificationType);
     return result;

@@ -23,7 +23,7 @@ class UpdatesAvailableTest : public test_support::NotificationFixture {
         fields.rawProductXml = std::move(raw);
         return document(fields);
     }
-    std::wstring payloadOf(const AppsNotificationUpdatesAvailable& request) const {
+    std::wstring payloadOf(AppsNotificationUpdatesAvailable& request) const {
         return test_support::uiPayloadXml(request.getNotificationXml());
     }
 

@@ -431,7 +431,9 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
         bool emptyTimestamp;
         bool extraElementsFail;
         std::vector<std::wstring> log;
-        int messageCalls;
+        // A hook fails only once the document is built, at its first use: the generation
+        // succeeds and the build keeps the old document.
+        bool failsWhenBuilt;
     };
     const Case cases[] = {
         {"icons fail",
@@ -441,8 +443,8 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
          false,
          false,
          {L"AppsNotificationInstalled : Notification Generation Failed"},
-         0},
-        {"message fails", L"TestNotification", true, false, false, false, {}, 1},
+         true},
+        {"message fails", L"TestNotification", true, false, false, false, {}, false},
         {"no timestamp",
          L"TestNotification",
          true,
@@ -450,7 +452,7 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
          true,
          false,
          {L"TestNotification : TimeString Generation Failed"},
-         1},
+         false},
         {"extra elements fail",
          L"TestNotification",
          true,
@@ -458,8 +460,8 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
          false,
          true,
          {L"TestNotification : Notification Generation Failed"},
-         1},
-        {"silent kind", nullptr, true, true, true, false, {}, 1},
+         true},
+        {"silent kind", nullptr, true, true, true, false, {}, false},
         {"percent in the name",
          L"Odd%sKind",
          false,
@@ -467,7 +469,7 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
          false,
          false,
          {L"Odd%sKind : Notification Generation Failed"},
-         0},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,9 +490,10 @@ TEST_F(NotificationBaseTest, DocumentFailuresLogByTheKindsNameAndKeepTheOldDocum
                 return false;
             };
         }
-        EXPECT_FALSE(notification.generateNotificationXML());
+        EXPECT_EQ(notification.generateNotificationXML(), c.failsWhenBuilt);
+        EXPECT_EQ(notification.messageCalls, 1);
+        EXPECT_EQ(appletLogLines().size(), c.failsWhenBuilt ? 0U : c.log.size());
         EXPECT_EQ(notification.getNotificationXml(), L"<old/>");
-        EXPECT_EQ(notification.messageCalls, c.messageCalls);
         EXPECT_EQ(appletLogLines(), c.log);
         for (const auto& line : host.logLines()) {
             EXPECT_EQ(line.level, 50);
