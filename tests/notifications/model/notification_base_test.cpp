@@ -810,4 +810,62 @@ TEST_F(NotificationBaseTest, EmptyDocumentStateHidesTheTrayNotification) {
 }
 
 }  // namespace
+// The worker's tray refresh leaves the UI document unbuilt; whatever comes first after it (a
+// refresh, a change of state, a read of the document) sees what a document built at the parse
+// and refreshed then would give, and the header is the one that refresh reads.
+TEST_F(NotificationBaseTest, DocumentLeftByTheTrayRefreshIsBuiltAsItWouldHaveStood) {
+    struct Case {
+        const char* name;
+        const wchar_t* id;
+        // A change of state between the tray refresh and the first ask.
+        const wchar_t* newState;
+        // The tray refresh left the document unbuilt.
+        bool leftUnbuilt;
+    };
+    const Case cases[] = {
+        {"plain", L"n-1", nullptr, true},
+        {"escaped id", L"id&amp;1", nullptr, true},
+        {"state changed before the ask", L"n-1", L"READ", true},
+        // As character references: a load keeps what they stand for.
+        {"carriage return in the id", L"a&#13;b", nullptr, false},
+        {"id of white space alone", L"&#32;&#9;", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationFields fields;
+        fields.notificationId = L"{id}";
+        std::wstring document = notificationDocument(fields);
+        document.replace(document.find(L"{id}"), 4, c.id);
+        // Through the tray refresh, as the worker files a notification.
+        TestNotification filed{host};
+        ASSERT_TRUE(filed.parseNotification(document));
+        const NotificationXmlRefresh tray = filed.refreshForTray(L"");
+        // Refreshed with its document at once, as every notification was.
+        TestNotification reference{host};
+        ASSERT_TRUE(reference.parseNotification(document));
+        const NotificationXmlRefresh expected = reference.getNotificationXMLAndHeader(L"");
+        ASSERT_TRUE(tray.made);
+        EXPECT_EQ(tray.xml.empty(), c.leftUnbuilt);
+        if (!c.leftUnbuilt) {
+            EXPECT_EQ(tray.xml, expected.xml);
+        }
+        EXPECT_EQ(tray.header.read, expected.header.read);
+        EXPECT_EQ(tray.header.id, expected.header.id);
+        EXPECT_EQ(tray.header.type, expected.header.type);
+        EXPECT_EQ(tray.header.subType, expected.header.subType);
+        if (c.newState != nullptr) {
+            filed.setState(c.newState);
+            reference.setState(c.newState);
+            EXPECT_EQ(filed.getNotificationXml(), reference.getNotificationXml());
+        }
+        for (int ask = 0; ask < 2; ++ask) {
+            std::wstring filedXml;
+            std::wstring referenceXml;
+            ASSERT_TRUE(filed.getNotificationXML(L"", filedXml));
+            ASSERT_TRUE(reference.getNotificationXML(L"", referenceXml));
+            EXPECT_EQ(filedXml, referenceXml);
+        }
+    }
+}
+
 }  // namespace velmora
