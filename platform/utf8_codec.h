@@ -17,4 +17,9 @@ std::wstring utf8ToWide(std::string_view utf8);
 // Encodes wide text as UTF-8.
 std::string wideToUtf8(std::wstring_view wide);
 
+// True when `utf8` is well-formed UTF-8 (shortest forms, no encoded surrogates, nothing past
+// U+10FFFF): exactly the texts that utf8ToWide decodes without a replacement, and so the texts
+// for which wideToUtf8(utf8ToWide(utf8)) gives `utf8` back.
+bool isValidUtf8(std::string_view utf8);
+
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
+#include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_reading.h"
 
@@ -122,6 +123,9 @@ std::wstring NotificationBase::getSubType() const {
 std::wstring NotificationBase::getState() const {
     return state_;
 }
+std::wstring NotificationBase::getPayload() const {
+    return platform::utf8ToWide(payload_);
+}
 std::wstring NotificationBase::getSourceContext() const {
     return sourceContext_;
 }
@@ -144,6 +148,10 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
         {L"payload", &texts[kPayload]},       {L"timestamp", &texts[kTime]},
         {L"isPinned", &texts[kPinned]},       {L"metaData", &texts[kMeta]},
     };
+    // The payload as the document holds it: kept as it is, and made wide only when asked for.
+    std::string payload;
+    fields[kPayload].text = nullptr;
+    fields[kPayload].utf8 = &payload;
     document.readFields(fields);
     const auto take = [&](Field field, std::wstring& into) {
         if (fields[field].found) {
@@ -169,7 +177,10 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
     applyStateRules(fields[kState].found, std::move(texts[kState]), document);
     take(kSource, sourceContext_);
     take(kOrigin, origin_);
-    take(kPayload, payload_);
+    if (fields[kPayload].found) {
+        payload_ = std::move(payload);
+        payload_.shrink_to_fit();
+    }
     if (!take(kTime, timestamp_)) {
         log(LogLevel::Error, L"No timestamp found. ignoring the notification.. %s",
             notificationId_.c_str());
@@ -436,6 +447,7 @@ bool NotificationBase::generateTimeString() {
         static_cast<void>(kelvo::StringUtils::replaceFirst(result, L"{0}", count));
     }
     timeString_ = std::move(result);
+    timeString_.shrink_to_fit();
     return true;
 }
 

@@ -146,7 +146,8 @@ class NotificationBase : public JobBase {
     const std::wstring& getNotificationXml();
     const std::wstring& getOrigin() const { return origin_; }
     const std::wstring& getTrackingSystemPayload() const { return trackingSystemPayload_; }
-    const std::wstring& getPayload() const { return payload_; }
+    // The payload text, held as the document held it (UTF-8) and made wide when asked for.
+    std::wstring getPayload() const;
     const std::wstring& getMetaData() const { return metaData_; }
     const std::wstring& getMsgHTML() const { return msgHTML_; }
     const std::wstring& getTimeString() const { return timeString_; }
@@ -170,9 +171,10 @@ class NotificationBase : public JobBase {
 
     // The writes a kind makes during its parse, its generation and its progress reports.
     void setNotificationXml(std::wstring xml);
-    void setMsgHTML(std::wstring html) { msgHTML_ = std::move(html); }
-    void setTrayMessage(std::wstring message) { osTrayMessage_ = std::move(message); }
-    void setTrayTitle(std::wstring title) { osTrayTitle_ = std::move(title); }
+    // Held for the notification's life: without the spare room the texts were built with.
+    void setMsgHTML(std::wstring html) { msgHTML_ = trimmed(std::move(html)); }
+    void setTrayMessage(std::wstring message) { osTrayMessage_ = trimmed(std::move(message)); }
+    void setTrayTitle(std::wstring title) { osTrayTitle_ = trimmed(std::move(title)); }
     void setTrackingSystemPayload(std::wstring text) { trackingSystemPayload_ = std::move(text); }
     void setShowWhenMachineActive(bool show) { showWhenMachineActive_ = show; }
     // The update kinds hold their state as final from construction.
@@ -212,6 +214,10 @@ class NotificationBase : public JobBase {
     [[nodiscard]] bool buildNotificationDocument(const NotificationDocumentParts& parts);
 
   private:
+    static std::wstring trimmed(std::wstring text) {
+        text.shrink_to_fit();
+        return text;
+    }
     // The state rules of the base parse, decided by the state held before it; `hasState` tells
     // whether the document has a state element, `documentState` its text.
     void applyStateRules(bool hasState, std::wstring documentState,
@@ -241,7 +247,7 @@ class NotificationBase : public JobBase {
     std::wstring sourceContext_;
     std::wstring origin_;
     std::wstring trackingSystemPayload_;
-    std::wstring payload_;
+    std::string payload_;
     std::wstring metaData_;
     // Once the held state was "EXPIRED" or "COMPLETE" at the start of a parse.
     bool stateFinal_ = false;

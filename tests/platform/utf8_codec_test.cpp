@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -72,4 +75,38 @@ TEST(Utf8Codec, UnpairedSurrogateInWideTextBecomesReplacement) {
 }
 
 }  // namespace
+// Valid exactly when the text comes back through wide text unchanged, over every sequence of up
+// to three bytes drawn from the bytes that decide a sequence's fate.
+TEST(Utf8Codec, ValidExactlyWhenItRoundTrips) {
+    const unsigned char bytes[] = {0x00, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0,
+                                   0xBF, 0xC0, 0xC1, 0xC2, 0xDF, 0xE0, 0xE1, 0xED,
+                                   0xEE, 0xEF, 0xF0, 0xF1, 0xF4, 0xF5, 0xFF};
+    std::vector<std::string> texts = {"",
+                                      "\xF0\x9F\x98\x80",
+                                      "\xF4\x8F\xBF\xBF",
+                                      "\xF4\x90\x80\x80",
+                                      "\xF0\x8F\xBF\xBF",
+                                      "\xED\x9F\xBF",
+                                      "\xED\xA0\x80",
+                                      "a\xE2\x82\xAC"
+                                      "b"};
+    for (const unsigned char a : bytes) {
+        texts.emplace_back(1, static_cast<char>(a));
+        for (const unsigned char b : bytes) {
+            texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+            for (const unsigned char c : bytes) {
+                texts.push_back({static_cast<char>(a), static_cast<char>(b), static_cast<char>(c)});
+                for (const unsigned char d : {0x80, 0xBF, 0x41}) {
+                    texts.push_back({static_cast<char>(a), static_cast<char>(b),
+                                     static_cast<char>(c), static_cast<char>(d)});
+                }
+            }
+        }
+    }
+    for (const std::string& text : texts) {
+        EXPECT_EQ(isValidUtf8(text), wideToUtf8(utf8ToWide(text)) == text)
+            << testing::PrintToString(text);
+    }
+}
+
 }  // namespace platform

@@ -239,6 +239,30 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
     return store.inDocumentOrder(matches);
 }
 
+// nodeText, as the document holds it.
+std::string nodeTextUtf8(pugi::xml_node node) {
+    switch (node.type()) {
+        case pugi::node_pcdata:
+        case pugi::node_cdata:
+        case pugi::node_comment:
+        case pugi::node_pi:
+            return node.value();
+        case pugi::node_element:
+        case pugi::node_document:
+            break;
+        default:
+            return {};
+    }
+    std::string text;
+    for (pugi::xml_node current = node.first_child(); current;
+         current = nextInSubtree(current, node)) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
+            text += current.value();
+        }
+    }
+    return text;
+}
+
 // The character data of `node` and its descendants, in document order.
 std::wstring nodeText(pugi::xml_node node) {
     switch (node.type()) {
@@ -440,6 +464,27 @@ bool XMLParser::initWithXMLString(const std::wstring& xml) {
     const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
         std::shared_ptr<DocumentStore> store = newStore(logger);
         if (store && parseWide(*store, xml)) {
+            doc = std::move(store);
+            loaded = true;
+        }
+    });
+    return completed && loaded;
+}
+
+bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    // Only well-formed UTF-8 reads as its wide form would; anything else, and a text that opens
+    // with a byte order mark, takes the wide way.
+    if (!platform::isValidUtf8(xml) || xml.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        return initWithXMLString(platform::utf8ToWide(xml));
+    }
+    bool loaded = false;
+    const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
+        std::shared_ptr<DocumentStore> store = newStore(logger);
+        if (store &&
+            store->document()
+                    .load_buffer(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8)
+                    .status == pugi::status_ok) {
             doc = std::move(store);
             loaded = true;
         }
@@ -649,6 +694,9 @@ std::size_t takeField(const std::shared_ptr<DocumentStore>& store, pugi::xml_nod
         }
         if (field.element != nullptr) {
             *field.element = HandleAccess::element(store, element);
+        }
+        if (field.utf8 != nullptr) {
+            *field.utf8 = nodeTextUtf8(element);
         }
         field.found = true;
         ++taken;

@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "utilities/logging/logger.h"
@@ -86,6 +87,8 @@ class XMLParser {
         bool found = false;
         // When not null, set to that element.
         IXMLDOMElementPtr* element = nullptr;
+        // When not null, set to the text as the document holds it, in UTF-8.
+        std::string* utf8 = nullptr;
     };
 
     XMLParser();
@@ -100,6 +103,10 @@ class XMLParser {
     // Parses `xml` as the new document. A parse failure gives false, logs nothing and keeps the
     // current document.
     [[nodiscard]] bool initWithXMLString(const std::wstring& xml);
+
+    // initWithXMLString for the text `xml` holds in UTF-8 (a text read from a document with
+    // ChildText::utf8): the same document, without a wide copy of the text in between.
+    [[nodiscard]] bool initWithUTF8XMLString(std::string_view xml);
 
     // True when `query` selects at least one node. False without a document (not logged) or for
     // a query that is not a selection (logged).

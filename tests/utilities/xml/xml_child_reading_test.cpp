@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8_codec.h"
 #include "utilities/xml/xml_parser.h"
 #include "utilities/xml/xml_reading.h"
 
@@ -176,4 +177,44 @@ TEST(GetChildElementsNamed, GivesTheNamedChildElementsInOrder) {
 }
 
 }  // namespace
+// A UTF-8 text loads as its wide form does, and a field read as UTF-8 is the wide field's UTF-8:
+// also for bytes that are not UTF-8, a byte order mark and character references.
+TEST(XMLUtf8Reading, LoadsAndReadsAsTheWideForm) {
+    const std::string texts[] = {
+        "<a><b>plain</b></a>",
+        "<a><b>caf\xC3\xA9 \xF0\x9F\x98\x80</b><c>x&amp;y&#13;&#x1F600;</c></a>",
+        "\xEF\xBB\xBF<a><b>marked</b></a>",
+        "<a><b>bad \xC3 byte</b></a>",
+        "<a><b>past Unicode \xF4\x90\x80\x80</b></a>",
+        "<a><b>surrogate \xED\xA0\x80</b></a>",
+        "<a><b>two</b><b>texts<![CDATA[ and <cdata>]]></b></a>",
+        "<a><b>not closed</a>",
+        "",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        XMLParser narrow;
+        XMLParser wide;
+        const bool loaded = narrow.initWithUTF8XMLString(text);
+        ASSERT_EQ(loaded, wide.initWithXMLString(platform::utf8ToWide(text)));
+        if (!loaded) {
+            continue;
+        }
+        std::wstring narrowXml;
+        std::wstring wideXml;
+        ASSERT_TRUE(narrow.getXMLString(narrowXml));
+        ASSERT_TRUE(wide.getXMLString(wideXml));
+        EXPECT_EQ(narrowXml, wideXml);
+        IXMLDOMElementPtr root;
+        ASSERT_TRUE(narrow.getRootNode(root));
+        std::wstring text16;
+        std::string text8;
+        XMLParser::ChildText fields[] = {{L"b", &text16}, {L"b", nullptr}};
+        fields[1].utf8 = &text8;
+        ASSERT_TRUE(narrow.readChildTexts(root, fields));
+        EXPECT_EQ(fields[0].found, fields[1].found);
+        EXPECT_EQ(platform::utf8ToWide(text8), text16);
+    }
+}
+
 }  // namespace kelvo
