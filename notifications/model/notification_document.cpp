@@ -1,5 +1,6 @@
 #include "notifications/model/notification_document.h"
 
+#include <cwchar>
 #include <utility>
 
 #include "utilities/xml/xml_reading.h"
@@ -48,8 +49,46 @@ bool NotificationDocument::field(const wchar_t* name, std::wstring& value) const
 }
 
 void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fields) const {
-    if (root_) {
-        static_cast<void>(parser_->readChildTexts(root_, fields));
+    if (!root_) {
+        return;
+    }
+    const auto namingField = [this](const kelvo::XMLParser::ChildText& field) -> ReadField* {
+        // A field asked for more than its text is read from the document.
+        if (field.text == nullptr || field.element != nullptr || field.utf8 != nullptr) {
+            return nullptr;
+        }
+        for (ReadField& known : namingFields_) {
+            if (std::wcscmp(known.name, field.name) == 0) {
+                return &known;
+            }
+        }
+        return nullptr;
+    };
+    bool unread = false;
+    for (kelvo::XMLParser::ChildText& field : fields) {
+        const ReadField* known = field.found ? nullptr : namingField(field);
+        if (known == nullptr || !known->read) {
+            unread = unread || !field.found;
+            continue;
+        }
+        if (known->found) {
+            *field.text = known->text;
+        }
+        // Not found before: not there now either, and the pass below leaves it so.
+        field.found = known->found;
+    }
+    if (!unread) {
+        return;
+    }
+    static_cast<void>(parser_->readChildTexts(root_, fields));
+    for (const kelvo::XMLParser::ChildText& field : fields) {
+        if (ReadField* known = namingField(field); known != nullptr && !known->read) {
+            known->read = true;
+            known->found = field.found;
+            if (field.found) {
+                known->text = *field.text;
+            }
+        }
     }
 }
 
@@ -77,6 +116,9 @@ bool NotificationDocument::replaceField(const wchar_t* name, const std::wstring&
         return false;
     }
     text_.reset();
+    for (ReadField& known : namingFields_) {
+        known = ReadField(known.name);
+    }
     if (!parser_->readsAsItsXml(root_)) {
         // Read from here on as a load of the edited text reads.
         const std::wstring xml = text();

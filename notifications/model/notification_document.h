@@ -40,7 +40,9 @@ class NotificationDocument {
     // "/notification/<name>" reads it. False, with `value` untouched, when there is none.
     [[nodiscard]] bool field(const wchar_t* name, std::wstring& value) const;
 
-    // field() for several names, in one pass over the notification's children.
+    // field() for several names, in one pass over the notification's children. The texts of
+    // the fields that name the notification (id, type, sub-type, timestamp), which the manager,
+    // the store and the kind each read, are read from the document once.
     void readFields(std::span<kelvo::XMLParser::ChildText> fields) const;
 
     // The notification's XML text, for the log lines that carry the document: the text it was
@@ -68,6 +70,17 @@ class NotificationDocument {
     kelvo::IXMLDOMElementPtr root_;
     bool loaded_ = false;
     mutable std::optional<std::wstring> text_;
+
+    // What the document gave for a field that names the notification, once read.
+    struct ReadField {
+        explicit ReadField(const wchar_t* fieldName) : name(fieldName) {}
+        const wchar_t* name;
+        bool read = false;
+        bool found = false;
+        std::wstring text;
+    };
+    mutable ReadField namingFields_[4] = {ReadField(L"notification-id"), ReadField(L"type"),
+                                          ReadField(L"sub-type"), ReadField(L"timestamp")};
 };
 
 }  // namespace velmora
