@@ -1,5 +1,8 @@
 #include "notifications/kinds/apps_notification_base.h"
 
+#include <algorithm>
+#include <array>
+
 #include "notifications/host/analytics_event.h"
 #include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
@@ -18,7 +21,8 @@ bool AppsNotificationBase::parseNotification(const NotificationDocument& documen
 }
 
 bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
-                                        kelvo::XMLParser& product) {
+                                        kelvo::XMLParser& product,
+                                        std::span<kelvo::XMLParser::ChildText> kindFields) {
     if (!NotificationBase::parseNotification(document)) {
         return false;
     }
@@ -32,12 +36,25 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     kelvo::IXMLDOMElementPtr iconInfo;
     std::wstring context;
     std::wstring infoUrl;
-    kelvo::XMLParser::ChildText fields[] = {
-        {L"productName", &name},         {L"version", &versionText},
-        {L"productLanguage", &language}, {L"iconInfo", nullptr, false, &iconInfo},
-        {L"updateContext", &context},    {L"ProdInfoURL", &infoUrl},
-    };
-    readProductFields(product, fields);
+    constexpr std::size_t kProductFields = 6;
+    // The kind's fields come after the product's, their texts held here until the parse is known
+    // to succeed.
+    constexpr std::size_t kMostKindFields = 4;
+    std::array<kelvo::XMLParser::ChildText, kProductFields + kMostKindFields> all{{
+        {L"productName", &name},
+        {L"version", &versionText},
+        {L"productLanguage", &language},
+        {L"iconInfo", nullptr, false, &iconInfo},
+        {L"updateContext", &context},
+        {L"ProdInfoURL", &infoUrl},
+    }};
+    std::array<std::wstring, kMostKindFields> kindTexts;
+    const std::size_t kindCount = std::min(kindFields.size(), kMostKindFields);
+    for (std::size_t i = 0; i < kindCount; ++i) {
+        all[kProductFields + i] = {kindFields[i].name, &kindTexts[i]};
+    }
+    readProductFields(product, std::span(all).first(kProductFields + kindCount));
+    const std::span<kelvo::XMLParser::ChildText> fields = std::span(all).first(kProductFields);
     if (!fields[0].found) {
         log(LogLevel::Error, L"failed to get product name from notification.. %s",
             document.text().c_str());
@@ -76,6 +93,19 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     // Always true.
     static_cast<void>(xmlEscape(productName_));
     static_cast<void>(xmlEscape(iconId_));
+    for (std::size_t i = 0; i < kindCount; ++i) {
+        kelvo::XMLParser::ChildText& field = kindFields[i];
+        if (!field.found && all[kProductFields + i].found) {
+            field.found = true;
+            if (field.text != nullptr) {
+                *field.text = std::move(kindTexts[i]);
+            }
+        }
+    }
+    // More fields than the pass holds are read on their own.
+    if (kindFields.size() > kindCount) {
+        readProductFields(product, kindFields.subspan(kindCount));
+    }
     return true;
 }
 

@@ -18,15 +18,14 @@ AppsNotificationInstalled::~AppsNotificationInstalled() = default;
 
 bool AppsNotificationInstalled::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
-    if (!parseProduct(document, payload)) {
-        return false;
-    }
     kelvo::XMLParser::ChildText fields[] = {
         {L"launchPath", &launchPath_},
         {L"ProdTutorialURL", &ProdTutorialURL_},
         {L"willLaunch", &willLaunch_},
     };
-    readProductFields(payload, fields);
+    if (!parseProduct(document, payload, fields)) {
+        return false;
+    }
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
     warnWhenMissing(fields[1], L"No App tutorial link found in notification.. %s", document);
     warnWhenMissing(fields[2], L"No Will Launch parameter found in notification.. %s", document);

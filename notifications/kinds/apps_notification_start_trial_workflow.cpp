@@ -19,16 +19,15 @@ AppsNotificationStartTrialWorkflow::~AppsNotificationStartTrialWorkflow() = defa
 
 bool AppsNotificationStartTrialWorkflow::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
-    if (!parseProduct(document, payload)) {
-        return false;
-    }
     std::wstring days;
     kelvo::XMLParser::ChildText fields[] = {
         {L"launchPath", &launchPath_},
         {L"trialDaysRemaining", &days},
         {L"ProdTutorialURL", &ProdTutorialURL_},
     };
-    readProductFields(payload, fields);
+    if (!parseProduct(document, payload, fields)) {
+        return false;
+    }
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
     if (fields[1].found) {
         // Escaped as read, so a re-parse without the element does not escape it twice.
