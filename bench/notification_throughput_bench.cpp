@@ -7,17 +7,22 @@
 //     batch's 10th "ShowTrayNotification". The cost is the worker thread's own CPU time from the
 //     handover until it is asleep again, read from its thread's CPU clock: the wake-ups on either
 //     side of the queue and the host thread's time in processMessage are not in it. The "Time"
-//     column is that CPU time per batch. The yardstick is one wide pugixml parse of each
-//     notification's own text, on the benchmark thread's CPU clock, within the same iteration.
+//     column is that CPU time per batch; the "CPU" column is the benchmark thread's (yardstick,
+//     handover, waits). The yardstick is one wide pugixml parse of each notification's own text,
+//     on the benchmark thread's CPU clock, within the same iteration. The held notifications are
+//     filed the same way, in messages of up to 1000, and filed again, outside the timing, once
+//     the measured batches have added a tenth more.
 //   - HostThread/batch:N: the host thread's share of a data message of N notifications, through
 //     the processMessage export (the handler checks the batch and queues it), in wall time; the
 //     yardstick is one wide pugixml parse of the batch. The user is signed out first
 //     ("ShuttingDown"), so no worker runs to compete with the host thread or to file the batches;
 //     the queue is emptied after each message.
 //   - HeapPerHeldNotification/payload_chars:N: the heap the module holds per filed notification,
-//     100 000 held, filed through the queue as above, for the Worker's notification and for one
-//     of the same kind whose payload text is 500 characters long. mallinfo2 sums every arena, so
-//     the worker's allocations are in it.
+//     100 000 held and filed through the queue as above, for the Worker's notification (its
+//     payload text 249 characters long) and for one of the same kind whose payload text is 500
+//     characters long: the heap in use after filing them less that before, taken after
+//     malloc_trim and with the worker asleep. mallinfo2 sums every arena, so the worker's
+//     allocations are in it; the blocks that have mappings of their own are added.
 // The counter "per_wide_parse" is the work's time divided by its yardstick's; "ns_per_item" is the
 // work's time per notification (worker) or per message (host thread).
 //
@@ -424,12 +429,15 @@ HeldNotifications& heldNotifications() {
     return held;
 }
 
+// The most notifications one filing message carries.
+constexpr long long kFilingStep = 1000;
+
 // Files `count` new notifications through the queue, in messages of up to 1000, and waits until
 // the worker is asleep again. False, with the reason in `error`, when a wait ran out.
 bool fileNotifications(long long count, const std::wstring& escapedPayload, std::string& error) {
     Session& state = session();
     for (long long done = 0; done < count;) {
-        const long long step = std::min(count - done, 1000LL);
+        const long long step = std::min(count - done, kFilingStep);
         if (!handOver(batchOf(step, state.serial, escapedPayload))) {
             error = "the worker did not send the tray requests of a filed batch within 10 s";
             return false;
@@ -570,6 +578,12 @@ void HostThread(benchmark::State& state) {
     state.counters["per_wide_parse"] = seconds(work) / seconds(yardstick);
 }
 
+// The heap in use in every arena, with the blocks large enough to have their own mappings.
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void HeapPerHeldNotification(benchmark::State& state) {
     GlobalContext& context = startedModule();
     signIn();
@@ -582,20 +596,21 @@ void HeapPerHeldNotification(benchmark::State& state) {
     const std::wstring escapedPayload = escaped(payload);
     std::string error;
     for (auto _ : state) {
-        // A notification filed first, so that the worker's thread is known and its buffers made.
+        // One whole message filed first, so that the worker's thread is known and every buffer
+        // the two threads keep from message to message (the hosts' log lines too) has its size.
         emptyStore(context);
-        if (!fileNotifications(1, escapedPayload, error)) {
+        if (!fileNotifications(kFilingStep, escapedPayload, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
         emptyStore(context);
         malloc_trim(0);
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         if (!fileNotifications(kHeld, escapedPayload, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
-        const std::size_t after = mallinfo2().uordblks;
+        const std::size_t after = heapInUse();
         state.counters["heap_bytes_per_held"] =
             (static_cast<double>(after) - static_cast<double>(before)) / kHeld;
         emptyStore(context);
