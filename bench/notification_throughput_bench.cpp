@@ -63,6 +63,7 @@
 
 extern "C" int initialize(const wchar_t* commandLineXml, const HostInterface* host);
 extern "C" const wchar_t* processMessage(const RawMessage* message, ReleaseFn* releaseSlot);
+extern "C" int finalize(const wchar_t* text);
 
 namespace {
 
@@ -201,8 +202,11 @@ void hostSends(const wchar_t* name, const std::wstring& payload) {
     }
 }
 
+bool g_moduleStarted = false;
+
 GlobalContext& startedModule() {
     static GlobalContext& context = []() -> GlobalContext& {
+        g_moduleStarted = true;
         static const HostInterface host = [] {
             HostInterface table{};
             table.send = &answer;
@@ -630,4 +634,17 @@ BENCHMARK(HeapPerHeldNotification)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // Ended as a host ends it, while this host's log callback can still format: the stop of a
+    // module still running at exit would log into this thread's buffers after they are gone.
+    if (g_moduleStarted) {
+        finalize(L"benchmark end");
+    }
+    return 0;
+}
