@@ -60,7 +60,8 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
         return false;
     }
-    productName_ = std::move(name);
+    // Escaped below, once the raw name is kept.
+    std::wstring productName = std::move(name);
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
     if (fields[1].found) {
         // Always true.
@@ -84,14 +85,15 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
     }
     if (fields[5].found) {
-        ProdInfoURL_ = std::move(infoUrl);
+        ProdInfoURL_ = infoUrl;
     } else {
         log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
             document.text().c_str());
     }
-    rawName_ = productName_;
+    rawName_ = productName;
     // Always true.
-    static_cast<void>(xmlEscape(productName_));
+    static_cast<void>(xmlEscape(productName));
+    productName_ = productName;
     static_cast<void>(xmlEscape(iconId_));
     for (std::size_t i = 0; i < kindCount; ++i) {
         kelvo::XMLParser::ChildText& field = kindFields[i];
@@ -121,7 +123,7 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
-    return truncateWithEllipsis(rawName_, maximum);
+    return truncateWithEllipsis(rawName_.wide(), maximum);
 }
 
 void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,
@@ -167,7 +169,7 @@ bool AppsNotificationBase::openTutorialFromTimeline(const std::wstring& actionDo
     static_cast<void>(event.addParam(L"TQDX_LearnTut_Source", L"Home"));
     static_cast<void>(event.addParam(L"TQDX_NotificationType", L"TimeLineEntry"));
     static_cast<void>(event.addParam(L"TQDX_newsFeed_type", newsFeedType));
-    static_cast<void>(event.addParam(L"Product_ID", productName_.c_str()));
+    static_cast<void>(event.addParam(L"Product_ID", getProductName().c_str()));
     if (alwaysReportProductDetails || !version_.empty()) {
         // Keys and values are never null here.
         static_cast<void>(event.addParam(L"Product_Version", version_.c_str()));

@@ -21,15 +21,15 @@ class AppsNotificationBase : public NotificationBase {
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
-    const std::wstring& getProductName() const { return productName_; }
+    std::wstring getProductName() const { return productName_.wide(); }
     const std::wstring& getVersion() const { return version_; }
     const std::wstring& getIconPath() const { return iconPath_; }
     const std::wstring& getIconId() const { return iconId_; }
     // The key under which the update store keeps the two update kinds.
     const std::wstring& getUpdateContext() const { return updateContext_; }
-    const std::wstring& getProdInfoURL() const { return ProdInfoURL_; }
+    std::wstring getProdInfoURL() const { return ProdInfoURL_.wide(); }
     // The product name as received, for the tray texts.
-    const std::wstring& getRawName() const { return rawName_; }
+    std::wstring getRawName() const { return rawName_.wide(); }
 
   protected:
     explicit AppsNotificationBase(NotificationHost& host);
@@ -75,14 +75,15 @@ class AppsNotificationBase : public NotificationBase {
     std::wstring trayProductName(std::uint32_t maximum) const;
 
   private:
-    std::wstring productName_;
+    // Held as UTF-8 where it carries them: the longest texts of the kind.
+    HeldText productName_;
     std::wstring version_;
     std::wstring iconPath_;
     std::wstring iconId_;
     std::wstring updateContext_;
-    std::wstring ProdInfoURL_;
+    HeldText ProdInfoURL_;
     std::wstring productLanguage_;
-    std::wstring rawName_;
+    HeldText rawName_;
 };
 
 }  // namespace velmora

@@ -503,7 +503,7 @@ bool NotificationBase::writeNotificationDocument(const NotificationDocumentParts
         return false;
     }
     // Fixed, valid names on a node of this document: the append does not fail.
-    static_cast<void>(document.addTextChildToNode(L"msgHTML", msgHTML_, root));
+    static_cast<void>(document.addTextChildToNode(L"msgHTML", msgHTML_.wide(), root));
     if (parts.appendAfterMessage && !parts.appendAfterMessage(document, root)) {
         logKindFailure(host_, parts.kindName, L" : Notification Generation Failed");
         return false;

@@ -38,6 +38,7 @@
 #include <string>
 #include <utility>
 
+#include "notifications/model/held_text.h"
 #include "notifications/model/job_base.h"
 #include "notifications/model/notification_document.h"
 #include "notifications/notification_host.h"
@@ -149,7 +150,7 @@ class NotificationBase : public JobBase {
     // The payload text, held as the document held it (UTF-8) and made wide when asked for.
     std::wstring getPayload() const;
     const std::wstring& getMetaData() const { return metaData_; }
-    const std::wstring& getMsgHTML() const { return msgHTML_; }
+    std::wstring getMsgHTML() const { return msgHTML_.wide(); }
     const std::wstring& getTimeString() const { return timeString_; }
     [[nodiscard]] bool isPinnedNotification() const { return isPinned_; }
     [[nodiscard]] bool hasFinalState() const { return stateFinal_; }
@@ -172,7 +173,7 @@ class NotificationBase : public JobBase {
     // The writes a kind makes during its parse, its generation and its progress reports.
     void setNotificationXml(std::wstring xml);
     // Held for the notification's life: without the spare room the texts were built with.
-    void setMsgHTML(std::wstring html) { msgHTML_ = trimmed(std::move(html)); }
+    void setMsgHTML(const std::wstring& html) { msgHTML_ = html; }
     void setTrayMessage(std::wstring message) { osTrayMessage_ = trimmed(std::move(message)); }
     void setTrayTitle(std::wstring title) { osTrayTitle_ = trimmed(std::move(title)); }
     void setTrackingSystemPayload(std::wstring text) { trackingSystemPayload_ = std::move(text); }
@@ -255,7 +256,7 @@ class NotificationBase : public JobBase {
     bool reparsed_ = false;
     bool showWhenMachineActive_ = false;
     bool isPinned_ = false;
-    std::wstring msgHTML_;
+    HeldText msgHTML_;
     std::wstring osTrayMessage_;
     std::wstring osTrayTitle_;
     std::wstring timeString_;
