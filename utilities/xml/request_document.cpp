@@ -77,6 +77,42 @@ constexpr bool isSpecial(WideUnit c) {
     return ((kLowSpecials >> c) & 1) != 0;
 }
 
+// 1 for a special as isSpecial has it, in comparisons only, so that the test of a block
+// vectorises; slower than isSpecial for one character.
+constexpr unsigned specialBit(WideUnit c) {
+    const unsigned control = (c < 0x20u) & (c != L'\t') & (c != L'\n') & (c != L'\r');
+    const unsigned markup = (c == L'&') | (c == L'<') | (c == L'>');
+    const unsigned notUnicode = (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+    return control | markup | notUnicode;
+}
+
+// The two tests agree on every value below '@' and on the edges of the ranges above it.
+static_assert([] {
+    for (WideUnit c = 0; c < 0x40; ++c) {
+        if (isSpecial(c) != (specialBit(c) != 0)) {
+            return false;
+        }
+    }
+    for (const WideUnit c :
+         {0x40u, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
+        if (isSpecial(c) != (specialBit(c) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+constexpr std::size_t kBlock = 8;
+
+// Whether the kBlock characters at `at` hold a special, in a few vector instructions.
+bool blockHasSpecial(const wchar_t* at) {
+    unsigned any = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        any |= specialBit(static_cast<WideUnit>(at[i]));
+    }
+    return any != 0;
+}
+
 }  // namespace
 
 TextElementWriter::TextElementWriter(std::size_t expectedSize) {
@@ -153,30 +189,40 @@ void TextElementWriter::close() {
 void TextElementWriter::appendEscaped(std::wstring_view text) {
     const wchar_t* run = text.data();
     const wchar_t* const end = run + text.size();
-    for (const wchar_t* at = run; at != end; ++at) {
-        const auto c = static_cast<WideUnit>(*at);
-        if (!isSpecial(c)) {
+    const wchar_t* at = run;
+    while (at != end) {
+        // Blocks without a special, the most of a text, are passed over whole; a block with one,
+        // and the last few characters, character by character.
+        const auto left = static_cast<std::size_t>(end - at);
+        if (left >= kBlock && !blockHasSpecial(at)) {
+            at += kBlock;
             continue;
         }
-        put(std::wstring_view(run, static_cast<std::size_t>(at - run)));
-        run = at + 1;
-        if (c == L'&') {
-            put(L"&amp;"sv);
-        } else if (c == L'<') {
-            put(L"&lt;"sv);
-        } else if (c == L'>') {
-            put(L"&gt;"sv);
-        } else if (c == 0) {
-            return;
-        } else if (c < 0x20) {
-            wchar_t* const reference = room(5);
-            reference[0] = L'&';
-            reference[1] = L'#';
-            reference[2] = static_cast<wchar_t>(L'0' + c / 10);
-            reference[3] = static_cast<wchar_t>(L'0' + c % 10);
-            reference[4] = L';';
-        } else {
-            put(static_cast<wchar_t>(0xFFFD));
+        for (const wchar_t* const stop = at + std::min(left, kBlock); at != stop; ++at) {
+            const auto c = static_cast<WideUnit>(*at);
+            if (!isSpecial(c)) {
+                continue;
+            }
+            put(std::wstring_view(run, static_cast<std::size_t>(at - run)));
+            run = at + 1;
+            if (c == L'&') {
+                put(L"&amp;"sv);
+            } else if (c == L'<') {
+                put(L"&lt;"sv);
+            } else if (c == L'>') {
+                put(L"&gt;"sv);
+            } else if (c == 0) {
+                return;
+            } else if (c < 0x20) {
+                wchar_t* const reference = room(5);
+                reference[0] = L'&';
+                reference[1] = L'#';
+                reference[2] = static_cast<wchar_t>(L'0' + c / 10);
+                reference[3] = static_cast<wchar_t>(L'0' + c % 10);
+                reference[4] = L';';
+            } else {
+                put(static_cast<wchar_t>(0xFFFD));
+            }
         }
     }
     put(std::wstring_view(run, static_cast<std::size_t>(end - run)));
