@@ -42,9 +42,12 @@ std::wstring& CoreExtensionClient::showTrayNotification(std::wstring& reply,
     bool filled = fillWhenEmpty(data.receiverId, identity_.senderId);
     filled = fillWhenEmpty(data.receiverVersion, identity_.senderVersion) || filled;
     filled = fillWhenEmpty(data.receiverInstanceId, identity_.senderInstanceId) || filled;
+    // The caller's text goes into the record as it is, without a copy in between.
+    const bool rewrite = filled || builtXml.empty();
+    const std::wstring rewritten = rewrite ? data.toXml() : std::wstring();
     AppletMessage record = identity_.requestRecord(
         RequestTarget{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0", {}},
-        L"ShowTrayNotification", filled || builtXml.empty() ? data.toXml() : builtXml, 1);
+        L"ShowTrayNotification", rewrite ? rewritten : builtXml, 1);
     reply = sendClientRequest(hostInterface_, record);
     return reply;
 }

@@ -1,11 +1,15 @@
 #include "utilities/xml/request_document.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
 #include "utilities/xml/internal/xml_name.h"
 
 namespace kelvo {
+
+using namespace std::string_view_literals;
 
 std::wstring boolText(bool value) {
     return value ? L"true" : L"false";
@@ -40,88 +44,211 @@ std::wstring buildRequestDocument(const std::wstring& rootText,
     return xml;
 }
 
-bool TextElementWriter::startElement(const wchar_t* name) {
-    if (failed_ || !detail::isXmlName(name)) {
+bool XmlName::isFullXmlName(std::wstring_view name) noexcept {
+    return detail::isXmlName(name);
+}
+
+namespace {
+
+using WideUnit = std::make_unsigned_t<wchar_t>;
+
+// The characters below '@' that a text cannot carry as they are: the markup characters and the
+// control characters other than tab, line feed and carriage return (NUL, which ends a text,
+// among them).
+constexpr std::uint64_t kLowSpecials = [] {
+    std::uint64_t mask = 0;
+    for (unsigned c = 0; c < 0x20; ++c) {
+        if (c != L'\t' && c != L'\n' && c != L'\r') {
+            mask |= std::uint64_t{1} << c;
+        }
+    }
+    for (const wchar_t c : {L'&', L'<', L'>'}) {
+        mask |= std::uint64_t{1} << static_cast<unsigned>(c);
+    }
+    return mask;
+}();
+
+// True for a character that is not written as it stands: a special below '@', a surrogate or a
+// value beyond Unicode. Text is mostly letters at or above '@', which take the first test only.
+constexpr bool isSpecial(WideUnit c) {
+    if (c >= 0x40) {
+        return c >= 0xD800 && (c <= 0xDFFF || c > 0x10FFFF);
+    }
+    return ((kLowSpecials >> c) & 1) != 0;
+}
+
+// 1 for a special as isSpecial has it, in comparisons only, so that the test of a block
+// vectorises; slower than isSpecial for one character.
+constexpr unsigned specialBit(WideUnit c) {
+    const unsigned control = (c < 0x20u) & (c != L'\t') & (c != L'\n') & (c != L'\r');
+    const unsigned markup = (c == L'&') | (c == L'<') | (c == L'>');
+    const unsigned notUnicode = (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+    return control | markup | notUnicode;
+}
+
+// The two tests agree on every value below '@' and on the edges of the ranges above it.
+static_assert([] {
+    for (WideUnit c = 0; c < 0x40; ++c) {
+        if (isSpecial(c) != (specialBit(c) != 0)) {
+            return false;
+        }
+    }
+    for (const WideUnit c :
+         {0x40u, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
+        if (isSpecial(c) != (specialBit(c) != 0)) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+constexpr std::size_t kBlock = 8;
+
+// Whether the kBlock characters at `at` hold a special, in a few vector instructions.
+bool blockHasSpecial(const wchar_t* at) {
+    unsigned any = 0;
+    for (std::size_t i = 0; i < kBlock; ++i) {
+        any |= specialBit(static_cast<WideUnit>(at[i]));
+    }
+    return any != 0;
+}
+
+}  // namespace
+
+TextElementWriter::TextElementWriter(std::size_t expectedSize) {
+    out_.resize(expectedSize);
+}
+
+void TextElementWriter::grow(std::size_t count) {
+    out_.resize(std::max(out_.size() * 2, used_ + count));
+}
+
+void TextElementWriter::pushOpen(XmlName name) {
+    if (depth_ < kInlineDepth) {
+        openInline_[depth_] = name;
+    } else {
+        openBeyond_.push_back(name);
+    }
+    ++depth_;
+}
+
+XmlName TextElementWriter::popOpen() {
+    --depth_;
+    if (depth_ < kInlineDepth) {
+        return openInline_[depth_];
+    }
+    const XmlName name = openBeyond_.back();
+    openBeyond_.pop_back();
+    return name;
+}
+
+bool TextElementWriter::startElement(XmlName name) {
+    if (failed_ || !name.valid()) {
         failed_ = true;
         return false;
     }
     endStartTag();
-    out_ += L'<';
-    out_ += name;
+    put(L'<');
+    put(name.view());
     return true;
 }
 
 void TextElementWriter::endStartTag() {
     if (startTagOpen_) {
-        out_ += L'>';
+        put(L'>');
         startTagOpen_ = false;
     }
 }
 
-void TextElementWriter::open(const wchar_t* name) {
+void TextElementWriter::open(XmlName name) {
     if (startElement(name)) {
-        open_.push_back(name);
+        pushOpen(name);
         startTagOpen_ = true;
     }
 }
 
 void TextElementWriter::close() {
-    if (failed_ || open_.empty()) {
+    if (failed_ || depth_ == 0) {
         return;
     }
+    const XmlName name = popOpen();
     if (startTagOpen_) {
-        out_ += L"/>";
+        put(L"/>"sv);
         startTagOpen_ = false;
     } else {
-        out_ += L"</";
-        out_ += open_.back();
-        out_ += L'>';
+        put(L"</"sv);
+        put(name.view());
+        put(L'>');
     }
-    open_.pop_back();
 }
 
-void TextElementWriter::textElement(const wchar_t* name, const std::wstring& text) {
+// As the document stores a text: up to the first NUL, and each character that is not Unicode as
+// U+FFFD. As the engine writes it: markup characters and control characters other than tab,
+// line feed and carriage return as references. The characters between two specials go in as one
+// run.
+void TextElementWriter::appendEscaped(std::wstring_view text) {
+    const wchar_t* run = text.data();
+    const wchar_t* const end = run + text.size();
+    const wchar_t* at = run;
+    while (at != end) {
+        // Blocks without a special, the most of a text, are passed over whole; a block with one,
+        // and the last few characters, character by character.
+        const auto left = static_cast<std::size_t>(end - at);
+        if (left >= kBlock && !blockHasSpecial(at)) {
+            at += kBlock;
+            continue;
+        }
+        for (const wchar_t* const stop = at + std::min(left, kBlock); at != stop; ++at) {
+            const auto c = static_cast<WideUnit>(*at);
+            if (!isSpecial(c)) {
+                continue;
+            }
+            put(std::wstring_view(run, static_cast<std::size_t>(at - run)));
+            run = at + 1;
+            if (c == L'&') {
+                put(L"&amp;"sv);
+            } else if (c == L'<') {
+                put(L"&lt;"sv);
+            } else if (c == L'>') {
+                put(L"&gt;"sv);
+            } else if (c == 0) {
+                return;
+            } else if (c < 0x20) {
+                wchar_t* const reference = room(5);
+                reference[0] = L'&';
+                reference[1] = L'#';
+                reference[2] = static_cast<wchar_t>(L'0' + c / 10);
+                reference[3] = static_cast<wchar_t>(L'0' + c % 10);
+                reference[4] = L';';
+            } else {
+                put(static_cast<wchar_t>(0xFFFD));
+            }
+        }
+    }
+    put(std::wstring_view(run, static_cast<std::size_t>(end - run)));
+}
+
+void TextElementWriter::textElement(XmlName name, std::wstring_view text) {
     if (!startElement(name)) {
         return;
     }
-    // As the document stores it: up to the first NUL, and each character that is not Unicode
-    // as U+FFFD. As the engine writes a text: markup characters and control characters other
-    // than tab, line feed and carriage return as references.
-    const std::size_t end = text.find(L'\0');
-    const std::size_t length = end == std::wstring::npos ? text.size() : end;
-    if (length == 0) {
-        out_ += L"/>";
+    if (text.empty() || text.front() == L'\0') {
+        put(L"/>"sv);
         return;
     }
-    out_ += L'>';
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<std::make_unsigned_t<wchar_t>>(text[i]);
-        if (c == L'&') {
-            out_ += L"&amp;";
-        } else if (c == L'<') {
-            out_ += L"&lt;";
-        } else if (c == L'>') {
-            out_ += L"&gt;";
-        } else if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') {
-            out_ += L"&#";
-            out_ += static_cast<wchar_t>(L'0' + c / 10);
-            out_ += static_cast<wchar_t>(L'0' + c % 10);
-            out_ += L';';
-        } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-            out_ += static_cast<wchar_t>(0xFFFD);
-        } else {
-            out_ += static_cast<wchar_t>(c);
-        }
-    }
-    out_ += L"</";
-    out_ += name;
-    out_ += L'>';
+    put(L'>');
+    appendEscaped(text);
+    put(L"</"sv);
+    put(name.view());
+    put(L'>');
 }
 
 std::wstring TextElementWriter::take() {
     if (failed_) {
         return {};
     }
+    out_.resize(used_);
+    used_ = 0;
     return std::move(out_);
 }
 

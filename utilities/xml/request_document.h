@@ -4,7 +4,11 @@
 // Failures are logged by XMLParser, under its own tag, and nowhere else.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utilities/xml/xml_parser.h"
@@ -35,30 +39,108 @@ std::wstring boolText(bool value);
 std::wstring buildRequestDocument(const std::wstring& rootText,
                                   const std::vector<TextChild>& children);
 
+// An element name for TextElementWriter, checked as an XML name when it is made: a fixed name made
+// a constant is checked once, at compile time, rather than at each write. A name with a character
+// outside ASCII is checked at run time only (as a constant it does not compile). The text must
+// outlive the writers that use it.
+class XmlName {
+  public:
+    constexpr XmlName() noexcept = default;
+    // Implicit, so that a plain name can stand wherever a name is asked for. Null is not a name.
+    constexpr XmlName(const wchar_t* name) noexcept : text_(name) {
+        if (name == nullptr) {
+            return;
+        }
+        bool asciiFault = false;
+        bool beyondAscii = false;
+        for (; name[size_] != L'\0'; ++size_) {
+            const wchar_t c = name[size_];
+            if (c < 0 || c >= 0x80) {
+                beyondAscii = true;
+            } else if (!isAsciiNameChar(c, size_ == 0)) {
+                asciiFault = true;
+            }
+        }
+        if (size_ == 0 || asciiFault) {
+            return;
+        }
+        valid_ = !beyondAscii || isFullXmlName(std::wstring_view(name, size_));
+    }
+
+    [[nodiscard]] constexpr bool valid() const noexcept { return valid_; }
+    [[nodiscard]] constexpr std::wstring_view view() const noexcept { return {text_, size_}; }
+
+  private:
+    static constexpr bool isAsciiNameChar(wchar_t c, bool first) noexcept {
+        if ((c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L':') {
+            return true;
+        }
+        return !first && (c == L'-' || c == L'.' || (c >= L'0' && c <= L'9'));
+    }
+    static bool isFullXmlName(std::wstring_view name) noexcept;
+
+    const wchar_t* text_ = nullptr;
+    std::size_t size_ = 0;
+    bool valid_ = false;
+};
+
 // Writes a document of elements that hold either one text or other elements straight as its XML
 // text: the same characters as building it with XMLParser (an element per open() or
 // textElement(), a text child per text) and serialising it, without a document in between. A text
 // ends at its first NUL, as in a document; a character that is not Unicode becomes U+FFFD.
 class TextElementWriter {
   public:
+    // Makes room for a small document, so that the text grows seldom.
+    TextElementWriter() : TextElementWriter(kSmallDocument) {}
+    // Makes room for `expectedSize` characters at once, for a caller that knows about how much it
+    // writes.
+    explicit TextElementWriter(std::size_t expectedSize);
+
     // Starts the element `name`; what follows until close() are its children.
-    void open(const wchar_t* name);
+    void open(XmlName name);
     // Ends the element open() last started; an element without children comes out empty.
     void close();
     // The element `name` holding `text`; an empty text gives an empty element.
-    void textElement(const wchar_t* name, const std::wstring& text);
+    void textElement(XmlName name, std::wstring_view text);
 
     // The text written, once every element is closed; "" once a name was not an XML name, as
     // the document could not be built.
     std::wstring take();
 
   private:
+    static constexpr std::size_t kSmallDocument = 128;
+    // Enough for the documents written here without a heap block for the open names.
+    static constexpr std::size_t kInlineDepth = 8;
+
     // Ends a start tag still open for attributes.
     void endStartTag();
-    [[nodiscard]] bool startElement(const wchar_t* name);
+    [[nodiscard]] bool startElement(XmlName name);
+    void appendEscaped(std::wstring_view text);
+    // Room for `count` more characters at the end of the text; where they go. Called for every
+    // piece written, so small enough to inline.
+    [[nodiscard]] wchar_t* room(std::size_t count) {
+        if (out_.size() - used_ < count) {
+            grow(count);
+        }
+        wchar_t* const at = out_.data() + used_;
+        used_ += count;
+        return at;
+    }
+    void grow(std::size_t count);
+    void put(std::wstring_view text) {
+        std::memcpy(room(text.size()), text.data(), text.size() * sizeof(wchar_t));
+    }
+    void put(wchar_t c) { *room(1) = c; }
+    void pushOpen(XmlName name);
+    [[nodiscard]] XmlName popOpen();
 
+    // The text written is the first used_ characters; the rest is room for more.
     std::wstring out_;
-    std::vector<const wchar_t*> open_;
+    std::size_t used_ = 0;
+    // The names open, innermost last: the first kInlineDepth here, any deeper in openBeyond_.
+    std::array<XmlName, kInlineDepth> openInline_{};
+    std::vector<XmlName> openBeyond_;
+    std::size_t depth_ = 0;
     bool startTagOpen_ = false;
     bool failed_ = false;
 };

@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "utilities/xml/request_document.h"
+#include "utilities/xml/xml_parser.h"
+
 namespace velmora {
 namespace {
 
@@ -51,6 +59,99 @@ TEST(TrayNotificationData, WritesFieldsInOrderWithContextAsEscapedText) {
               L"<contextHasLocalizationInfo>true</contextHasLocalizationInfo>"
               L"<ActionReceiverClientInfo><id>Velmora_BL</id><version>2.4</version>"
               L"<instanceId>{i}</instanceId></ActionReceiverClientInfo></TrayNotificationData>");
+}
+
+// The request as the document engine makes it: the root text loaded, the text children appended
+// in order, the receiver's inside their own element, and the whole serialised.
+std::wstring builtRequest(const TrayNotificationData& data) {
+    kelvo::XMLParser document;
+    kelvo::IXMLDOMElementPtr root;
+    kelvo::IXMLDOMElementPtr receiver;
+    std::wstring xml = L"not built";
+    const std::vector<kelvo::TextChild> fields = {
+        {L"iconType", trayIconTypeName(data.iconType)},
+        {L"title", data.title},
+        {L"message", data.message},
+        {L"notificationID", data.notificationID},
+        {L"activityRequired", kelvo::boolText(data.activityRequired)},
+        {L"onActionMessage", data.onActionMessage},
+        {L"context", data.context},
+        {L"contextHasLocalizationInfo", kelvo::boolText(data.contextHasLocalizationInfo)},
+    };
+    const std::vector<kelvo::TextChild> receiverFields = {
+        {L"id", data.receiverId},
+        {L"version", data.receiverVersion},
+        {L"instanceId", data.receiverInstanceId},
+    };
+    if (kelvo::startRequestDocument(document, L"<TrayNotificationData/>", fields, root) &&
+        document.addTextChildToNodeAndGet(L"ActionReceiverClientInfo", L"", root, receiver) &&
+        kelvo::appendTextChildren(document, receiver, receiverFields)) {
+        static_cast<void>(document.getXMLString(xml));
+    }
+    return xml;
+}
+
+// Records with every kind of character in every field, context documents among them, written and
+// built: the same text each time.
+TEST(TrayNotificationData, WritesWhatTheBuiltDocumentSerialisesTo) {
+    const wchar_t pool[] = {
+        L'a',
+        L'Z',
+        L' ',
+        L'&',
+        L'<',
+        L'>',
+        L'"',
+        L'\'',
+        L'\t',
+        L'\n',
+        L'\r',
+        L'\x01',
+        L'\x1F',
+        L'\x7F',
+        L'\xE9',
+        static_cast<wchar_t>(0xD800),
+        static_cast<wchar_t>(0xFFFE),
+        static_cast<wchar_t>(0x1F600),
+        static_cast<wchar_t>(0x110000),
+        static_cast<wchar_t>(-1),
+    };
+    std::mt19937 random(108);
+    const auto below = [&random](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    const auto text = [&] {
+        std::wstring value;
+        for (std::size_t length = below(3) == 0 ? 0 : below(60); length > 0; --length) {
+            value += below(4) == 0 ? pool[below(std::size(pool))]
+                                   : static_cast<wchar_t>(L'a' + below(26));
+        }
+        return value;
+    };
+    for (int round = 0; round < 2000; ++round) {
+        TrayNotificationData data;
+        const std::int32_t iconTypes[] = {0, 1, 2, 3, 4, -1, INT32_MIN};
+        data.iconType = iconTypes[below(std::size(iconTypes))];
+        data.message = text();
+        data.title = text();
+        data.notificationID = text();
+        data.activityRequired = below(2) == 0;
+        data.onActionMessage = text();
+        kelvo::TextElementWriter context;
+        context.open(L"data");
+        context.open(L"actionMessage");
+        context.textElement(L"id", data.notificationID);
+        context.close();
+        context.textElement(L"context", text());
+        context.close();
+        data.context = below(4) == 0 ? text() : context.take();
+        data.receiverId = text();
+        data.receiverVersion = text();
+        data.receiverInstanceId = text();
+        data.contextHasLocalizationInfo = below(2) == 0;
+        SCOPED_TRACE(round);
+        ASSERT_EQ(data.toXml(), builtRequest(data));
+    }
 }
 
 TEST(TrayNotificationRecord, StartsWithNoCountAndAFreshRecord) {

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdarg>
+#include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/wide_format.h"
 #include "utilities/logging/log_routing.h"
+#include "utilities/xml/internal/xml_name.h"
 
 namespace kelvo {
 namespace {
@@ -141,6 +145,310 @@ TEST(TextElementWriter, NameXmlRefusesGivesNoText) {
     xml.textElement(L"not a name", L"v");
     xml.close();
     EXPECT_EQ(xml.take(), L"");
+}
+
+// The writer as it was first written, character by character, kept here to prove that the faster
+// one writes the same text for every input.
+class FormerTextElementWriter {
+  public:
+    void open(const wchar_t* name) {
+        if (startElement(name)) {
+            open_.push_back(name);
+            startTagOpen_ = true;
+        }
+    }
+
+    void close() {
+        if (failed_ || open_.empty()) {
+            return;
+        }
+        if (startTagOpen_) {
+            out_ += L"/>";
+            startTagOpen_ = false;
+        } else {
+            out_ += L"</";
+            out_ += open_.back();
+            out_ += L'>';
+        }
+        open_.pop_back();
+    }
+
+    void textElement(const wchar_t* name, const std::wstring& text) {
+        if (!startElement(name)) {
+            return;
+        }
+        const std::size_t end = text.find(L'\0');
+        const std::size_t length = end == std::wstring::npos ? text.size() : end;
+        if (length == 0) {
+            out_ += L"/>";
+            return;
+        }
+        out_ += L'>';
+        for (std::size_t i = 0; i < length; ++i) {
+            const auto c = static_cast<std::make_unsigned_t<wchar_t>>(text[i]);
+            if (c == L'&') {
+                out_ += L"&amp;";
+            } else if (c == L'<') {
+                out_ += L"&lt;";
+            } else if (c == L'>') {
+                out_ += L"&gt;";
+            } else if (c < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') {
+                out_ += L"&#";
+                out_ += static_cast<wchar_t>(L'0' + c / 10);
+                out_ += static_cast<wchar_t>(L'0' + c % 10);
+                out_ += L';';
+            } else if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+                out_ += static_cast<wchar_t>(0xFFFD);
+            } else {
+                out_ += static_cast<wchar_t>(c);
+            }
+        }
+        out_ += L"</";
+        out_ += name;
+        out_ += L'>';
+    }
+
+    std::wstring take() {
+        if (failed_) {
+            return {};
+        }
+        return std::move(out_);
+    }
+
+  private:
+    bool startElement(const wchar_t* name) {
+        if (failed_ || !detail::isXmlName(name)) {
+            failed_ = true;
+            return false;
+        }
+        if (startTagOpen_) {
+            out_ += L'>';
+            startTagOpen_ = false;
+        }
+        out_ += L'<';
+        out_ += name;
+        return true;
+    }
+
+    std::wstring out_;
+    std::vector<const wchar_t*> open_;
+    bool startTagOpen_ = false;
+    bool failed_ = false;
+};
+
+// One call on a writer; `take` collects the text written so far.
+struct WriterStep {
+    enum Kind { Open, Close, Text, Take };
+    WriterStep(Kind kind, const wchar_t* name = L"", std::wstring text = {})
+        : kind(kind), name(name), text(std::move(text)) {}
+
+    Kind kind;
+    const wchar_t* name;
+    std::wstring text;
+};
+
+// The texts each writer's take() gave, in order, for the same steps.
+template <typename Writer>
+std::vector<std::wstring> play(const std::vector<WriterStep>& steps) {
+    Writer writer;
+    std::vector<std::wstring> taken;
+    for (const WriterStep& step : steps) {
+        switch (step.kind) {
+            case WriterStep::Open:
+                writer.open(step.name);
+                break;
+            case WriterStep::Close:
+                writer.close();
+                break;
+            case WriterStep::Text:
+                writer.textElement(step.name, step.text);
+                break;
+            case WriterStep::Take:
+                taken.push_back(writer.take());
+                break;
+        }
+    }
+    taken.push_back(writer.take());
+    return taken;
+}
+
+std::wstring wide(std::initializer_list<long long> units) {
+    std::wstring text;
+    for (const long long unit : units) {
+        text += static_cast<wchar_t>(unit);
+    }
+    return text;
+}
+
+TEST(TextElementWriter, WritesWhatTheFormerWriterWroteForHardCases) {
+    using Step = WriterStep;
+    const std::wstring withNul(L"a&b\0<c>", 7);
+    const std::wstring nameBeyondUnicode = wide({'a', 0x110000});
+    const struct {
+        const char* what;
+        std::vector<WriterStep> steps;
+    } cases[] = {
+        {"nothing", {}},
+        {"empty texts", {{Step::Open, L"r"}, {Step::Text, L"t", L""}, {Step::Close}}},
+        {"markup", {{Step::Text, L"t", L"<a href=\"x\">&amp;'q'</a>]]>"}}},
+        {"line ends and tabs", {{Step::Text, L"t", L"\r\n\t\r \n"}}},
+        {"every control", {{Step::Text, L"t", wide({1, 2, 8, 9, 10, 11, 12, 13, 14, 27, 31, 32})}}},
+        {"C1 and DEL", {{Step::Text, L"t", wide({0x7F, 0x80, 0x85, 0x9F, 0xA0})}}},
+        {"NUL ends the text", {{Step::Text, L"t", withNul}}},
+        {"NUL first", {{Step::Text, L"t", std::wstring(L"\0x", 2)}}},
+        {"surrogates",
+         {{Step::Text, L"t", wide({0xD7FF, 0xD800, 0xDBFF, 0xDC00, 0xDFFF, 0xE000})}}},
+        {"non-characters and the last code point",
+         {{Step::Text, L"t", wide({0xFFFE, 0xFFFF, 0x1F600, 0x10FFFF})}}},
+        {"beyond Unicode", {{Step::Text, L"t", wide({0x110000, INT_MAX, -1, INT_MIN, 'z'})}}},
+        {"specials only", {{Step::Text, L"t", L"&&&<<<>>>"}}},
+        {"a long plain run",
+         {{Step::Text, L"t", std::wstring(1000, L'x') + L"&" + std::wstring(7, L'y')}}},
+        {"empty name", {{Step::Open, L"r"}, {Step::Text, L"", L"v"}, {Step::Close}}},
+        {"name with a space", {{Step::Open, L"a b"}, {Step::Close}}},
+        {"name starting with a digit", {{Step::Text, L"1a", L"v"}}},
+        {"name with markup", {{Step::Text, L"a><b", L"v"}}},
+        {"name outside ASCII",
+         {{Step::Open, L"\u00E9t\u00E9"}, {Step::Text, L"n\u00B7", L"v"}, {Step::Close}}},
+        {"name with a combining mark first", {{Step::Text, L"\u0300a", L"v"}}},
+        {"name beyond Unicode", {{Step::Text, nameBeyondUnicode.c_str(), L"v"}}},
+        {"colons", {{Step::Text, L":a:b:", L"v"}}},
+        {"failure after text",
+         {{Step::Text, L"a", L"1"}, {Step::Take}, {Step::Text, L"-", L"2"}, {Step::Take}}},
+        {"close with nothing open", {{Step::Close}, {Step::Text, L"a", L"1"}, {Step::Close}}},
+        {"take before closing",
+         {{Step::Open, L"r"}, {Step::Open, L"s"}, {Step::Take}, {Step::Close}}},
+        {"writing after take",
+         {{Step::Text, L"a", L"1"}, {Step::Take}, {Step::Open, L"b"}, {Step::Close}}},
+        {"deep nesting",
+         {{Step::Open, L"a"},
+          {Step::Open, L"b"},
+          {Step::Open, L"c"},
+          {Step::Open, L"d"},
+          {Step::Open, L"e"},
+          {Step::Open, L"f"},
+          {Step::Open, L"g"},
+          {Step::Open, L"h"},
+          {Step::Open, L"i"},
+          {Step::Open, L"j"},
+          {Step::Text, L"k", L"&"},
+          {Step::Close},
+          {Step::Close},
+          {Step::Open, L"l"},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close},
+          {Step::Close}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(play<TextElementWriter>(c.steps), play<FormerTextElementWriter>(c.steps));
+    }
+}
+
+// Random step lists over names and texts drawn from pools that mix plain characters with every
+// kind of special, so that runs, specials and failures fall in every order.
+TEST(TextElementWriter, WritesWhatTheFormerWriterWroteForGeneratedInputs) {
+    static const wchar_t* const kNames[] = {
+        L"a",     L"TrayNotificationData",
+        L"x-1.y", L"ns:n",
+        L"_",     L"\u00E9",
+        L"",      L"1a",
+        L"a b",   L"a/b",
+        L"-",
+    };
+    const long long pool[] = {
+        'a',    'Z',    ' ',     '0',      '.',      '@',    '&',     '<',     '>',
+        '"',    '\'',   ';',     '#',      0,        1,      9,       10,      13,
+        31,     0x7F,   0xE9,    0x3000,   0xD7FF,   0xD800, 0xDFFF,  0xE000,  0xFFFD,
+        0xFFFE, 0xFFFF, 0x10000, 0x10FFFF, 0x110000, -1,     INT_MIN, INT_MAX,
+    };
+    std::mt19937 random(19);
+    const auto below = [&random](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    const auto randomText = [&] {
+        std::wstring text;
+        const std::size_t length = below(4) == 0 ? below(3) : below(40);
+        for (std::size_t i = 0; i < length; ++i) {
+            // Mostly letters, so that plain runs of every length occur.
+            text += below(3) == 0 ? static_cast<wchar_t>(pool[below(std::size(pool))])
+                                  : static_cast<wchar_t>(L'a' + below(26));
+        }
+        return text;
+    };
+    for (int round = 0; round < 5000; ++round) {
+        std::vector<WriterStep> steps;
+        const std::size_t count = below(16);
+        for (std::size_t i = 0; i < count; ++i) {
+            // Valid names mostly, so that most rounds write a whole document.
+            const wchar_t* name = kNames[below(20) == 0 ? below(std::size(kNames)) : below(5)];
+            switch (below(10)) {
+                case 0:
+                case 1:
+                case 2:
+                    steps.push_back({WriterStep::Open, name});
+                    break;
+                case 3:
+                case 4:
+                    steps.push_back({WriterStep::Close});
+                    break;
+                case 5:
+                    if (below(4) == 0) {
+                        steps.push_back({WriterStep::Take});
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                    steps.push_back({WriterStep::Text, name, randomText()});
+                    break;
+            }
+        }
+        SCOPED_TRACE(round);
+        ASSERT_EQ(play<TextElementWriter>(steps), play<FormerTextElementWriter>(steps));
+    }
+}
+
+// A fixed name is checked when the program is built, by the same rule as at run time.
+TEST(XmlName, CheckedAtCompileTimeAsAtRunTime) {
+    static_assert(XmlName(L"TrayNotificationData").valid());
+    static_assert(XmlName(L"a:b-c.d_1").valid());
+    static_assert(!XmlName(L"1a").valid());
+    static_assert(!XmlName(L"a b").valid());
+    static_assert(!XmlName(L"").valid());
+    static_assert(!XmlName(nullptr).valid());
+    static_assert(!XmlName().valid());
+    static_assert(XmlName(L"instanceId").view() == L"instanceId");
+    const std::wstring names[] = {
+        L"a",
+        L"_x.1\u00B7",
+        L"\u00E9t\u00E9",
+        L"a\u0300",
+        L"\u0300a",
+        L"\u3000",
+        L"\u3001",
+        L"-a",
+        L".a",
+        L"a-",
+        L"a>",
+        L"a\u00D7",
+        L"\U0001F600",
+        wide({'a', 0xD800}),
+        wide({'a', -1}),
+        wide({0x10000}),
+        wide({0xEFFFF}),
+        wide({0xF0000}),
+    };
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        EXPECT_EQ(XmlName(name.c_str()).valid(), detail::isXmlName(name));
+    }
 }
 
 TEST(RequestDocument, BooleansAreLowerCaseWords) {
