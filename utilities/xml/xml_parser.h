@@ -16,6 +16,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "utilities/logging/logger.h"
@@ -169,6 +170,13 @@ class XMLParser {
     // load ends lines with a line feed alone), a character the XML text cannot carry, or a node
     // of another kind than element and text. False for a null node.
     [[nodiscard]] bool readsAsItsXml(const IXMLDOMNodePtr& node) const;
+
+    // True when readsAsItsXml holds for every node of the document a load of `xml` gives, as long
+    // as that document is not edited: one look at each character of the text instead of a scan of
+    // each node's subtree. False when the text holds anything that could make a node read
+    // otherwise (a character reference, a markup declaration, a processing instruction, a carriage
+    // return, a character beyond Unicode); readsAsItsXml then decides for each node.
+    [[nodiscard]] static bool everyNodeReadsAsItsXml(std::wstring_view xml) noexcept;
 
     // `root` = the document element, null when the document has none. False only without a
     // document, with `root` untouched.
