@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/boundary/applet_message.h"
 #include "core/boundary/message_reply.h"
@@ -34,11 +35,12 @@ GlobalContext& startedContext() {
     return context;
 }
 
-// One cycle of the worker, on this thread.
+// One cycle of the worker, on this thread, taking each entry as the worker does: the handler's
+// load when it handed one over.
 void runWorkerCycle(GlobalContext& context) {
-    std::wstring batch;
+    velmora::QueuedBatch batch;
     while (context.messageQueue.pop(batch)) {
-        if (context.worker.processBatch(batch)) {
+        if (context.worker.processBatch(std::move(batch))) {
             context.worker.flushTrayGroups();
         }
     }

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include "core/context/global_context.h"
@@ -235,15 +236,16 @@ MessageReply& HomeAppBLMessageProcessor::takeUpdatesRequestsData(MessageReply& r
 
 MessageReply& HomeAppBLMessageProcessor::queueNotificationData(MessageReply& reply,
                                                                std::wstring payload) {
-    XMLParser document;
+    auto document = std::make_unique<XMLParser>();
     std::int32_t count = 0;
-    if (!document.initWithXMLString(payload) ||
-        !document.getNodeListForXQuery(L"/notifications/notification", &count) || count == 0) {
+    if (!document->initWithXMLString(payload) ||
+        !document->getNodeListForXQuery(L"/notifications/notification", &count) || count == 0) {
         reply.status = kStatusFailure;
         return reply;
     }
-    // Loaded above: the queue need not check it again.
-    GlobalContext::getInstance()->messageQueue.pushLoaded(std::move(payload));
+    // Loaded above: the queue need not check it again, and the worker takes this load instead of
+    // making its own.
+    GlobalContext::getInstance()->messageQueue.pushLoaded(std::move(payload), std::move(document));
     reply.status = kStatusSuccess;
     return reply;
 }

@@ -2,13 +2,15 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
-#include <map>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "core/boundary/module_call.h"
 #include "core/logging/applet_log.h"
@@ -293,8 +295,8 @@ bool WorkerThread::workerMayGoOn() const {
 int WorkerThread::WorkerThreadProc(WorkerThread* worker) {
     while (worker->workerMayGoOn()) {
         try {
-            std::wstring batch;
-            if (worker->messageQueue.pop(batch) && !worker->processBatch(batch)) {
+            QueuedBatch batch;
+            if (worker->messageQueue.pop(batch) && !worker->processBatch(std::move(batch))) {
                 // A batch without notifications: the next cycle starts at once, without a flush.
                 continue;
             }
@@ -327,15 +329,34 @@ bool WorkerThread::processBatch(const std::wstring& batch) {
     if (!document.initWithXMLString(batch)) {
         return true;
     }
+    return processLoadedBatch(document, batch);
+}
+
+bool WorkerThread::processBatch(QueuedBatch&& batch) {
+    // Held here, so that the load goes at the end of the batch as one made here would.
+    const std::unique_ptr<XMLParser> document = std::move(batch.loaded);
+    if (!document) {
+        return processBatch(batch.text);
+    }
+    return processLoadedBatch(*document, batch.text);
+}
+
+bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& text) {
     std::int32_t count = 0;
     const kelvo::IXMLDOMNodeListPtr nodes =
         document.getNodeListForXQuery(L"/notifications/notification", &count);
     if (count == 0) {
         return false;
     }
+    // One look at the text proves most batches exact as a whole; the others have each
+    // notification proven on its own.
+    const NotificationDocument::Exactness exactness =
+        XMLParser::everyNodeReadsAsItsXml(text) ? NotificationDocument::Exactness::kProvenForBatch
+                                                : NotificationDocument::Exactness::kToCheck;
     // Each notification is read where it lies in the batch from here on. Timestamp texts in text
     // order ("1000" before "999"); equal texts keep their batch order.
-    std::multimap<std::wstring, NotificationDocument> ordering;
+    std::vector<std::pair<std::wstring, NotificationDocument>> ordering;
+    ordering.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         if (!workerMayGoOn()) {
             return true;
@@ -344,12 +365,14 @@ bool WorkerThread::processBatch(const std::wstring& batch) {
         if (!element) {
             continue;
         }
-        NotificationDocument notification(document, element);
+        NotificationDocument notification(document, element, exactness);
         std::wstring timestamp;
         if (notification.field(L"timestamp", timestamp)) {
-            ordering.emplace(std::move(timestamp), std::move(notification));
+            ordering.emplace_back(std::move(timestamp), std::move(notification));
         }
     }
+    std::stable_sort(ordering.begin(), ordering.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 
     for (auto& [timestamp, notificationDocument] : ordering) {
         // A stop clears whatever the rest of the batch would file; the worker ends here.

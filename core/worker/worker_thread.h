@@ -41,6 +41,7 @@
 #include "core/worker/tray_grouping.h"
 #include "notifications/notifications_manager.h"
 #include "utilities/threading/events.h"
+#include "utilities/xml/xml_parser.h"
 
 namespace velmora {
 
@@ -100,10 +101,15 @@ class WorkerThread {
     // notifications. False when the batch held no notification element. Worker thread, or in its
     // place with no worker running.
     [[nodiscard]] bool processBatch(const std::wstring& batch);
+    // The same for a queued entry: its load when it holds one, else a load of its text. Gives the
+    // same sends and log lines as the text alone.
+    [[nodiscard]] bool processBatch(QueuedBatch&& batch);
     // Sends the held update notifications, as one, once as many as expected have arrived.
     void flushTrayGroups();
 
   private:
+    // processBatch over `document`, loaded from `text` and not edited since.
+    [[nodiscard]] bool processLoadedBatch(kelvo::XMLParser& document, const std::wstring& text);
     // Waits up to `limit` for the worker to end; true when it has ended.
     [[nodiscard]] bool waitForWorker(std::chrono::milliseconds limit);
     // The stopped worker's last step, once it has ended its work: when no module call runs, it

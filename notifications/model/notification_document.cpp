@@ -16,8 +16,9 @@ NotificationDocument::NotificationDocument(const wchar_t* text) {
 }
 
 NotificationDocument::NotificationDocument(kelvo::XMLParser& parser,
-                                           const kelvo::IXMLDOMElementPtr& element) {
-    if (parser.readsAsItsXml(element)) {
+                                           const kelvo::IXMLDOMElementPtr& element,
+                                           Exactness exactness) {
+    if (element && (exactness == Exactness::kProvenForBatch || parser.readsAsItsXml(element))) {
         parser_ = &parser;
         root_ = element;
         loaded_ = true;

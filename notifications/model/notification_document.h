@@ -25,9 +25,15 @@ class NotificationDocument {
     NotificationDocument(const std::wstring& text);  // NOLINT(google-explicit-constructor)
     NotificationDocument(const wchar_t* text);       // NOLINT(google-explicit-constructor)
 
+    // Whether an element of a batch is still to be proven to read as its own XML, or its whole
+    // batch has been (XMLParser::everyNodeReadsAsItsXml over the text it was loaded from, with the
+    // document not edited since).
+    enum class Exactness { kToCheck, kProvenForBatch };
+
     // The `notification` element `element` of the document `parser` holds (a batch), which must
     // outlive this object and every copy of its handles.
-    NotificationDocument(kelvo::XMLParser& parser, const kelvo::IXMLDOMElementPtr& element);
+    NotificationDocument(kelvo::XMLParser& parser, const kelvo::IXMLDOMElementPtr& element,
+                         Exactness exactness = Exactness::kToCheck);
 
     NotificationDocument(NotificationDocument&&) noexcept;
     NotificationDocument& operator=(NotificationDocument&&) noexcept;

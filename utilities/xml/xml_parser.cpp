@@ -784,6 +784,32 @@ bool XMLParser::readsAsItsXml(const IXMLDOMNodePtr& node) const {
     return true;
 }
 
+bool XMLParser::everyNodeReadsAsItsXml(std::wstring_view xml) noexcept {
+    // The default parse keeps elements, texts and CDATA sections only, and never keeps a text of
+    // white space alone as it lies in the source. So without a character reference (the only way
+    // to a carriage return or to white space the parser did not see as such), without "<!" (CDATA,
+    // comments, a DOCTYPE) and "<?", and with every character within Unicode (the engine's UTF-8
+    // for anything beyond does not read back), each node reads back as readsAsItsXml asks. A raw
+    // carriage return becomes a line feed in the load; it is refused all the same, to be safe.
+    const std::size_t length = xml.size();
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<std::uint32_t>(xml[i]);
+        // Every character looked for below lies under 0x40.
+        if (c >= 0x40) {
+            if (c > 0x10FFFF) {
+                return false;
+            }
+            continue;
+        }
+        const wchar_t next = i + 1 < length ? xml[i + 1] : L'\0';
+        if (c == '\r' || (c == '&' && next == L'#') ||
+            (c == '<' && (next == L'!' || next == L'?'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
     if (!checksPass(logger, kRootNodeTexts, doc != nullptr)) {
         return false;

@@ -177,6 +177,13 @@ class XMLParser {
     // of another kind than element and text. False for a null node.
     [[nodiscard]] bool readsAsItsXml(const IXMLDOMNodePtr& node) const;
 
+    // True when readsAsItsXml holds for every node of the document a load of `xml` gives, as long
+    // as that document is not edited: one look at each character of the text instead of a scan of
+    // each node's subtree. False when the text holds anything that could make a node read
+    // otherwise (a character reference, a markup declaration, a processing instruction, a carriage
+    // return, a character beyond Unicode); readsAsItsXml then decides for each node.
+    [[nodiscard]] static bool everyNodeReadsAsItsXml(std::wstring_view xml) noexcept;
+
     // `root` = the document element, null when the document has none. False only without a
     // document, with `root` untouched.
     [[nodiscard]] bool getRootNode(IXMLDOMElementPtr& root) const;

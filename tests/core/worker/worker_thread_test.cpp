@@ -10,10 +10,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/boundary/module_call.h"
@@ -352,6 +354,139 @@ TEST_F(WorkerThreadTest, StuckWorkersNotificationsStayUntilItEndsAndAHeldStartFo
     EXPECT_EQ(manager.getNotification(L"behind"), nullptr);
     EXPECT_NE(manager.getNotification(L"next"), nullptr);
     EXPECT_EQ(countLogLines(L"Starting the worker thread..."), 2);
+}
+
+// `text` with `from` replaced by `to` once.
+std::wstring replaced(std::wstring text, const std::wstring& from, const std::wstring& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::wstring::npos) << testing::PrintToString(from);
+    if (at != std::wstring::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::unique_ptr<kelvo::XMLParser> loadOf(const std::wstring& text) {
+    auto parser = std::make_unique<kelvo::XMLParser>();
+    EXPECT_TRUE(parser->initWithXMLString(text));
+    return parser;
+}
+
+// The batch the host thread loaded is worked as its text would be: the same tray notifications
+// and the same log lines, also where a character reference makes its elements read otherwise.
+TEST_F(WorkerThreadTest, HandedOverLoadGivesTheSameSendsAndLogsAsItsText) {
+    expect(2);
+    const std::wstring batches[] = {
+        batch({installed(L"b", L"999"), installed(L"a", L"1000"), installed(L"c", L"1000")}),
+        batch({replaced(installed(L"ref-A", L"5"), L"ref-A", L"ref-&#65;"),
+               replaced(installed(L"cr", L"6"), L"</notification>",
+                        L"<extra>&#13;&#10;</extra><blank>&#32;</blank></notification>")}),
+        batch({update(L"one", L"2"), update(L"two", L"1"), installed(L"no-time", std::nullopt)}),
+        L"<notifications/>",
+    };
+    const auto describe = [this](bool handled) {
+        std::vector<std::wstring> seen{handled ? L"notifications" : L"none"};
+        for (const TrayNotificationData& data : trays()) {
+            seen.push_back(data.notificationID + L"|" + data.title + L"|" + data.message + L"|" +
+                           data.onActionMessage + L"|" + data.context);
+        }
+        for (const host::LogLine& line : host.logLines()) {
+            seen.push_back(std::to_wstring(line.level) + L"|" + line.text);
+        }
+        return seen;
+    };
+    const auto reset = [this] {
+        static_cast<void>(manager.clear(true));
+        expect(2);
+        host.clearRecords();
+        std::scoped_lock lock(traysLock);
+        sent.clear();
+    };
+    for (const std::wstring& text : batches) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        reset();
+        const bool fromText = worker.processBatch(text);
+        worker.flushTrayGroups();
+        const std::vector<std::wstring> seenFromText = describe(fromText);
+        reset();
+        const bool fromLoad = worker.processBatch(QueuedBatch{text, loadOf(text)});
+        worker.flushTrayGroups();
+        EXPECT_EQ(describe(fromLoad), seenFromText);
+        reset();
+        const bool fromEntry = worker.processBatch(QueuedBatch{text, nullptr});
+        worker.flushTrayGroups();
+        EXPECT_EQ(describe(fromEntry), seenFromText);
+    }
+}
+
+class WorkerStopWhileLoadsWaitTest : public WorkerThreadTest {
+  protected:
+    // Starts the worker, holds it in its first tray notification while three more loaded batches
+    // are queued, and stops it there: the three wait, each with its load.
+    void stopWhileLoadsWait() {
+        beforeTray = [this](const TrayNotificationData& data) {
+            if (data.notificationID != L"first") {
+                return;
+            }
+            {
+                std::scoped_lock lock(gate);
+                entered = true;
+            }
+            opened.notify_all();
+            // Held until the stop has begun; bounded, so a fault cannot hang the suite.
+            for (int i = 0; i < 10000 && alive.load() != 0; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+        ASSERT_TRUE(worker.start());
+        const std::wstring first = batch({installed(L"first", L"1")});
+        queue.pushLoaded(first, loadOf(first));
+        {
+            std::unique_lock lock(gate);
+            ASSERT_TRUE(opened.wait_for(lock, std::chrono::seconds(10), [&] { return entered; }));
+        }
+        for (const wchar_t* id : {L"w1", L"w2", L"w3"}) {
+            const std::wstring waiting = batch({installed(id, L"2")});
+            queue.pushLoaded(waiting, loadOf(waiting));
+        }
+        ASSERT_TRUE(stop());
+        EXPECT_EQ(queue.size(), 3u);
+        EXPECT_EQ(queue.heldDocuments(), 3u);
+        ASSERT_EQ(trays().size(), 1u);
+        beforeTray = nullptr;
+    }
+
+    std::mutex gate;
+    std::condition_variable opened;
+    bool entered = false;
+};
+
+TEST_F(WorkerStopWhileLoadsWaitTest, ClearedQueueFreesTheLoadsAndTheNextWorkerStartsEmpty) {
+    stopWhileLoadsWait();
+    queue.clear();
+    EXPECT_EQ(queue.heldDocuments(), 0u);
+    ASSERT_TRUE(worker.start());
+    const std::wstring after = batch({installed(L"after", L"3")});
+    queue.pushLoaded(after, loadOf(after));
+    EXPECT_TRUE(waitForTray(L"after"));
+    EXPECT_TRUE(stop());
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].notificationID, L"after");
+}
+
+TEST_F(WorkerStopWhileLoadsWaitTest, WaitingLoadsAreTakenByTheNextWorker) {
+    stopWhileLoadsWait();
+    ASSERT_TRUE(worker.start());
+    EXPECT_TRUE(waitForTray(L"w3"));
+    EXPECT_TRUE(stop());
+    EXPECT_EQ(queue.heldDocuments(), 0u);
+    EXPECT_EQ(trays().size(), 4u);
+}
+
+// The loads still waiting go with the queue at the end of the test.
+TEST_F(WorkerStopWhileLoadsWaitTest, WaitingLoadsGoWithTheQueue) {
+    stopWhileLoadsWait();
 }
 
 TEST_F(WorkerThreadTest, FinishPendingStopDoesNothingWithoutAnUnfinishedStop) {

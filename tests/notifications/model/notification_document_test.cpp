@@ -83,6 +83,49 @@ TEST(NotificationDocument, ReadsAsItsTextLoadedOnItsOwn) {
     EXPECT_EQ(id, L"cr\nid");
 }
 
+// Where one look at the batch's text proves it exact, every notification is taken where it lies
+// without its own scan, and reads as its text loaded on its own; a batch with a character
+// reference is not proven, and each of its notifications is checked, as a batch always was.
+TEST(NotificationDocument, ABatchProvenExactReadsAsEachTextLoadedOnItsOwn) {
+    using Exactness = NotificationDocument::Exactness;
+    const struct {
+        std::wstring batch;
+        bool proven;
+    } cases[] = {
+        {L"<notifications><notification><notification-id>n-1</notification-id><type>T</type>"
+         L"<payload>&lt;product a=&quot;1&quot;/&gt;</payload></notification><notification>"
+         L"<notification-id>n-2</notification-id><state> NEW </state></notification>"
+         L"</notifications>",
+         true},
+        {L"<notifications><notification><notification-id>n-1</notification-id><type>T</type>"
+         L"</notification><notification><notification-id>n&#13;2</notification-id>"
+         L"<state>&#32;</state><origin>&#65;</origin></notification></notifications>",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.batch));
+        kelvo::XMLParser parser;
+        ASSERT_TRUE(parser.initWithXMLString(c.batch));
+        const bool proven = kelvo::XMLParser::everyNodeReadsAsItsXml(c.batch);
+        EXPECT_EQ(proven, c.proven);
+        std::size_t count = 0;
+        kelvo::forEachSelected(
+            parser, L"/notifications/notification", [&](const kelvo::IXMLDOMElementPtr& element) {
+                std::wstring xml;
+                ASSERT_TRUE(parser.getXMLStringOfNode(element, xml));
+                const NotificationDocument document(
+                    parser, element, proven ? Exactness::kProvenForBatch : Exactness::kToCheck);
+                const NotificationDocument checked(parser, element);
+                EXPECT_TRUE(document.loaded());
+                EXPECT_EQ(document.text(), xml);
+                EXPECT_EQ(readFromDocument(document), readFromText(xml));
+                EXPECT_EQ(readFromDocument(document), readFromDocument(checked));
+                ++count;
+            });
+        EXPECT_EQ(count, 2u);
+    }
+}
+
 TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
     const std::wstring text =
         L"<notification ><notification-id>n</notification-id><type>T</type></notification>";
