@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -791,23 +792,29 @@ bool XMLParser::everyNodeReadsAsItsXml(std::wstring_view xml) noexcept {
     // comments, a DOCTYPE) and "<?", and with every character within Unicode (the engine's UTF-8
     // for anything beyond does not read back), each node reads back as readsAsItsXml asks. A raw
     // carriage return becomes a line feed in the load; it is refused all the same, to be safe.
-    const std::size_t length = xml.size();
-    for (std::size_t i = 0; i < length; ++i) {
-        const auto c = static_cast<std::uint32_t>(xml[i]);
-        // Every character looked for below lies under 0x40.
-        if (c >= 0x40) {
-            if (c > 0x10FFFF) {
-                return false;
-            }
-            continue;
+    if (xml.empty()) {
+        return true;
+    }
+    // Each character with the one after it, without a branch, in blocks the compiler can look at
+    // many characters at a time; the last character has no successor.
+    const auto refused = [](std::uint32_t c, std::uint32_t next) {
+        return (c > 0x10FFFF) | (c == '\r') | ((c == '&') & (next == '#')) |
+               ((c == '<') & ((next == '!') | (next == '?')));
+    };
+    constexpr std::size_t kBlock = 64;
+    const std::size_t pairs = xml.size() - 1;
+    const auto* text = reinterpret_cast<const std::make_unsigned_t<wchar_t>*>(xml.data());
+    for (std::size_t start = 0; start < pairs; start += kBlock) {
+        const std::size_t end = std::min(start + kBlock, pairs);
+        bool found = false;
+        for (std::size_t i = start; i < end; ++i) {
+            found |= refused(text[i], text[i + 1]);
         }
-        const wchar_t next = i + 1 < length ? xml[i + 1] : L'\0';
-        if (c == '\r' || (c == '&' && next == L'#') ||
-            (c == '<' && (next == L'!' || next == L'?'))) {
+        if (found) {
             return false;
         }
     }
-    return true;
+    return !refused(text[pairs], 0);
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {
