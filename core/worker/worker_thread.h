@@ -9,8 +9,9 @@
 //   outermost module call, `finishPendingStop`.
 // - The worker thread runs `WorkerThreadProc`. A host that answers one of the worker's sends with
 //   a stop runs the stop routine on the worker thread: nothing here then waits for that worker.
-// - Tests, the benchmark and the fuzz target call `processBatch` and `flushTrayGroups` on their
-//   own thread in the worker's place, with no worker running.
+// - Tests and the fuzz targets call `processBatch` and `flushTrayGroups` on their own thread in
+//   the worker's place, with no worker running; the benchmark drives the worker itself, through
+//   the queue.
 //
 // Locks: `workerStateMutex` guards the flags and the moves of the thread handles; it is never held
 // across a host call, a join or a call into the notifications manager. The queue, the manager and
