@@ -435,9 +435,8 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-// Whether the name `name`, as the document holds it (UTF-8), reads as `wanted`: the comparison
-// of the wide name with `wanted`, without a wide copy for the usual ASCII name.
-bool sameName(const char* name, const wchar_t* wanted) {
+// sameName past the first characters.
+bool sameNameFrom(const char* name, const wchar_t* wanted) {
     for (;; ++name, ++wanted) {
         const auto w = static_cast<std::make_unsigned_t<wchar_t>>(*wanted);
         if (w >= 0x80) {
@@ -452,6 +451,17 @@ bool sameName(const char* name, const wchar_t* wanted) {
             return true;
         }
     }
+}
+
+// Whether the name `name`, as the document holds it (UTF-8), reads as `wanted`: the comparison
+// of the wide name with `wanted`, without a wide copy for the usual ASCII name. Most names differ
+// in their first character, which is looked at here.
+inline bool sameName(const char* name, const wchar_t* wanted) {
+    const auto w = static_cast<std::make_unsigned_t<wchar_t>>(*wanted);
+    if (w < 0x80 && w != static_cast<unsigned char>(*name)) {
+        return false;
+    }
+    return sameNameFrom(name, wanted);
 }
 
 // Reads `attributes` of `element` in one pass over its attributes; the first of two equal names
