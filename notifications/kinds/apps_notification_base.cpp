@@ -8,7 +8,6 @@
 #include "notifications/model/notification_text.h"
 #include "notifications/model/quendel_jump_address.h"
 #include "utilities/xml/xml_parser.h"
-#include "utilities/xml/xml_reading.h"
 
 namespace velmora {
 
@@ -33,7 +32,11 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     std::wstring name;
     std::wstring versionText;
     std::wstring language;
-    kelvo::IXMLDOMElementPtr iconInfo;
+    // The two attributes of "iconInfo", empty without the element.
+    std::wstring iconId;
+    std::wstring iconPath;
+    std::array<kelvo::XMLParser::AttributeText, 2> icon{
+        {{L"iconId", &iconId}, {L"iconPath", &iconPath}}};
     std::wstring context;
     std::wstring infoUrl;
     constexpr std::size_t kProductFields = 6;
@@ -44,7 +47,7 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
         {L"productName", &name},
         {L"version", &versionText},
         {L"productLanguage", &language},
-        {L"iconInfo", nullptr, false, &iconInfo},
+        {L"iconInfo", nullptr, false, nullptr, nullptr, icon},
         {L"updateContext", &context},
         {L"ProdInfoURL", &infoUrl},
     }};
@@ -73,10 +76,8 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
         static_cast<void>(xmlEscape(language));
         productLanguage_ = std::move(language);
     }
-    const auto icon =
-        iconInfo ? product.getAttrsMapOfNode(iconInfo) : kelvo::XMLParser::StringMap{};
-    iconId_ = kelvo::valueOrEmpty(icon, L"iconId");
-    iconPath_ = kelvo::valueOrEmpty(icon, L"iconPath");
+    iconId_ = std::move(iconId);
+    iconPath_ = std::move(iconPath);
 
     if (fields[4].found) {
         updateContext_ = std::move(context);

@@ -254,6 +254,12 @@ std::string nodeTextUtf8(pugi::xml_node node) {
         default:
             return {};
     }
+    // The usual element: one text and nothing else.
+    if (const pugi::xml_node only = node.first_child();
+        only && !only.next_sibling() &&
+        (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+        return only.value();
+    }
     std::string text;
     for (pugi::xml_node current = node.first_child(); current;
          current = nextInSubtree(current, node)) {
@@ -411,6 +417,79 @@ std::wstring domNodeName(pugi::xml_node node) {
     }
 }
 
+// Whether every byte of `text` is ASCII, which makes it valid UTF-8: written so that the compiler
+// can look at many bytes at a time.
+bool isAscii(std::string_view text) {
+    constexpr std::size_t kBlock = 64;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t start = 0; start < text.size(); start += kBlock) {
+        const std::size_t end = std::min(start + kBlock, text.size());
+        unsigned char high = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            high |= bytes[i];
+        }
+        if ((high & 0x80) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// sameName past the first characters.
+bool sameNameFrom(const char* name, const wchar_t* wanted) {
+    for (;; ++name, ++wanted) {
+        const auto w = static_cast<std::make_unsigned_t<wchar_t>>(*wanted);
+        if (w >= 0x80) {
+            // The ASCII before reads as itself; the rest is compared as it reads.
+            return platform::utf8ToWide(name) == wanted;
+        }
+        // A byte past ASCII reads as a character past ASCII, never as `w`.
+        if (w != static_cast<unsigned char>(*name)) {
+            return false;
+        }
+        if (w == 0) {
+            return true;
+        }
+    }
+}
+
+// Whether the name `name`, as the document holds it (UTF-8), reads as `wanted`: the comparison
+// of the wide name with `wanted`, without a wide copy for the usual ASCII name. Most names differ
+// in their first character, which is looked at here.
+inline bool sameName(const char* name, const wchar_t* wanted) {
+    const auto w = static_cast<std::make_unsigned_t<wchar_t>>(*wanted);
+    if (w < 0x80 && w != static_cast<unsigned char>(*name)) {
+        return false;
+    }
+    return sameNameFrom(name, wanted);
+}
+
+// Reads `attributes` of `element` in one pass over its attributes; the first of two equal names
+// wins, a missing one reads as empty.
+void fillAttributes(pugi::xml_node element, std::span<XMLParser::AttributeText> attributes) {
+    for (XMLParser::AttributeText& wanted : attributes) {
+        wanted.found = false;
+        if (wanted.value != nullptr) {
+            wanted.value->clear();
+        }
+    }
+    std::size_t left = attributes.size();
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute && left != 0;
+         attribute = attribute.next_attribute()) {
+        const char* name = attribute.name();
+        for (XMLParser::AttributeText& wanted : attributes) {
+            if (wanted.found || !sameName(name, wanted.name)) {
+                continue;
+            }
+            wanted.found = true;
+            --left;
+            if (wanted.value != nullptr) {
+                *wanted.value = platform::utf8ToWide(attribute.value());
+            }
+        }
+    }
+}
+
 std::int32_t clampedCount(std::size_t size) {
     constexpr auto kMax = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
     return static_cast<std::int32_t>(std::min(size, kMax));
@@ -476,7 +555,8 @@ bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     // Only well-formed UTF-8 reads as its wide form would; anything else, and a text that opens
     // with a byte order mark, takes the wide way.
-    if (!platform::isValidUtf8(xml) || xml.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+    if (!(isAscii(xml) || platform::isValidUtf8(xml)) ||
+        xml.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         return initWithXMLString(platform::utf8ToWide(xml));
     }
     bool loaded = false;
@@ -594,6 +674,28 @@ XMLParser::StringMap XMLParser::getAttrsMapOfNode(const IXMLDOMNodePtr& node) co
     return attributes;
 }
 
+bool XMLParser::readAttributes(const IXMLDOMNodePtr& node,
+                               std::span<AttributeText> attributes) const {
+    for (AttributeText& wanted : attributes) {
+        wanted.found = false;
+        if (wanted.value != nullptr) {
+            wanted.value->clear();
+        }
+    }
+    const NodeRef* ref = HandleAccess::ref(node);
+    if (!checksPass(logger, kAttrsMapTexts, doc != nullptr, ref != nullptr)) {
+        return false;
+    }
+    if (ref->node.type() != pugi::node_element) {
+        // Only elements have an attribute collection.
+        const int systemError = errno;
+        kelvoLog(logger, LogLevel::Debug, kTag, L"Failed to get Attributes from the Node :%d",
+                 systemError);
+        return false;
+    }
+    return guarded(logger, kAttrsMapTexts, [&] { fillAttributes(ref->node, attributes); });
+}
+
 IXMLDOMNodeListPtr XMLParser::getChildNodesOfNode(const IXMLDOMNodePtr& node,
                                                   std::int32_t* count) const {
     if (count == nullptr) {
@@ -673,21 +775,12 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
 
 namespace {
 
-// Whether the element name `name` (UTF-8) is `wanted` (ASCII).
-bool sameName(const char* name, const wchar_t* wanted) {
-    while (*wanted != L'\0' && static_cast<unsigned char>(*name) == *wanted) {
-        ++wanted;
-        ++name;
-    }
-    return *wanted == L'\0' && *name == '\0';
-}
-
-// Fills every field not found yet that `element` is named for; the number filled.
+// Fills every field not found yet that `element`, named `name`, is named for; the number filled.
 std::size_t takeField(const std::shared_ptr<DocumentStore>& store, pugi::xml_node element,
-                      std::span<XMLParser::ChildText> fields) {
+                      const char* name, std::span<XMLParser::ChildText> fields) {
     std::size_t taken = 0;
     for (XMLParser::ChildText& field : fields) {
-        if (field.found || !sameName(element.name(), field.name)) {
+        if (field.found || !sameName(name, field.name)) {
             continue;
         }
         if (field.text != nullptr) {
@@ -698,6 +791,9 @@ std::size_t takeField(const std::shared_ptr<DocumentStore>& store, pugi::xml_nod
         }
         if (field.utf8 != nullptr) {
             *field.utf8 = nodeTextUtf8(element);
+        }
+        if (!field.attributes.empty()) {
+            fillAttributes(element, field.attributes);
         }
         field.found = true;
         ++taken;
@@ -716,7 +812,7 @@ bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> 
     for (pugi::xml_node child = ref->node.first_child(); child && left != 0;
          child = child.next_sibling()) {
         if (child.type() == pugi::node_element) {
-            left -= takeField(doc, child, fields);
+            left -= takeField(doc, child, child.name(), fields);
         }
     }
     return true;
@@ -724,19 +820,54 @@ bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> 
 
 namespace {
 
-// Offers each element of the document that `wanted` accepts to the fields, in document order,
-// until every field is found. Walked without recursion: a hostile document may nest very deeply.
-// The holder of removed nodes, the document's last child, is never entered.
-template <typename Wanted>
+// Offers each element of the document whose parent `accepts` to the fields, in document order,
+// until every field is found. `accepts` is asked for the name of each element the walk enters,
+// once; the document's own children are offered when `topAccepted`. Walked without recursion: a
+// hostile document may nest very deeply. The holder of removed nodes, the document's last child,
+// is never entered.
+template <typename Accepts>
 void readInDocumentOrder(const std::shared_ptr<DocumentStore>& store,
-                         std::span<XMLParser::ChildText> fields, Wanted&& wanted) {
+                         std::span<XMLParser::ChildText> fields, bool topAccepted,
+                         Accepts&& accepts) {
     std::size_t left = fields.size();
-    const pugi::xml_node top = store->document();
-    for (pugi::xml_node current = top.first_child();
-         current && left != 0 && !store->isHolder(current); current = nextInSubtree(current, top)) {
-        if (current.type() == pugi::node_element && wanted(current)) {
-            left -= takeField(store, current, fields);
+    pugi::xml_node current = store->document().first_child();
+    // How far below the document `current` lies, 0 for its children; only an element or the
+    // document has children, so at depth 1 and below the parent is an element.
+    std::size_t depth = 0;
+    // Whether `current`'s parent accepts it.
+    bool accepted = topAccepted;
+    while (current && left != 0) {
+        if (depth == 0 && store->isHolder(current)) {
+            return;
         }
+        if (current.type() == pugi::node_element) {
+            const char* name = current.name();
+            if (accepted) {
+                left -= takeField(store, current, name, fields);
+                if (left == 0) {
+                    return;
+                }
+            }
+            if (const pugi::xml_node child = current.first_child()) {
+                accepted = accepts(name);
+                current = child;
+                ++depth;
+                continue;
+            }
+        }
+        pugi::xml_node next = current.next_sibling();
+        if (!next) {
+            while (!next && depth != 0) {
+                current = current.parent();
+                --depth;
+                next = current.next_sibling();
+            }
+            if (!next) {
+                return;
+            }
+            accepted = depth == 0 ? topAccepted : accepts(current.parent().name());
+        }
+        current = next;
     }
 }
 
@@ -747,14 +878,12 @@ void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildTe
         return;
     }
     const std::string parent = platform::wideToUtf8(parentName);
-    readInDocumentOrder(doc, fields, [&](pugi::xml_node element) {
-        return element.parent().type() == pugi::node_element && parent == element.parent().name();
-    });
+    readInDocumentOrder(doc, fields, false, [&](const char* name) { return parent == name; });
 }
 
 void XMLParser::readFirstElements(std::span<ChildText> fields) const {
     if (doc != nullptr) {
-        readInDocumentOrder(doc, fields, [](pugi::xml_node) { return true; });
+        readInDocumentOrder(doc, fields, true, [](const char*) { return true; });
     }
 }
 

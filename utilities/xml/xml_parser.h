@@ -78,6 +78,16 @@ class XMLParser {
   public:
     using StringMap = std::map<std::wstring, std::wstring>;
 
+    // One attribute readAttributes reads by its name.
+    struct AttributeText {
+        // An attribute name.
+        const wchar_t* name;
+        // Set to the value of the first attribute with that name; empty when there is none.
+        std::wstring* value;
+        // Whether the element has an attribute with that name.
+        bool found = false;
+    };
+
     // One child element readChildTexts or readTextsUnder reads by its name.
     struct ChildText {
         // An element name in ASCII.
@@ -89,6 +99,9 @@ class XMLParser {
         IXMLDOMElementPtr* element = nullptr;
         // When not null, set to the text as the document holds it, in UTF-8.
         std::string* utf8 = nullptr;
+        // When not empty, read from that element as readAttributes reads them; untouched when
+        // there is no element.
+        std::span<AttributeText> attributes = {};
     };
 
     XMLParser();
@@ -130,6 +143,12 @@ class XMLParser {
 
     // Attribute name -> value; the first of two equal names wins. Empty on failure.
     StringMap getAttrsMapOfNode(const IXMLDOMNodePtr& node) const;
+
+    // For each of `attributes`, what valueOrEmpty gives for its name from getAttrsMapOfNode (the
+    // first of two equal names wins, a missing one reads as empty), read in one pass over the
+    // attributes without a map. False, with every value empty, where getAttrsMapOfNode fails,
+    // logged as it logs.
+    bool readAttributes(const IXMLDOMNodePtr& node, std::span<AttributeText> attributes) const;
 
     // The children of `node` with `*count` set to their number; null with `*count` = 0 when there
     // are none. A null `count` gives null and nothing else. Logs nothing.

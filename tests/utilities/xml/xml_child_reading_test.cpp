@@ -2,6 +2,7 @@
 // what a new load of a node's XML would read.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,197 @@ TEST(GetChildElementsNamed, GivesTheNamedChildElementsInOrder) {
     EXPECT_FALSE(document.getChildElementsNamed(root, L"a", nullptr));
 }
 
+using AttributeText = XMLParser::AttributeText;
+
+// What readAttributes stands for: each name looked up in the node's attribute map.
+std::vector<std::wstring> valuesFromTheMap(const XMLParser& document, const IXMLDOMNodePtr& node,
+                                           const std::vector<std::wstring>& names) {
+    const XMLParser::StringMap map = document.getAttrsMapOfNode(node);
+    std::vector<std::wstring> values;
+    for (const std::wstring& name : names) {
+        values.push_back(valueOrEmpty(map, name));
+    }
+    return values;
+}
+
+struct ReadValues {
+    std::vector<std::wstring> values;
+    std::vector<bool> found;
+};
+
+ReadValues valuesRead(const XMLParser& document, const IXMLDOMNodePtr& node,
+                      const std::vector<std::wstring>& names) {
+    ReadValues read{std::vector<std::wstring>(names.size(), L"stale"), {}};
+    std::vector<AttributeText> attributes;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        attributes.push_back({names[i].c_str(), &read.values[i]});
+    }
+    static_cast<void>(document.readAttributes(node, attributes));
+    for (const AttributeText& attribute : attributes) {
+        read.found.push_back(attribute.found);
+    }
+    return read;
+}
+
+TEST(ReadAttributes, ReadsWhatTheAttributeMapGives) {
+    const std::wstring surrogate(1, static_cast<wchar_t>(0xD800));
+    const std::wstring beyondUnicode(1, static_cast<wchar_t>(0x110000));
+    const struct {
+        std::wstring xml;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {L"<a x='1' x='2' y='3'/>", {L"x", L"y", L"z", L"x"}},
+        {L"<a iconId='1' iconid='2' ICONID='3' IconId=''/>",
+         {L"iconId", L"iconid", L"ICONID", L"IconId", L"iconID"}},
+        {L"<a icon='1' iconIdX='2' iconId='3' iconI='4'/>",
+         {L"icon", L"iconI", L"iconId", L"iconIdX", L"iconIdXY", L"ico", L""}},
+        {L"<a v='caf\u00E9 \U0001F600' w='&#x10FFFF;' \u00E9='e-acute' \u540D\u524D='name' "
+         L"e='plain' a\u00E9='mixed'/>",
+         {L"v", L"w", L"\u00E9", L"\u540D\u524D", L"\u540D", L"e", L"a\u00E9", L"a", L"E"}},
+        {L"<a x='' y=\"\"/>", {L"x", L"y", L"z"}},
+        {L"<a/>", {L"x"}},
+        {L"<a x='&lt;&amp;&quot;' y='&#13;&#10;'>text</a>", {L"y", L"x"}},
+        // A name the document holds in UTF-8 that does not read back as the wide name.
+        {L"<a " + surrogate + L"='s' b='" + beyondUnicode + L"'/>",
+         {surrogate, L"\uFFFD", L"b", L"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.xml));
+        XMLParser document;
+        ASSERT_TRUE(document.initWithXMLString(c.xml));
+        IXMLDOMElementPtr root;
+        ASSERT_TRUE(document.getRootNode(root));
+        const XMLParser::StringMap map = document.getAttrsMapOfNode(root);
+        const ReadValues read = valuesRead(document, root, c.names);
+        EXPECT_EQ(read.values, valuesFromTheMap(document, root, c.names));
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            EXPECT_EQ(read.found[i], map.contains(c.names[i])) << i;
+        }
+    }
+}
+
+// A document of random shape from names, attributes and texts that differ in the ways that
+// matter: case, length, nesting of the same name, characters past ASCII, empty values.
+class RandomDocument {
+  public:
+    explicit RandomDocument(unsigned seed) : random_(seed) {}
+
+    std::wstring make() {
+        std::wstring xml;
+        element(xml, 0);
+        return xml;
+    }
+
+    static const std::vector<std::wstring>& names() {
+        static const std::vector<std::wstring> all = {
+            L"product",  L"Product", L"productName", L"produc", L"name",
+            L"iconInfo", L"a",       L"\u00E9",      L"\u540D", L"version"};
+        return all;
+    }
+
+    static const std::vector<std::wstring>& attributeNames() {
+        static const std::vector<std::wstring> all = {L"iconId", L"iconid", L"iconPath", L"id",
+                                                      L"\u00E9"};
+        return all;
+    }
+
+  private:
+    std::size_t below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+    }
+
+    void element(std::wstring& xml, int depth) {
+        const std::wstring& name = names()[below(names().size())];
+        xml += L"<" + name;
+        static const std::wstring values[] = {L"",      L"v",      L"caf\u00E9", L"\U0001F600",
+                                              L"&amp;", L"&#x41;", L"two words"};
+        for (std::size_t i = below(4); i > 0; --i) {
+            xml += L" " + attributeNames()[below(attributeNames().size())] + L"='" +
+                   values[below(std::size(values))] + L"'";
+        }
+        xml += L">";
+        static const std::wstring texts[] = {
+            L"",          L"text",  L"caf\u00E9",       L"\U0001F600", L"  ",
+            L"&lt;x&gt;", L"&#13;", L"<![CDATA[raw]]>", L"<!-- c -->"};
+        const std::size_t children = depth < 5 ? below(4) : 0;
+        for (std::size_t i = 0; i < children; ++i) {
+            xml += texts[below(std::size(texts))];
+            element(xml, depth + 1);
+        }
+        xml += texts[below(std::size(texts))];
+        xml += L"</" + name + L">";
+    }
+
+    std::mt19937 random_;
+};
+
+// The one-pass reads give what the selections give, on documents loaded both ways and on edited
+// ones.
+TEST(OnePassReads, ReadWhatTheSelectionsReadOnGeneratedDocuments) {
+    const std::vector<std::wstring>& names = RandomDocument::names();
+    const std::vector<std::wstring> attributeNames = {L"iconId", L"iconid", L"iconPath", L"\u00E9",
+                                                      L"missing"};
+    for (unsigned seed = 0; seed < 300; ++seed) {
+        const std::wstring xml = RandomDocument(seed).make();
+        SCOPED_TRACE(testing::PrintToString(xml));
+        XMLParser document;
+        if (seed % 2 == 0) {
+            ASSERT_TRUE(document.initWithXMLString(xml));
+        } else {
+            ASSERT_TRUE(document.initWithUTF8XMLString(platform::wideToUtf8(xml)));
+        }
+        if (seed % 5 == 0) {
+            // A removed element is never found.
+            const IXMLDOMElementPtr removed = document.getNodeForXQuery(L"//a");
+            if (removed) {
+                static_cast<void>(document.deleteNode(removed));
+            }
+        }
+        for (const wchar_t* parent : {L"product", L"a", L"\u00E9", L""}) {
+            const bool anywhere = *parent == L'\0';
+            std::vector<std::wstring> texts(names.size(), L"-");
+            std::vector<std::string> utf8(names.size(), "-");
+            std::vector<IXMLDOMElementPtr> elements(names.size());
+            std::vector<std::vector<std::wstring>> values(
+                names.size(), std::vector<std::wstring>(attributeNames.size(), L"-"));
+            std::vector<std::vector<AttributeText>> attributes(names.size());
+            std::vector<ChildText> fields;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                for (std::size_t j = 0; j < attributeNames.size(); ++j) {
+                    attributes[i].push_back({attributeNames[j].c_str(), &values[i][j]});
+                }
+                ChildText field{names[i].c_str(), &texts[i], false, &elements[i], &utf8[i]};
+                field.attributes = attributes[i];
+                fields.push_back(field);
+            }
+            if (anywhere) {
+                document.readFirstElements(fields);
+            } else {
+                document.readTextsUnder(parent, fields);
+            }
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                const std::wstring query =
+                    (anywhere ? std::wstring(L"//") : L"//" + std::wstring(parent) + L"/") +
+                    names[i];
+                SCOPED_TRACE(testing::PrintToString(query));
+                std::wstring selected = L"-";
+                const IXMLDOMElementPtr element = document.getNodeForXQuery(query);
+                ASSERT_EQ(fields[i].found, document.stringValueForXQuery(query, selected));
+                EXPECT_EQ(texts[i], selected);
+                EXPECT_TRUE(elements[i] == element);
+                if (!fields[i].found) {
+                    EXPECT_EQ(utf8[i], "-");
+                    EXPECT_EQ(values[i], std::vector<std::wstring>(attributeNames.size(), L"-"));
+                    continue;
+                }
+                EXPECT_EQ(platform::utf8ToWide(utf8[i]), selected);
+                EXPECT_EQ(values[i], valuesFromTheMap(document, element, attributeNames));
+                EXPECT_EQ(valuesRead(document, element, attributeNames).values, values[i]);
+            }
+        }
+    }
+}
+
 }  // namespace
 // A UTF-8 text loads as its wide form does, and a field read as UTF-8 is the wide field's UTF-8:
 // also for bytes that are not UTF-8, a byte order mark and character references.
@@ -189,6 +381,10 @@ TEST(XMLUtf8Reading, LoadsAndReadsAsTheWideForm) {
         "<a><b>surrogate \xED\xA0\x80</b></a>",
         "<a><b>two</b><b>texts<![CDATA[ and <cdata>]]></b></a>",
         "<a><b>not closed</a>",
+        // Past the first block the bytes decide the same way.
+        "<a><b>" + std::string(100, 'x') + "caf\xC3\xA9</b></a>",
+        "<a><b>" + std::string(100, 'x') + "bad \xC3 byte</b></a>",
+        "<a><b>" + std::string(58, 'x') + "\xF0\x9F\x98\x80</b></a>",
         "",
     };
     for (const std::string& text : texts) {

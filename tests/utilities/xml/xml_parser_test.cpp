@@ -318,6 +318,9 @@ TEST_F(XMLParserTest, WithoutDocumentEachOperationLogsItsText) {
     XMLParser listSource;
     ASSERT_TRUE(listSource.initWithXMLString(L"<n><c/></n>"));
     const IXMLDOMNodeListPtr list = listSource.getNodeListForXQuery(L"//c", nullptr);
+    // A failed read empties the value, as a failed map reads empty.
+    std::wstring attribute = L"set";
+    XMLParser::AttributeText attributes[] = {{L"a", &attribute}};
     const struct {
         const char* name;
         std::function<bool(XMLParser&)> call;
@@ -338,6 +341,8 @@ TEST_F(XMLParserTest, WithoutDocumentEachOperationLogsItsText) {
          [&](XMLParser& p) { return bool(p.getNodeAtIndexFromNodeList(list, 0)); }, 20,
          L"getNodeListForXQuery ... XMLParser not Initialized ..."},
         {"getAttrsMapOfNode", [&](XMLParser& p) { return !p.getAttrsMapOfNode(node).empty(); }, 20,
+         L"getAttrsMapOfNode ... XMLParser not Initialized ..."},
+        {"readAttributes", [&](XMLParser& p) { return p.readAttributes(node, attributes); }, 20,
          L"getAttrsMapOfNode ... XMLParser not Initialized ..."},
         {"getMapFromNode", [&](XMLParser& p) { return !p.getMapFromNode(node).empty(); }, 20,
          L"getMapFromNode ... XMLParser not Initialized ..."},
@@ -373,6 +378,8 @@ TEST_F(XMLParserTest, WithoutDocumentEachOperationLogsItsText) {
         EXPECT_EQ(g_lines[0].text, c.line);
     }
     EXPECT_EQ(out, L"untouched");
+    EXPECT_EQ(attribute, L"");
+    EXPECT_FALSE(attributes[0].found);
     EXPECT_EQ(narrow, "untouched");
     EXPECT_TRUE(node);
 
@@ -397,6 +404,9 @@ TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
     const IXMLDOMNodeListPtr nullList;
     std::wstring out = L"untouched";
     IXMLDOMElementPtr got;
+    // A failed read empties the value, as a failed map reads empty.
+    std::wstring attribute = L"set";
+    XMLParser::AttributeText attributes[] = {{L"a", &attribute}};
     const struct {
         const char* name;
         std::function<bool()> call;
@@ -407,6 +417,8 @@ TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
          [&] { return bool(parser.getNodeAtIndexFromNodeList(nullList, 0)); }, 20,
          L"getNodeAtIndexFromNodeList ... NodeList is null."},
         {"getAttrsMapOfNode", [&] { return !parser.getAttrsMapOfNode(null).empty(); }, 20,
+         L"getMapFromNode ... Node is null."},
+        {"readAttributes", [&] { return parser.readAttributes(null, attributes); }, 20,
          L"getMapFromNode ... Node is null."},
         {"getMapFromNode", [&] { return !parser.getMapFromNode(null).empty(); }, 20,
          L"getMapFromNode ... Node is null."},
@@ -449,6 +461,8 @@ TEST_F(XMLParserTest, NullArgumentsLogTheirTexts) {
     EXPECT_FALSE(parser.getChildNodesOfNode(root(), nullptr));
     EXPECT_TRUE(g_lines.empty());
     EXPECT_EQ(out, L"untouched");
+    EXPECT_EQ(attribute, L"");
+    EXPECT_FALSE(attributes[0].found);
     EXPECT_FALSE(got);
 }
 
@@ -458,6 +472,9 @@ TEST_F(XMLParserTest, NullArgumentIsTestedBeforeTheDocument) {
     const IXMLDOMNodeListPtr nullList;
     std::wstring out = L"untouched";
     IXMLDOMElementPtr got;
+    // A failed read empties the value, as a failed map reads empty.
+    std::wstring attribute = L"set";
+    XMLParser::AttributeText attributes[] = {{L"a", &attribute}};
     const struct {
         const char* name;
         std::function<bool()> call;
@@ -467,6 +484,8 @@ TEST_F(XMLParserTest, NullArgumentIsTestedBeforeTheDocument) {
          [&] { return bool(empty.getNodeAtIndexFromNodeList(nullList, 0)); },
          L"getNodeAtIndexFromNodeList ... NodeList is null."},
         {"getAttrsMapOfNode", [&] { return !empty.getAttrsMapOfNode(null).empty(); },
+         L"getMapFromNode ... Node is null."},
+        {"readAttributes", [&] { return empty.readAttributes(null, attributes); },
          L"getMapFromNode ... Node is null."},
         {"getMapFromNode", [&] { return !empty.getMapFromNode(null).empty(); },
          L"getMapFromNode ... Node is null."},
@@ -493,6 +512,8 @@ TEST_F(XMLParserTest, NullArgumentIsTestedBeforeTheDocument) {
         EXPECT_EQ(g_lines[0].text, c.line);
     }
     EXPECT_EQ(out, L"untouched");
+    EXPECT_EQ(attribute, L"");
+    EXPECT_FALSE(attributes[0].found);
     EXPECT_FALSE(got);
 
     // Without a document a null element is not looked at: the document check comes first.
