@@ -55,7 +55,8 @@ void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fie
     }
     const auto namingField = [this](const kelvo::XMLParser::ChildText& field) -> ReadField* {
         // A field asked for more than its text is read from the document.
-        if (field.text == nullptr || field.element != nullptr || field.utf8 != nullptr) {
+        if (field.text == nullptr || field.element != nullptr || field.utf8 != nullptr ||
+            !field.attributes.empty()) {
             return nullptr;
         }
         for (ReadField& known : namingFields_) {
