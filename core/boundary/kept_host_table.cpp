@@ -9,21 +9,27 @@ KeptHostTable KeptHostTable::fromHost(const HostInterface& host) {
 }
 
 std::wstring KeptHostTable::sendMessage(AppletMessage& message) const {
+    std::wstring copy;
+    auto keep = [&copy](const wchar_t* reply) { copy.assign(reply); };
+    static_cast<void>(sendRecord(*message.toRaw(), keep));
+    return copy;
+}
+
+bool KeptHostTable::sendRecord(const RawMessage& raw, ReplyReader reader, void* context) const {
     // A stopped worker sends nothing more: the host may already have let the module go.
     if (send == nullptr || !worker_gate::mayCallHost()) {
-        return {};
+        return false;
     }
-    const RawMessage* raw = message.toRaw();
     ReleaseFn release = nullptr;
-    const wchar_t* reply = send(raw, &release);
+    const wchar_t* reply = send(&raw, &release);
     if (reply == nullptr) {
-        return {};
+        return false;
     }
-    std::wstring copy(reply);
+    reader(context, reply);
     if (release != nullptr) {
         release(reply);
     }
-    return copy;
+    return true;
 }
 
 }  // namespace velmora

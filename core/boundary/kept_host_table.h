@@ -11,6 +11,9 @@ namespace velmora {
 // Fields 1 to 4 of the host's table, in that order. Kept for the module's lifetime by the message
 // manager; the clients hold a pointer to it. Set once during `initialize`, read-only afterwards.
 struct KeptHostTable {
+    // Reads the host's reply in place, before the host's release function runs.
+    using ReplyReader = void (*)(void* context, const wchar_t* reply);
+
     HostSendFn send = nullptr;
     HostLogCallback log = nullptr;
     void* reserved3 = nullptr;
@@ -23,6 +26,19 @@ struct KeptHostTable {
     // host's release function, when it leaves one, runs exactly once, after the copy. No lock: the
     // host accepts calls from both threads.
     std::wstring sendMessage(AppletMessage& message) const;
+
+    // The same send for a record the caller has filled: `raw` and every text it points at must
+    // stay valid until the call returns, also when the host re-enters the module meanwhile.
+    // `reader` gets a reply that is not null, then the host's release function runs once. False,
+    // with nothing read, when nothing was sent or the host answered null.
+    bool sendRecord(const RawMessage& raw, ReplyReader reader, void* context) const;
+
+    template <typename Read>
+    bool sendRecord(const RawMessage& raw, Read& read) const {
+        return sendRecord(
+            raw, [](void* context, const wchar_t* reply) { (*static_cast<Read*>(context))(reply); },
+            &read);
+    }
 };
 
 }  // namespace velmora

@@ -30,9 +30,16 @@ bool CoreExtensionClient::sendCommandCenterMessage(const std::wstring& name,
     if (name.empty()) {
         return false;
     }
-    AppletMessage record = identity_.requestRecord(
-        RequestTarget{L"CmdCtr", targetId, targetVersion, targetInstanceId}, name, payload, 1);
-    sendClientRequest(hostInterface_, record);
+    if (hostInterface_ == nullptr) {
+        return true;
+    }
+    // The reply is not used, so it is not copied either; the host's release still runs.
+    auto ignore = [](const wchar_t* /*reply*/) {};
+    static_cast<void>(hostInterface_->sendRecord(
+        identity_.requestView(RequestAddress{L"CmdCtr", targetId.c_str(), targetVersion.c_str(),
+                                             targetInstanceId.c_str()},
+                              name.c_str(), payload, 1),
+        ignore));
     return true;
 }
 
@@ -45,10 +52,11 @@ std::wstring& CoreExtensionClient::showTrayNotification(std::wstring& reply,
     // The caller's text goes into the record as it is, without a copy in between.
     const bool rewrite = filled || builtXml.empty();
     const std::wstring rewritten = rewrite ? data.toXml() : std::wstring();
-    AppletMessage record = identity_.requestRecord(
-        RequestTarget{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0", {}},
-        L"ShowTrayNotification", rewrite ? rewritten : builtXml, 1);
-    reply = sendClientRequest(hostInterface_, record);
+    sendClientRequest(
+        hostInterface_,
+        identity_.requestView(RequestAddress{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0"},
+                              L"ShowTrayNotification", rewrite ? rewritten : builtXml, 1),
+        reply);
     return reply;
 }
 

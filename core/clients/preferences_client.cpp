@@ -77,27 +77,31 @@ PreferencesClient::PreferencesClient(const KeptHostTable* hostInterface,
 
 bool PreferencesClient::getValue(const std::wstring& key, const std::wstring& defaultValue,
                                  std::wstring& value) const {
-    std::pair<std::wstring, std::wstring> requestKey(key, defaultValue);
-    std::wstring payload;
+    // The cached text is never changed or dropped once made, so it can be sent after the lock is
+    // let go while the other thread adds requests of its own.
+    const std::wstring* payload = nullptr;
     {
         std::scoped_lock lock(getValueRequestsMutex_);
-        const auto found = getValueRequests_.find(requestKey);
+        const auto found = getValueRequests_.find(RequestKeyView(key, defaultValue));
         if (found != getValueRequests_.end()) {
-            payload = found->second;
+            payload = &found->second;
         }
     }
-    if (payload.empty()) {
-        payload = kelvo::buildRequestDocument(
+    if (payload == nullptr) {
+        std::wstring built = kelvo::buildRequestDocument(
             kRootText, {{L"appID", identity_.nameSpace},
                         {L"key", key},
                         {L"default", defaultValue},
                         {L"encrypted", kelvo::boolText(identity_.encrypted)}});
-        if (!payload.empty()) {
-            std::scoped_lock lock(getValueRequestsMutex_);
-            getValueRequests_.emplace(std::move(requestKey), payload);
+        if (built.empty()) {
+            return false;
         }
+        std::scoped_lock lock(getValueRequestsMutex_);
+        // The other thread may have built the same text meanwhile; either copy serves.
+        payload = &getValueRequests_.try_emplace(RequestKey(key, defaultValue), std::move(built))
+                       .first->second;
     }
-    return sendBuilt(L"GetValue", payload, value);
+    return sendBuilt(L"GetValue", *payload, value);
 }
 
 bool PreferencesClient::setValue(const std::wstring& key, const std::wstring& value) const {
@@ -147,16 +151,21 @@ void PreferencesClient::loadLocalConfig() {
 
 void PreferencesClient::send(const std::wstring& name, const std::wstring& payload,
                              std::wstring& reply) const {
-    AppletMessage record = identity_.requestRecord(identity_.target(L"Applet"), name, payload, 0);
-    reply = sendClientRequest(hostInterface_, record);
+    sendNamed(name.c_str(), payload, reply);
 }
 
-bool PreferencesClient::sendBuilt(const std::wstring& name, const std::wstring& payload,
+void PreferencesClient::sendNamed(const wchar_t* name, const std::wstring& payload,
+                                  std::wstring& reply) const {
+    sendClientRequest(hostInterface_,
+                      identity_.requestView(identity_.address(L"Applet"), name, payload, 0), reply);
+}
+
+bool PreferencesClient::sendBuilt(const wchar_t* name, const std::wstring& payload,
                                   std::wstring& reply) const {
     if (payload.empty()) {
         return false;
     }
-    send(name, payload, reply);
+    sendNamed(name, payload, reply);
     return true;
 }
 

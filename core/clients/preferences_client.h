@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/boundary/kept_host_table.h"
@@ -49,9 +50,25 @@ class PreferencesClient {
     const std::wstring& localConfigurationText() const { return localConfigurationText_; }
 
   private:
+    using RequestKey = std::pair<std::wstring, std::wstring>;
+    using RequestKeyView = std::pair<std::wstring_view, std::wstring_view>;
+    // Orders the held keys the way std::pair does, and finds one from views without copying.
+    struct RequestKeyLess {
+        using is_transparent = void;
+        static RequestKeyView view(const RequestKey& key) { return {key.first, key.second}; }
+        static const RequestKeyView& view(const RequestKeyView& key) { return key; }
+        template <typename Left, typename Right>
+        bool operator()(const Left& left, const Right& right) const {
+            return view(left) < view(right);
+        }
+    };
+
+    // Sends one request named `name`, a text that outlives the call.
+    void sendNamed(const wchar_t* name, const std::wstring& payload, std::wstring& reply) const;
+
     // Sends `payload` and returns true; false, with nothing sent, for an empty payload (the
     // request could not be built).
-    [[nodiscard]] bool sendBuilt(const std::wstring& name, const std::wstring& payload,
+    [[nodiscard]] bool sendBuilt(const wchar_t* name, const std::wstring& payload,
                                  std::wstring& reply) const;
 
     const KeptHostTable* hostInterface_;
@@ -59,7 +76,7 @@ class PreferencesClient {
     // The text of each GetValue request made so far, by key and default: the same every time.
     // Both threads ask.
     mutable std::mutex getValueRequestsMutex_;
-    mutable std::map<std::pair<std::wstring, std::wstring>, std::wstring> getValueRequests_;
+    mutable std::map<RequestKey, std::wstring, RequestKeyLess> getValueRequests_;
     Redirections redirections_;
     LocalConfiguration localConfiguration_;
     std::wstring localConfigurationText_;

@@ -191,7 +191,8 @@ std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
     const std::wstring xml = data.toXml();
     appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", xml.c_str());
     std::wstring reply;
-    return trayClient->showTrayNotification(reply, data, xml);
+    trayClient->showTrayNotification(reply, data, xml);
+    return reply;
 }
 
 void GlobalContext::sendToNotificationEngine(const std::wstring& payload) {

@@ -66,6 +66,47 @@ TEST_F(KeptHostTableTest, NoSendFunctionSendsNothing) {
     EXPECT_TRUE(FakeHost::events.empty());
 }
 
+// The record the caller filled goes out as it stands; the reply is read in place, then released.
+TEST_F(KeptHostTableTest, RecordIsSentAsGivenAndItsReplyReadBeforeTheRelease) {
+    FakeHost::reply = L"value";
+    RawMessage raw{};
+    raw.version = 3;
+    raw.name = L"ShowTrayNotification";
+    auto read = [](const wchar_t* reply) {
+        FakeHost::events.push_back(L"read " + std::wstring(reply));
+    };
+    EXPECT_TRUE(table.sendRecord(raw, read));
+    EXPECT_EQ(FakeHost::events, (std::vector<std::wstring>{L"send ShowTrayNotification v3",
+                                                           L"read value", L"release value"}));
+}
+
+TEST_F(KeptHostTableTest, RecordWithoutAnAnswerOrASendFunctionReadsNothing) {
+    RawMessage raw{};
+    raw.version = 3;
+    raw.name = L"GetValue";
+    int reads = 0;
+    auto read = [&reads](const wchar_t* /*reply*/) { ++reads; };
+    EXPECT_FALSE(table.sendRecord(raw, read));
+    EXPECT_EQ(FakeHost::events, (std::vector<std::wstring>{L"send GetValue v3"}));
+    table.send = nullptr;
+    EXPECT_FALSE(table.sendRecord(raw, read));
+    EXPECT_EQ(FakeHost::events.size(), 1u);
+    EXPECT_EQ(reads, 0);
+}
+
+TEST_F(KeptHostTableTest, RecordReplyWithoutReleaseFunctionIsReadOnly) {
+    FakeHost::reply = L"static";
+    FakeHost::leaveRelease = false;
+    RawMessage raw{};
+    raw.version = 3;
+    raw.name = L"GetValue";
+    std::wstring seen;
+    auto read = [&seen](const wchar_t* reply) { seen = reply; };
+    EXPECT_TRUE(table.sendRecord(raw, read));
+    EXPECT_EQ(seen, L"static");
+    EXPECT_EQ(FakeHost::events.size(), 1u);
+}
+
 TEST(KeptHostTable, KeepsFieldsOneToFourOfTheHostTable) {
     int marker3 = 0;
     int marker4 = 0;

@@ -37,6 +37,9 @@ TEST_F(CoreExtensionClientTest, CommandCentreMessageCarriesTheTargetInstance) {
     const host::SentMessage sent = onlySent();
     EXPECT_EQ(sent.targetInstanceId, L"{c}");
     EXPECT_EQ(sent.payload, L"");
+    // The reply is dropped, but still handed back to the host's release once.
+    EXPECT_EQ(recorder.unreleasedReplies(), 0u);
+    EXPECT_EQ(recorder.badReleases(), 0u);
 }
 
 TEST_F(CoreExtensionClientTest, EmptyNameSendsNothing) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/logging/applet_log.h"
@@ -59,6 +60,42 @@ TEST_F(PreferencesClientTest, RepeatedGetValuesSendTheSameRequestPerKeyAndDefaul
                       asked[i].first + L"</key><default>" + asked[i].second +
                       L"</default><encrypted>false</encrypted></z3prefs>");
     }
+}
+
+// The worker and the host thread ask one client at once; each cached request is sent whole while
+// the other thread adds its own.
+TEST_F(PreferencesClientTest, GetValuesFromTwoThreadsAtOnceSendTheirOwnRequests) {
+    constexpr int kRounds = 200;
+    auto ask = [this](const std::wstring& prefix) {
+        std::wstring value;
+        for (int i = 0; i < kRounds; ++i) {
+            EXPECT_TRUE(client.getValue(prefix + std::to_wstring(i % 20), L"1", value));
+        }
+    };
+    std::thread other(ask, L"worker");
+    ask(L"host");
+    other.join();
+    const std::vector<host::SentMessage> sent = recorder.sentMessages();
+    ASSERT_EQ(sent.size(), 2u * kRounds);
+    for (const host::SentMessage& message : sent) {
+        const std::size_t open = message.payload.find(L"<key>");
+        const std::size_t close = message.payload.find(L"</key>");
+        ASSERT_NE(open, std::wstring::npos);
+        ASSERT_NE(close, std::wstring::npos);
+        const std::wstring key = message.payload.substr(open + 5, close - open - 5);
+        EXPECT_EQ(message.payload, L"<z3prefs><appID>com.tolvane.tqdx.home</appID><key>" + key +
+                                       L"</key><default>1</default><encrypted>false</encrypted>"
+                                       L"</z3prefs>");
+    }
+}
+
+// A reply into the caller's own payload string: the payload is sent as it was.
+TEST_F(PreferencesClientTest, SendIntoThePayloadsOwnStringSendsItFirst) {
+    recorder.respond(L"Z3Prefs_CoreExt", L"Custom", L"answered");
+    std::wstring text = L"<z3prefs/>";
+    client.send(L"Custom", text, text);
+    EXPECT_EQ(onlySent().payload, L"<z3prefs/>");
+    EXPECT_EQ(text, L"answered");
 }
 
 TEST_F(PreferencesClientTest, GetValueWithoutServiceIsSentWithEmptyValue) {
