@@ -921,29 +921,37 @@ bool XMLParser::everyNodeReadsAsItsXml(std::wstring_view xml) noexcept {
     // comments, a DOCTYPE) and "<?", and with every character within Unicode (the engine's UTF-8
     // for anything beyond does not read back), each node reads back as readsAsItsXml asks. A raw
     // carriage return becomes a line feed in the load; it is refused all the same, to be safe.
-    if (xml.empty()) {
-        return true;
-    }
-    // Each character with the one after it, without a branch, in blocks the compiler can look at
-    // many characters at a time; the last character has no successor.
-    const auto refused = [](std::uint32_t c, std::uint32_t next) {
-        return (c > 0x10FFFF) | (c == '\r') | ((c == '&') & (next == '#')) |
-               ((c == '<') & ((next == '!') | (next == '?')));
-    };
-    constexpr std::size_t kBlock = 64;
-    const std::size_t pairs = xml.size() - 1;
-    const auto* text = reinterpret_cast<const std::make_unsigned_t<wchar_t>*>(xml.data());
-    for (std::size_t start = 0; start < pairs; start += kBlock) {
-        const std::size_t end = std::min(start + kBlock, pairs);
-        bool found = false;
-        for (std::size_t i = start; i < end; ++i) {
-            found |= refused(text[i], text[i + 1]);
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    const std::size_t length = xml.size();
+    const wchar_t* text = xml.data();
+    // Each character with the one after it, eight at a time: the comparisons below give each
+    // lane all ones where a character is refused.
+    using Lanes = std::uint32_t __attribute__((vector_size(32)));
+    std::size_t i = 0;
+    for (; i + 8 < length; i += 8) {
+        Lanes c;
+        Lanes next;
+        std::memcpy(&c, text + i, sizeof c);
+        std::memcpy(&next, text + i + 1, sizeof next);
+        const auto refused = (c > 0x10FFFFU) | (c == '\r') | ((c == '&') & (next == '#')) |
+                             ((c == '<') & ((next == '!') | (next == '?')));
+        std::uint32_t any = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            any |= static_cast<std::uint32_t>(refused[lane]);
         }
-        if (found) {
+        if (any != 0) {
             return false;
         }
     }
-    return !refused(text[pairs], 0);
+    for (; i < length; ++i) {
+        const auto c = static_cast<std::uint32_t>(text[i]);
+        const auto next = i + 1 < length ? static_cast<std::uint32_t>(text[i + 1]) : 0U;
+        if (c > 0x10FFFF || c == '\r' || (c == '&' && next == '#') ||
+            (c == '<' && (next == '!' || next == '?'))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {

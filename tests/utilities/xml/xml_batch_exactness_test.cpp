@@ -192,4 +192,27 @@ TEST(EveryNodeReadsAsItsXml, AgreesWithEachElementsOwnScanOnGeneratedBatches) {
 }
 
 }  // namespace
+// What the check looks for is found at every place of the text, also where it spans two of the
+// blocks the check looks at together.
+TEST(EveryNodeReadsAsItsXml, FindsWhatItLooksForAtEveryPlace) {
+    const std::wstring clean = L"<a><b>x</b><c>abcdefghijklmnopqrstuvwxyz0123456789</c></a>";
+    ASSERT_TRUE(XMLParser::everyNodeReadsAsItsXml(clean));
+    const std::wstring refused[] = {L"&#", L"<!", L"<?", L"\r",
+                                    std::wstring(1, static_cast<wchar_t>(0x110000))};
+    for (const std::wstring& piece : refused) {
+        for (std::size_t at = 0; at <= clean.size(); ++at) {
+            std::wstring text = clean;
+            text.insert(at, piece);
+            EXPECT_FALSE(XMLParser::everyNodeReadsAsItsXml(text))
+                << testing::PrintToString(text) << " at " << at;
+        }
+    }
+    // Their characters apart are no such thing.
+    for (std::size_t at = 0; at <= clean.size(); ++at) {
+        std::wstring text = clean;
+        text.insert(at, L"&amp;#<a!");
+        EXPECT_TRUE(XMLParser::everyNodeReadsAsItsXml(text)) << at;
+    }
+}
+
 }  // namespace kelvo
