@@ -924,22 +924,25 @@ bool XMLParser::everyNodeReadsAsItsXml(std::wstring_view xml) noexcept {
     static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
     const std::size_t length = xml.size();
     const wchar_t* text = xml.data();
-    // Each character with the one after it, eight at a time: the comparisons below give each
-    // lane all ones where a character is refused.
-    using Lanes = std::uint32_t __attribute__((vector_size(32)));
+    // Each character with the one after it, four at a time in blocks of 64: the comparisons give
+    // each lane all ones where a character is refused, gathered over the block before one test.
+    using Lanes = std::uint32_t __attribute__((vector_size(16)));
+    constexpr std::size_t kLanes = 4;
+    constexpr std::size_t kBlock = 64;
     std::size_t i = 0;
-    for (; i + 8 < length; i += 8) {
-        Lanes c;
-        Lanes next;
-        std::memcpy(&c, text + i, sizeof c);
-        std::memcpy(&next, text + i + 1, sizeof next);
-        const auto refused = (c > 0x10FFFFU) | (c == '\r') | ((c == '&') & (next == '#')) |
-                             ((c == '<') & ((next == '!') | (next == '?')));
-        std::uint32_t any = 0;
-        for (int lane = 0; lane < 8; ++lane) {
-            any |= static_cast<std::uint32_t>(refused[lane]);
+    while (i + kBlock < length) {
+        Lanes refused = {};
+        for (const std::size_t end = i + kBlock; i < end; i += kLanes) {
+            Lanes c;
+            Lanes next;
+            std::memcpy(&c, text + i, sizeof c);
+            std::memcpy(&next, text + i + 1, sizeof next);
+            refused |= __builtin_convertvector((c > 0x10FFFFU) | (c == '\r') |
+                                                   ((c == '&') & (next == '#')) |
+                                                   ((c == '<') & ((next == '!') | (next == '?'))),
+                                               Lanes);
         }
-        if (any != 0) {
+        if ((refused[0] | refused[1] | refused[2] | refused[3]) != 0) {
             return false;
         }
     }
