@@ -240,8 +240,9 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
     return store.inDocumentOrder(matches);
 }
 
-// nodeText, as the document holds it.
-std::string nodeTextUtf8(pugi::xml_node node) {
+// The character data of `node` and its descendants, in document order, as the document holds
+// it: a view of the one text of the usual element, or else the texts gathered into `gathered`.
+std::string_view nodeTextView(pugi::xml_node node, std::string& gathered) {
     switch (node.type()) {
         case pugi::node_pcdata:
         case pugi::node_cdata:
@@ -260,44 +261,23 @@ std::string nodeTextUtf8(pugi::xml_node node) {
         (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
         return only.value();
     }
-    std::string text;
     for (pugi::xml_node current = node.first_child(); current;
          current = nextInSubtree(current, node)) {
         if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
-            text += current.value();
+            gathered += current.value();
         }
     }
-    return text;
+    return gathered;
 }
 
-// The character data of `node` and its descendants, in document order.
+std::string nodeTextUtf8(pugi::xml_node node) {
+    std::string gathered;
+    return std::string(nodeTextView(node, gathered));
+}
+
 std::wstring nodeText(pugi::xml_node node) {
-    switch (node.type()) {
-        case pugi::node_pcdata:
-        case pugi::node_cdata:
-        case pugi::node_comment:
-        case pugi::node_pi:
-            return platform::utf8ToWide(node.value());
-        case pugi::node_element:
-        case pugi::node_document:
-            break;
-        default:
-            return {};
-    }
-    // The usual element: one text and nothing else.
-    if (const pugi::xml_node only = node.first_child();
-        only && !only.next_sibling() &&
-        (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
-        return platform::utf8ToWide(only.value());
-    }
-    std::string text;
-    for (pugi::xml_node current = node.first_child(); current;
-         current = nextInSubtree(current, node)) {
-        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
-            text += current.value();
-        }
-    }
-    return platform::utf8ToWide(text);
+    std::string gathered;
+    return platform::utf8ToWide(nodeTextView(node, gathered));
 }
 
 // Takes the engine's wide output straight into a string.
