@@ -397,11 +397,9 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             continue;
         }
         // The header as the refresh read it, or else from the document's text.
-        if (!(header.read ? notificationsManager.shouldShowOSTrayNotificationFromHeader(header)
-                          : notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument))) {
-            continue;
-        }
-        NotificationBase* notification = notificationsManager.getNotification(id);
+        // Found again after the setting's host request.
+        NotificationBase* notification =
+            notificationsManager.findToShowInTray(header, uiDocument, id);
         if (notification == nullptr || notification->wasReparsed()) {
             continue;
         }
@@ -432,7 +430,8 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             continue;
         }
         data.activityRequired = notification->showsWhenMachineActive();
-        data.notificationID = id;
+        // The id is not read again for this notification.
+        data.notificationID = std::move(id);
         showTrayNotification(data);
     }
     return true;
