@@ -33,20 +33,6 @@ using kelvo::XMLParser;
 constexpr auto kBacklogPause = std::chrono::milliseconds(50);
 constexpr auto kWorkerStopWait = std::chrono::milliseconds(5000);
 
-// The tray context document: what comes back with a click on the tray notification.
-std::wstring trayContextDocument(const std::wstring& notificationId,
-                                 const std::wstring& trayContext) {
-    // Written as text: it is the same document as one built and serialised.
-    kelvo::TextElementWriter xml;
-    xml.open(L"data");
-    xml.open(L"actionMessage");
-    xml.textElement(L"id", notificationId);
-    xml.close();
-    xml.textElement(L"context", trayContext);
-    xml.close();
-    return xml.take();
-}
-
 // Names the cause when that takes no memory the batch may have used up.
 void logDroppedBatch(const char* cause) noexcept {
     constexpr const wchar_t* kDropped = L"Notification batch dropped: %s";
@@ -415,7 +401,7 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
-        data.context = trayContextDocument(id, trayContext);
+        data.setTrayContext(id, trayContext);
         if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
