@@ -56,18 +56,32 @@ constexpr std::size_t kMarkupSize = [] {
     return size;
 }();
 
+// True for a character the context document's writer does not write as it stands.
+constexpr bool isContextSpecial(wchar_t c) {
+    const auto unit = static_cast<std::uint32_t>(c);
+    if (unit >= 0x40) {
+        return unit >= 0xD800 && (unit <= 0xDFFF || unit > 0x10FFFF);
+    }
+    return c == L'&' || c == L'<' || c == L'>' ||
+           (unit < 0x20 && c != L'\t' && c != L'\n' && c != L'\r');
+}
+
 // A text as the context document's writer escapes it, and that escaped once more for the
 // request, written to both at once. The first escape leaves only '&', '<' and '>' to the second.
 void appendContextText(std::wstring_view text, std::wstring& document, std::wstring& escaped) {
-    for (const wchar_t c : text) {
+    const wchar_t* run = text.data();
+    const wchar_t* const end = run + text.size();
+    for (const wchar_t* at = run; at != end; ++at) {
+        const wchar_t c = *at;
+        if (!isContextSpecial(c)) {
+            continue;
+        }
+        const std::wstring_view plain(run, static_cast<std::size_t>(at - run));
+        document.append(plain);
+        escaped.append(plain);
+        run = at + 1;
         const auto unit = static_cast<std::uint32_t>(c);
-        if (unit >= 0x40) {
-            const wchar_t shown = unit >= 0xD800 && (unit <= 0xDFFF || unit > 0x10FFFF)
-                                      ? static_cast<wchar_t>(0xFFFD)
-                                      : c;
-            document.push_back(shown);
-            escaped.push_back(shown);
-        } else if (c == L'&') {
+        if (c == L'&') {
             document.append(L"&amp;"sv);
             escaped.append(L"&amp;amp;"sv);
         } else if (c == L'<') {
@@ -79,7 +93,7 @@ void appendContextText(std::wstring_view text, std::wstring& document, std::wstr
         } else if (c == L'\0') {
             // A text ends at NUL.
             return;
-        } else if (unit < 0x20 && c != L'\t' && c != L'\n' && c != L'\r') {
+        } else if (unit < 0x20) {
             const wchar_t reference[] = {L'#', static_cast<wchar_t>(L'0' + unit / 10),
                                          static_cast<wchar_t>(L'0' + unit % 10), L';'};
             const std::wstring_view digits(reference, 4);
@@ -88,10 +102,13 @@ void appendContextText(std::wstring_view text, std::wstring& document, std::wstr
             escaped.append(L"&amp;"sv);
             escaped.append(digits);
         } else {
-            document.push_back(c);
-            escaped.push_back(c);
+            document.push_back(static_cast<wchar_t>(0xFFFD));
+            escaped.push_back(static_cast<wchar_t>(0xFFFD));
         }
     }
+    const std::wstring_view plain(run, static_cast<std::size_t>(end - run));
+    document.append(plain);
+    escaped.append(plain);
 }
 
 // The element `name` holding `text` in the context document, and the same escaped for the
