@@ -21,7 +21,6 @@
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
-#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
