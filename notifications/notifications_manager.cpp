@@ -271,6 +271,32 @@ bool NotificationsManager::shouldShowOSTrayNotificationFromHeader(const UiDocume
     return shouldShowOSTrayNotificationById(header.id);
 }
 
+NotificationBase* NotificationsManager::findToShowInTray(UiDocumentHeader& header,
+                                                         const std::wstring& xml,
+                                                         const std::wstring& id) {
+    if (!header.read) {
+        header.read = readUiDocument(xml, header.id, header.type, header.subType);
+    }
+    // The setting is asked of the host before the manager's lock is taken.
+    if (!header.read || !isTrayNotificationEnabledForKind(header.type, header.subType)) {
+        return nullptr;
+    }
+    std::scoped_lock guard(lock);
+    const auto filed = categoryIndex.find(header.id);
+    const bool isFiled = filed != categoryIndex.end();
+    NotificationBase* shown = findInStore(isFiled ? filed->second : kTimelineCategory, header.id);
+    // An id that is not filed does not stop the tray notification.
+    if (shown != nullptr && !shown->shouldShowOSTrayNotification()) {
+        return nullptr;
+    }
+    // The header's id is the notification's own, so the object is already at hand.
+    if (isFiled && header.id == id) {
+        return shown;
+    }
+    const auto found = categoryIndex.find(id);
+    return found != categoryIndex.end() ? findInStore(found->second, id) : nullptr;
+}
+
 bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* notification,
                                                           std::wstring& groupText,
                                                           std::wstring& groupTitle,

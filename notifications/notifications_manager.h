@@ -88,6 +88,14 @@ class NotificationsManager {
     // shouldShowOSTrayNotificationFromXml for a document whose header was read already.
     [[nodiscard]] bool shouldShowOSTrayNotificationFromHeader(const UiDocumentHeader& header);
 
+    // The worker's tray step after the refresh: shouldShowOSTrayNotificationFromHeader (the header
+    // read from `xml` first when it was not), then getNotification(id), under one take of the lock
+    // after the setting's host request. Null when the tray notification is not to be shown or `id`
+    // is no longer filed.
+    [[nodiscard]] NotificationBase* findToShowInTray(UiDocumentHeader& header,
+                                                     const std::wstring& xml,
+                                                     const std::wstring& id);
+
     // The text of a grouped OS tray notification: `groupKey` = the notification's tray group key
     // (when not null); true for a kind that supports grouping other than "LIVE_TYPE", with the
     // text filled only for the two update kinds. False for null and for kinds without grouping.

@@ -1,5 +1,7 @@
 #include "core/clients/tray_notification_data.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "utilities/xml/request_document.h"
@@ -54,7 +56,104 @@ constexpr std::size_t kMarkupSize = [] {
     return size;
 }();
 
+// True for a character the context document's writer does not write as it stands.
+constexpr bool isContextSpecial(wchar_t c) {
+    const auto unit = static_cast<std::uint32_t>(c);
+    if (unit >= 0x40) {
+        return unit >= 0xD800 && (unit <= 0xDFFF || unit > 0x10FFFF);
+    }
+    return c == L'&' || c == L'<' || c == L'>' ||
+           (unit < 0x20 && c != L'\t' && c != L'\n' && c != L'\r');
+}
+
+// A text as the context document's writer escapes it, and that escaped once more for the
+// request, written to both at once. The first escape leaves only '&', '<' and '>' to the second.
+void appendContextText(std::wstring_view text, std::wstring& document, std::wstring& escaped) {
+    const wchar_t* run = text.data();
+    const wchar_t* const end = run + text.size();
+    for (const wchar_t* at = run; at != end; ++at) {
+        const wchar_t c = *at;
+        if (!isContextSpecial(c)) {
+            continue;
+        }
+        const std::wstring_view plain(run, static_cast<std::size_t>(at - run));
+        document.append(plain);
+        escaped.append(plain);
+        run = at + 1;
+        const auto unit = static_cast<std::uint32_t>(c);
+        if (c == L'&') {
+            document.append(L"&amp;"sv);
+            escaped.append(L"&amp;amp;"sv);
+        } else if (c == L'<') {
+            document.append(L"&lt;"sv);
+            escaped.append(L"&amp;lt;"sv);
+        } else if (c == L'>') {
+            document.append(L"&gt;"sv);
+            escaped.append(L"&amp;gt;"sv);
+        } else if (c == L'\0') {
+            // A text ends at NUL.
+            return;
+        } else if (unit < 0x20) {
+            const wchar_t reference[] = {L'#', static_cast<wchar_t>(L'0' + unit / 10),
+                                         static_cast<wchar_t>(L'0' + unit % 10), L';'};
+            const std::wstring_view digits(reference, 4);
+            document.push_back(L'&');
+            document.append(digits);
+            escaped.append(L"&amp;"sv);
+            escaped.append(digits);
+        } else {
+            document.push_back(static_cast<wchar_t>(0xFFFD));
+            escaped.push_back(static_cast<wchar_t>(0xFFFD));
+        }
+    }
+    const std::wstring_view plain(run, static_cast<std::size_t>(end - run));
+    document.append(plain);
+    escaped.append(plain);
+}
+
+// The element `name` holding `text` in the context document, and the same escaped for the
+// request: an empty text gives an empty element.
+void appendContextElement(std::wstring_view name, std::wstring_view text, std::wstring& document,
+                          std::wstring& escaped) {
+    document.push_back(L'<');
+    document.append(name);
+    escaped.append(L"&lt;"sv);
+    escaped.append(name);
+    if (text.empty() || text.front() == L'\0') {
+        document.append(L"/>"sv);
+        escaped.append(L"/&gt;"sv);
+        return;
+    }
+    document.push_back(L'>');
+    escaped.append(L"&gt;"sv);
+    appendContextText(text, document, escaped);
+    document.append(L"</"sv);
+    document.append(name);
+    document.push_back(L'>');
+    escaped.append(L"&lt;/"sv);
+    escaped.append(name);
+    escaped.append(L"&gt;"sv);
+}
+
 }  // namespace
+
+void TrayNotificationData::setTrayContext(std::wstring_view notificationId,
+                                          std::wstring_view trayContext) {
+    // Room for the markup and for texts that grow a little when escaped.
+    const std::size_t texts = notificationId.size() + trayContext.size();
+    context.clear();
+    context.reserve(texts + texts / 8 + 64);
+    escapedContext.clear();
+    escapedContext.reserve(texts + texts / 4 + 128);
+    context.append(L"<data><actionMessage>"sv);
+    escapedContext.append(L"&lt;data&gt;&lt;actionMessage&gt;"sv);
+    appendContextElement(L"id"sv, notificationId, context, escapedContext);
+    context.append(L"</actionMessage>"sv);
+    escapedContext.append(L"&lt;/actionMessage&gt;"sv);
+    appendContextElement(L"context"sv, trayContext, context, escapedContext);
+    context.append(L"</data>"sv);
+    escapedContext.append(L"&lt;/data&gt;"sv);
+}
 
 std::wstring trayIconTypeName(std::int32_t iconType) {
     return std::wstring(iconTypeName(iconType));
@@ -63,10 +162,10 @@ std::wstring trayIconTypeName(std::int32_t iconType) {
 std::wstring TrayNotificationData::toXml() const {
     // Written as text: it is the same document as one built and serialised. The context is XML
     // text, so its markup grows when escaped: room for it twice keeps the text to one block.
-    kelvo::TextElementWriter xml(kMarkupSize + title.size() + message.size() +
-                                 notificationID.size() + onActionMessage.size() +
-                                 2 * context.size() + receiverId.size() + receiverVersion.size() +
-                                 receiverInstanceId.size() + 16);
+    kelvo::TextElementWriter xml(
+        kMarkupSize + title.size() + message.size() + notificationID.size() +
+        onActionMessage.size() + 2 * std::max(context.size(), escapedContext.size()) +
+        receiverId.size() + receiverVersion.size() + receiverInstanceId.size() + 16);
     xml.open(kRoot);
     xml.textElement(kIconType, iconTypeName(iconType));
     xml.textElement(kTitle, title);
@@ -74,7 +173,11 @@ std::wstring TrayNotificationData::toXml() const {
     xml.textElement(kNotificationId, notificationID);
     xml.textElement(kActivityRequired, boolName(activityRequired));
     xml.textElement(kOnActionMessage, onActionMessage);
-    xml.textElement(kContext, context);
+    if (escapedContext.empty()) {
+        xml.textElement(kContext, context);
+    } else {
+        xml.escapedTextElement(kContext, escapedContext);
+    }
     xml.textElement(kContextHasLocalizationInfo, boolName(contextHasLocalizationInfo));
     xml.open(kReceiver);
     xml.textElement(kReceiverId, receiverId);

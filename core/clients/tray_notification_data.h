@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -22,10 +23,17 @@ struct TrayNotificationData {
     std::wstring onActionMessage;
     // XML text that comes back with the click; written as text, never as elements.
     std::wstring context;
+    // `context` as toXml writes it escaped, when setTrayContext made both; toXml escapes `context`
+    // itself while this is empty.
+    std::wstring escapedContext;
     std::wstring receiverId;
     std::wstring receiverVersion;
     std::wstring receiverInstanceId;
     bool contextHasLocalizationInfo = false;
+
+    // `context` = the tray context document of a notification (its id and its tray context),
+    // with `escapedContext` written in the same pass.
+    void setTrayContext(std::wstring_view notificationId, std::wstring_view trayContext);
 
     // The "<TrayNotificationData/>" document, every element present also when empty; "" when it
     // cannot be built.

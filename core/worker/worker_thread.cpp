@@ -21,7 +21,6 @@
 #include "notifications/notifications_manager.h"
 #include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
-#include "utilities/xml/request_document.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -32,20 +31,6 @@ using kelvo::XMLParser;
 
 constexpr auto kBacklogPause = std::chrono::milliseconds(50);
 constexpr auto kWorkerStopWait = std::chrono::milliseconds(5000);
-
-// The tray context document: what comes back with a click on the tray notification.
-std::wstring trayContextDocument(const std::wstring& notificationId,
-                                 const std::wstring& trayContext) {
-    // Written as text: it is the same document as one built and serialised.
-    kelvo::TextElementWriter xml;
-    xml.open(L"data");
-    xml.open(L"actionMessage");
-    xml.textElement(L"id", notificationId);
-    xml.close();
-    xml.textElement(L"context", trayContext);
-    xml.close();
-    return xml.take();
-}
 
 // Names the cause when that takes no memory the batch may have used up.
 void logDroppedBatch(const char* cause) noexcept {
@@ -397,11 +382,9 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             continue;
         }
         // The header as the refresh read it, or else from the document's text.
-        if (!(header.read ? notificationsManager.shouldShowOSTrayNotificationFromHeader(header)
-                          : notificationsManager.shouldShowOSTrayNotificationFromXml(uiDocument))) {
-            continue;
-        }
-        NotificationBase* notification = notificationsManager.getNotification(id);
+        // Found again after the setting's host request.
+        NotificationBase* notification =
+            notificationsManager.findToShowInTray(header, uiDocument, id);
         if (notification == nullptr || notification->wasReparsed()) {
             continue;
         }
@@ -417,7 +400,7 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
-        data.context = trayContextDocument(id, trayContext);
+        data.setTrayContext(id, trayContext);
         if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
@@ -432,7 +415,8 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             continue;
         }
         data.activityRequired = notification->showsWhenMachineActive();
-        data.notificationID = id;
+        // The id is not read again for this notification.
+        data.notificationID = std::move(id);
         showTrayNotification(data);
     }
     return true;

@@ -354,6 +354,51 @@ TEST_F(NotificationsManagerTest, TrayDecisionFromTheUiDocument) {
         L"<subtype>UPDATES_AVAILABLE_NOTIFICATIONS</subtype></Notification>"));
 }
 
+// The worker's one lookup after the setting request gives what the decision from the header and
+// getNotification(id) gave one after the other.
+TEST_F(NotificationsManagerTest, TrayLookupAfterTheSettingMatchesTheTwoSteps) {
+    ASSERT_TRUE(parse({.id = L"new"}));
+    ASSERT_TRUE(parse({.id = L"other"}));
+    ASSERT_TRUE(parse({.id = L"read", .state = L"READ"}));
+    const auto uiDocument = [&](const std::wstring& id) {
+        std::wstring xml;
+        std::int32_t category = 0;
+        static_cast<void>(manager().getNotificationXML(id, xml, category));
+        return xml;
+    };
+    const std::wstring unfiled =
+        L"<Notification><id>unfiled</id><type>APPS_NOTIFICATIONS</type>"
+        L"<subtype>APP_INSTALL_NOTIFICATIONS</subtype></Notification>";
+    const struct {
+        const char* name;
+        std::wstring xml;
+        std::wstring id;
+        const wchar_t* setting;
+        const wchar_t* found;
+    } cases[] = {
+        {"shown", uiDocument(L"new"), L"new", L"1", L"new"},
+        {"setting off", uiDocument(L"new"), L"new", L"0", nullptr},
+        {"object declines", uiDocument(L"read"), L"read", L"1", nullptr},
+        {"header of another filed id", uiDocument(L"other"), L"new", L"1", L"new"},
+        {"header of an unfiled id", unfiled, L"new", L"1", L"new"},
+        {"id no longer filed", uiDocument(L"new"), L"gone", L"1", nullptr},
+        {"header and id unfiled", unfiled, L"unfiled", L"1", nullptr},
+        {"not XML", L"<Notification>", L"new", L"1", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setTraySetting(c.setting);
+        const bool shown = manager().shouldShowOSTrayNotificationFromXml(c.xml);
+        NotificationBase* const twoSteps = shown ? manager().getNotification(c.id) : nullptr;
+        UiDocumentHeader header;
+        NotificationBase* const oneStep = manager().findToShowInTray(header, c.xml, c.id);
+        EXPECT_EQ(oneStep, twoSteps);
+        EXPECT_EQ(oneStep, c.found != nullptr ? manager().getNotification(c.found) : nullptr);
+        // A header read already is taken as it stands.
+        EXPECT_EQ(manager().findToShowInTray(header, L"", c.id), oneStep);
+    }
+}
+
 TEST_F(NotificationsManagerTest, GroupedTrayTextOnlyForGroupingKinds) {
     StoreTestKind notification(host, nullptr);
     const struct {

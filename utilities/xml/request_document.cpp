@@ -243,6 +243,21 @@ void TextElementWriter::textElement(XmlName name, std::wstring_view text) {
     put(L'>');
 }
 
+void TextElementWriter::escapedTextElement(XmlName name, std::wstring_view escaped) {
+    if (!startElement(name)) {
+        return;
+    }
+    if (escaped.empty()) {
+        put(L"/>"sv);
+        return;
+    }
+    put(L'>');
+    put(escaped);
+    put(L"</"sv);
+    put(name.view());
+    put(L'>');
+}
+
 std::wstring TextElementWriter::take() {
     if (failed_) {
         return {};

@@ -102,6 +102,9 @@ class TextElementWriter {
     void close();
     // The element `name` holding `text`; an empty text gives an empty element.
     void textElement(XmlName name, std::wstring_view text);
+    // The element `name` holding `escaped`, a text escaped already as textElement escapes one;
+    // an empty text gives an empty element.
+    void escapedTextElement(XmlName name, std::wstring_view escaped);
 
     // The text written, once every element is closed; "" once a name was not an XML name, as
     // the document could not be built.

@@ -154,6 +154,64 @@ TEST(TrayNotificationData, WritesWhatTheBuiltDocumentSerialisesTo) {
     }
 }
 
+// The context document and its escaped form, written in one pass, are what the writer builds and
+// what escaping that document gives.
+TEST(TrayNotificationData, TrayContextIsTheWrittenDocumentEscapedOnce) {
+    const wchar_t pool[] = {
+        L'&',
+        L'<',
+        L'>',
+        L'"',
+        L'\t',
+        L'\n',
+        L'\r',
+        L'\0',
+        L'\x01',
+        L'\x1F',
+        L'\x7F',
+        static_cast<wchar_t>(0xD7FF),
+        static_cast<wchar_t>(0xD800),
+        static_cast<wchar_t>(0xDFFF),
+        static_cast<wchar_t>(0xE000),
+        static_cast<wchar_t>(0x10FFFF),
+        static_cast<wchar_t>(0x110000),
+        static_cast<wchar_t>(-1),
+    };
+    std::mt19937 random(19);
+    const auto below = [&random](std::size_t bound) {
+        return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+    };
+    const auto text = [&] {
+        std::wstring value;
+        for (std::size_t length = below(3) == 0 ? below(2) : below(60); length > 0; --length) {
+            value += below(3) == 0 ? pool[below(std::size(pool))]
+                                   : static_cast<wchar_t>(L'a' + below(26));
+        }
+        return value;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        const std::wstring id = text();
+        const std::wstring trayContext = text();
+        kelvo::TextElementWriter written;
+        written.open(L"data");
+        written.open(L"actionMessage");
+        written.textElement(L"id", id);
+        written.close();
+        written.textElement(L"context", trayContext);
+        written.close();
+
+        TrayNotificationData data;
+        data.message = text();
+        data.notificationID = id;
+        data.setTrayContext(id, trayContext);
+        SCOPED_TRACE(round);
+        ASSERT_EQ(data.context, written.take());
+        TrayNotificationData escapedByToXml = data;
+        escapedByToXml.escapedContext.clear();
+        ASSERT_EQ(data.toXml(), escapedByToXml.toXml());
+    }
+}
+
 TEST(TrayNotificationRecord, StartsWithNoCountAndAFreshRecord) {
     const TrayNotificationRecord record;
     EXPECT_EQ(record.count, 0);

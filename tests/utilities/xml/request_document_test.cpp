@@ -147,6 +147,24 @@ TEST(TextElementWriter, NameXmlRefusesGivesNoText) {
     EXPECT_EQ(xml.take(), L"");
 }
 
+// A text escaped already goes in as it stands; an empty one gives an empty element, and a name
+// that is not an XML name fails the document as textElement does.
+TEST(TextElementWriter, EscapedTextGoesInAsItStands) {
+    TextElementWriter xml;
+    xml.open(L"r");
+    xml.escapedTextElement(L"a", L"&lt;x&gt; &amp;amp;");
+    xml.escapedTextElement(L"b", L"");
+    xml.textElement(L"c", L"<x>");
+    xml.close();
+    EXPECT_EQ(xml.take(), L"<r><a>&lt;x&gt; &amp;amp;</a><b/><c>&lt;x&gt;</c></r>");
+
+    TextElementWriter refused;
+    refused.open(L"r");
+    refused.escapedTextElement(L"not a name", L"v");
+    refused.close();
+    EXPECT_EQ(refused.take(), L"");
+}
+
 // The writer as it was first written, character by character, kept here to prove that the faster
 // one writes the same text for every input.
 class FormerTextElementWriter {
