@@ -48,6 +48,19 @@ class NotificationsManagerTest : public ::testing::Test {
     }
 
     // The user's tray setting of every area, as the preferences answer it ("1" is on).
+    // The UI document of the notification filed under `id`; empty when there is none.
+    std::wstring uiDocument(const std::wstring& id) {
+        std::wstring xml;
+        std::int32_t category = 0;
+        static_cast<void>(manager().getNotificationXML(id, xml, category));
+        return xml;
+    }
+
+    // A UI document of a kind that shows, for an id that is not filed.
+    static constexpr const wchar_t* kUnfiledUiDocument =
+        L"<Notification><id>unfiled</id><type>APPS_NOTIFICATIONS</type>"
+        L"<subtype>APP_INSTALL_NOTIFICATIONS</subtype></Notification>";
+
     void setTraySetting(const wchar_t* value) {
         host.setTraySettingDefault(std::wstring(value) == L"1");
     }
@@ -315,15 +328,7 @@ TEST_F(NotificationsManagerTest, TrayDecisionFromTheUiDocument) {
     ASSERT_TRUE(parse({.id = L"new"}));
     ASSERT_TRUE(parse({.id = L"read", .state = L"READ"}));
     ASSERT_TRUE(parse({.id = L"custom", .type = L"com.tolvane.tqdx.generic.v1", .subType = L""}));
-    const auto uiDocument = [&](const std::wstring& id) {
-        std::wstring xml;
-        std::int32_t category = 0;
-        static_cast<void>(manager().getNotificationXML(id, xml, category));
-        return xml;
-    };
-    const std::wstring unfiled =
-        L"<Notification><id>unfiled</id><type>APPS_NOTIFICATIONS</type>"
-        L"<subtype>APP_INSTALL_NOTIFICATIONS</subtype></Notification>";
+    const std::wstring unfiled = kUnfiledUiDocument;
     const struct {
         const char* name;
         std::wstring xml;
@@ -360,15 +365,7 @@ TEST_F(NotificationsManagerTest, TrayLookupAfterTheSettingMatchesTheTwoSteps) {
     ASSERT_TRUE(parse({.id = L"new"}));
     ASSERT_TRUE(parse({.id = L"other"}));
     ASSERT_TRUE(parse({.id = L"read", .state = L"READ"}));
-    const auto uiDocument = [&](const std::wstring& id) {
-        std::wstring xml;
-        std::int32_t category = 0;
-        static_cast<void>(manager().getNotificationXML(id, xml, category));
-        return xml;
-    };
-    const std::wstring unfiled =
-        L"<Notification><id>unfiled</id><type>APPS_NOTIFICATIONS</type>"
-        L"<subtype>APP_INSTALL_NOTIFICATIONS</subtype></Notification>";
+    const std::wstring unfiled = kUnfiledUiDocument;
     const struct {
         const char* name;
         std::wstring xml;

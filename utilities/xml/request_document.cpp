@@ -229,30 +229,28 @@ void TextElementWriter::appendEscaped(std::wstring_view text) {
 }
 
 void TextElementWriter::textElement(XmlName name, std::wstring_view text) {
-    if (!startElement(name)) {
-        return;
-    }
-    if (text.empty() || text.front() == L'\0') {
-        put(L"/>"sv);
-        return;
-    }
-    put(L'>');
-    appendEscaped(text);
-    put(L"</"sv);
-    put(name.view());
-    put(L'>');
+    // A text that opens with NUL is no text to the document built from it.
+    writeElement(name, text.empty() || text.front() == L'\0' ? std::wstring_view() : text, true);
 }
 
 void TextElementWriter::escapedTextElement(XmlName name, std::wstring_view escaped) {
+    writeElement(name, escaped, false);
+}
+
+void TextElementWriter::writeElement(XmlName name, std::wstring_view text, bool escape) {
     if (!startElement(name)) {
         return;
     }
-    if (escaped.empty()) {
+    if (text.empty()) {
         put(L"/>"sv);
         return;
     }
     put(L'>');
-    put(escaped);
+    if (escape) {
+        appendEscaped(text);
+    } else {
+        put(text);
+    }
     put(L"</"sv);
     put(name.view());
     put(L'>');

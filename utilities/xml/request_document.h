@@ -118,6 +118,8 @@ class TextElementWriter {
     // Ends a start tag still open for attributes.
     void endStartTag();
     [[nodiscard]] bool startElement(XmlName name);
+    // The element `name` holding `text`, escaped here or as it stands; empty: an empty element.
+    void writeElement(XmlName name, std::wstring_view text, bool escape);
     void appendEscaped(std::wstring_view text);
     // Room for `count` more characters at the end of the text; where they go. Called for every
     // piece written, so small enough to inline.
