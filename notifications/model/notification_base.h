@@ -17,7 +17,9 @@
 //     first (here: the common fields, read in one pass), then reads its own fields from the same
 //     document: document.field(L"x", value) for "/notification/x", document.readFields(...) for
 //     several in one pass, document.text() for a log line that carries the document. It loads its
-//     payload text once into a parser of its own and ends with generateNotificationXML.
+//     payload text once into a parser of its own and ends with generateNotificationXML, which
+//     makes the message and the tray texts and leaves the UI document to be built when it is
+//     first asked for (most filed notifications are never shown).
 //   - A kind written for the text shape changes mechanically: the parameter `const std::wstring&
 //     document` becomes `const NotificationDocument& document`; parseKeepingDocument(document,
 //     parser) becomes NotificationBase::parseNotification(document) (or its base class's);
