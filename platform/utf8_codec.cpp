@@ -11,16 +11,18 @@ bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-void appendWide(std::wstring& out, char32_t c) {
+// Writes `c` at `o`; returns the end of what was written.
+wchar_t* putWide(wchar_t* o, char32_t c) {
     if constexpr (sizeof(wchar_t) == 2) {
         if (c >= 0x10000) {
             c -= 0x10000;
-            out.push_back(static_cast<wchar_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<wchar_t>(0xDC00 + (c & 0x3FF)));
-            return;
+            *o++ = static_cast<wchar_t>(0xD800 + (c >> 10));
+            *o++ = static_cast<wchar_t>(0xDC00 + (c & 0x3FF));
+            return o;
         }
     }
-    out.push_back(static_cast<wchar_t>(c));
+    *o++ = static_cast<wchar_t>(c);
+    return o;
 }
 
 void appendUtf8(std::string& out, char32_t c) {
@@ -44,20 +46,19 @@ void appendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 std::wstring utf8ToWide(std::string_view utf8) {
+    // No input byte gives more than one wide character (a four-byte sequence gives at most two),
+    // so the text is decoded into room sized once and cut to length at the end. Appending a range
+    // of bytes instead would build a temporary wide string for each run.
     std::wstring out;
-    out.reserve(utf8.size());
+    out.resize(utf8.size());
+    wchar_t* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* end = p + utf8.size();
     while (p < end) {
         const unsigned char lead = *p;
         if (lead < 0x80) {
-            // A run of ASCII, the common case, in one append.
-            const auto* run = p;
-            while (run < end && *run < 0x80) {
-                ++run;
-            }
-            out.append(p, run);
-            p = run;
+            *o++ = static_cast<wchar_t>(lead);
+            ++p;
             continue;
         }
         int length = 0;
@@ -71,7 +72,7 @@ std::wstring utf8ToWide(std::string_view utf8) {
             length = 4, c = lead & 0x07, minimum = 0x10000;
         } else {
             // A continuation byte or a lead byte that no valid sequence starts with.
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            *o++ = static_cast<wchar_t>(kReplacement);
             ++p;
             continue;
         }
@@ -83,13 +84,14 @@ std::wstring utf8ToWide(std::string_view utf8) {
             ++taken;
         }
         if (taken < length || c < minimum || c > 0x10FFFF || isSurrogate(c)) {
-            out.push_back(static_cast<wchar_t>(kReplacement));
+            *o++ = static_cast<wchar_t>(kReplacement);
             p += taken;
             continue;
         }
-        appendWide(out, c);
+        o = putWide(o, c);
         p += length;
     }
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return out;
 }
 
@@ -99,14 +101,18 @@ std::string wideToUtf8(std::wstring_view wide) {
     for (std::size_t i = 0; i < wide.size(); ++i) {
         char32_t c = static_cast<char32_t>(static_cast<std::make_unsigned_t<wchar_t>>(wide[i]));
         if (c < 0x80) {
-            // A run of ASCII, the common case, in one append.
+            // A run of ASCII, the common case.
             std::size_t run = i + 1;
             while (run < wide.size() &&
                    static_cast<std::make_unsigned_t<wchar_t>>(wide[run]) < 0x80) {
                 ++run;
             }
-            out.append(wide.begin() + static_cast<std::ptrdiff_t>(i),
-                       wide.begin() + static_cast<std::ptrdiff_t>(run));
+            // Narrowed in place: appending the wide range would build a temporary string.
+            const std::size_t at = out.size();
+            out.resize(at + (run - i));
+            for (std::size_t k = i; k < run; ++k) {
+                out[at + (k - i)] = static_cast<char>(wide[k]);
+            }
             i = run - 1;
             continue;
         }

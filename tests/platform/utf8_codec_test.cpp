@@ -41,6 +41,49 @@ TEST(Utf8Codec, RoundTripsEveryLength) {
     }
 }
 
+// Runs of ASCII before, between and after other characters, replacements and surrogate pairs,
+// both ways: each run lands where it lies, whatever its length.
+TEST(Utf8Codec, AsciiRunsKeepTheirPlaceAmongOtherCharacters) {
+    const std::wstring r = wide(0xFFFD);
+    const std::string longRun(100, 'x');
+    const std::wstring longWide(100, L'x');
+    struct Case {
+        const char* what;
+        std::string utf8;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"runs around two-byte",
+         "ab\xC3\xA9"
+         "cd",
+         L"ab" + wide(0xE9) + L"cd"},
+        {"runs around four-byte",
+         "a\xF0\x9F\x98\x80"
+         "bc",
+         L"a" + wide(0x1F600) + L"bc"},
+        {"long runs", longRun + "\xE2\x82\xAC" + longRun, longWide + wide(0x20AC) + longWide},
+        {"other characters only", "\xC3\xA9\xE2\x82\xAC", wide(0xE9) + wide(0x20AC)},
+        {"one character in a run", "a", L"a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(utf8ToWide(c.utf8), c.wide);
+        EXPECT_EQ(wideToUtf8(c.wide), c.utf8);
+    }
+    const Case oneWay[] = {
+        {"replacements between runs",
+         "ab\x80"
+         "cd\xFF"
+         "ef",
+         L"ab" + r + L"cd" + r + L"ef"},
+        {"truncated between runs", longRun + "\xE2\x82" + longRun, longWide + r + longWide},
+    };
+    for (const Case& c : oneWay) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(utf8ToWide(c.utf8), c.wide);
+    }
+}
+
 TEST(Utf8Codec, InvalidBytesBecomeReplacementCharacters) {
     const std::wstring r = wide(0xFFFD);
     struct Case {
@@ -72,6 +115,13 @@ TEST(Utf8Codec, UnpairedSurrogateInWideTextBecomesReplacement) {
     EXPECT_EQ(wideToUtf8(text),
               "a\xEF\xBF\xBD"
               "b");
+    // Between runs, and past Unicode.
+    const std::wstring between{
+        L'a', L'b', static_cast<wchar_t>(0xDC00), L'c', L'd', static_cast<wchar_t>(0x110000), L'e'};
+    EXPECT_EQ(wideToUtf8(between),
+              "ab\xEF\xBF\xBD"
+              "cd\xEF\xBF\xBD"
+              "e");
 }
 
 }  // namespace
