@@ -1,6 +1,7 @@
 #include "platform/utf8_codec.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -9,6 +10,17 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 bool isSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
+}
+
+constexpr std::size_t kAsciiBlock = 16;
+
+// Whether the kAsciiBlock bytes at `p` are all ASCII.
+bool isAsciiBlock(const unsigned char* p) {
+    std::uint64_t low;
+    std::uint64_t high;
+    std::memcpy(&low, p, sizeof low);
+    std::memcpy(&high, p + sizeof low, sizeof high);
+    return ((low | high) & 0x8080808080808080U) == 0;
 }
 
 // Writes `c` at `o`; returns the end of what was written.
@@ -57,8 +69,18 @@ std::wstring utf8ToWide(std::string_view utf8) {
     while (p < end) {
         const unsigned char lead = *p;
         if (lead < 0x80) {
-            *o++ = static_cast<wchar_t>(lead);
-            ++p;
+            // Sixteen bytes at a time while they are all ASCII, each block widened in a loop
+            // the compiler turns into vector moves; then the rest of the run byte by byte.
+            while (static_cast<std::size_t>(end - p) >= kAsciiBlock && isAsciiBlock(p)) {
+                for (std::size_t k = 0; k < kAsciiBlock; ++k) {
+                    o[k] = static_cast<wchar_t>(p[k]);
+                }
+                o += kAsciiBlock;
+                p += kAsciiBlock;
+            }
+            while (p < end && *p < 0x80) {
+                *o++ = static_cast<wchar_t>(*p++);
+            }
             continue;
         }
         int length = 0;

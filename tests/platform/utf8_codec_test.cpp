@@ -84,6 +84,26 @@ TEST(Utf8Codec, AsciiRunsKeepTheirPlaceAmongOtherCharacters) {
     }
 }
 
+// A character past ASCII, valid or not, at every place of a run long enough for several blocks
+// of ASCII looked at together.
+TEST(Utf8Codec, OtherCharactersAtEveryPlaceOfALongRun) {
+    const std::wstring r = wide(0xFFFD);
+    const struct {
+        std::string utf8;
+        std::wstring wide;
+    } others[] = {{"\xC3\xA9", wide(0xE9)}, {"\xF0\x9F\x98\x80", wide(0x1F600)}, {"\x80", r}};
+    for (const auto& other : others) {
+        for (std::size_t at = 0; at <= 40; ++at) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(other.utf8) << " at " << at);
+            std::string utf8(40, 'x');
+            utf8.insert(at, other.utf8);
+            std::wstring expected(40, L'x');
+            expected.insert(at, other.wide);
+            EXPECT_EQ(utf8ToWide(utf8), expected);
+        }
+    }
+}
+
 TEST(Utf8Codec, InvalidBytesBecomeReplacementCharacters) {
     const std::wstring r = wide(0xFFFD);
     struct Case {
