@@ -1,6 +1,8 @@
 #include "notifications/model/notification_document.h"
 
 #include <cwchar>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "utilities/xml/xml_reading.h"
@@ -49,48 +51,71 @@ bool NotificationDocument::field(const wchar_t* name, std::wstring& value) const
     return wanted.found;
 }
 
+namespace {
+
+constexpr const wchar_t* kNamingFieldNames[] = {L"notification-id", L"type", L"sub-type",
+                                                L"timestamp"};
+
+// The index in kNamingFieldNames of the name `field` asks for, or none when it is not a naming
+// field or asks for more than its text (which is then read from the document). Most names asked
+// for differ from every naming field in their first character, which is looked at first.
+std::optional<std::size_t> namingFieldOf(const kelvo::XMLParser::ChildText& field) {
+    if (field.text == nullptr || field.element != nullptr || field.utf8 != nullptr ||
+        !field.attributes.empty()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < std::size(kNamingFieldNames); ++i) {
+        if (kNamingFieldNames[i][0] == field.name[0] &&
+            std::wcscmp(kNamingFieldNames[i], field.name) == 0) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+const NotificationDocument::NamingTexts& NotificationDocument::namingTexts() const {
+    static_assert(std::size(kNamingFieldNames) == kNamingFields);
+    if (!naming_.read) {
+        naming_.read = true;
+        kelvo::XMLParser::ChildText fields[kNamingFields] = {
+            {kNamingFieldNames[0], &naming_.text[0]},
+            {kNamingFieldNames[1], &naming_.text[1]},
+            {kNamingFieldNames[2], &naming_.text[2]},
+            {kNamingFieldNames[3], &naming_.text[3]},
+        };
+        static_cast<void>(parser_->readChildTexts(root_, fields));
+        for (std::size_t i = 0; i < kNamingFields; ++i) {
+            naming_.found[i] = fields[i].found;
+        }
+    }
+    return naming_;
+}
+
 void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fields) const {
     if (!root_) {
         return;
     }
-    const auto namingField = [this](const kelvo::XMLParser::ChildText& field) -> ReadField* {
-        // A field asked for more than its text is read from the document.
-        if (field.text == nullptr || field.element != nullptr || field.utf8 != nullptr ||
-            !field.attributes.empty()) {
-            return nullptr;
-        }
-        for (ReadField& known : namingFields_) {
-            if (std::wcscmp(known.name, field.name) == 0) {
-                return &known;
-            }
-        }
-        return nullptr;
-    };
     bool unread = false;
     for (kelvo::XMLParser::ChildText& field : fields) {
-        const ReadField* known = field.found ? nullptr : namingField(field);
-        if (known == nullptr || !known->read) {
-            unread = unread || !field.found;
+        if (field.found) {
             continue;
         }
-        if (known->found) {
-            *field.text = known->text;
+        const std::optional<std::size_t> naming = namingFieldOf(field);
+        if (!naming) {
+            unread = true;
+            continue;
         }
-        // Not found before: not there now either, and the pass below leaves it so.
-        field.found = known->found;
-    }
-    if (!unread) {
-        return;
-    }
-    static_cast<void>(parser_->readChildTexts(root_, fields));
-    for (const kelvo::XMLParser::ChildText& field : fields) {
-        if (ReadField* known = namingField(field); known != nullptr && !known->read) {
-            known->read = true;
-            known->found = field.found;
-            if (field.found) {
-                known->text = *field.text;
-            }
+        // Not found: not there for the pass below either, which leaves it so.
+        const NamingTexts& known = namingTexts();
+        if (known.found[*naming]) {
+            *field.text = known.text[*naming];
+            field.found = true;
         }
+    }
+    if (unread) {
+        static_cast<void>(parser_->readChildTexts(root_, fields));
     }
 }
 
@@ -118,9 +143,7 @@ bool NotificationDocument::replaceField(const wchar_t* name, const std::wstring&
         return false;
     }
     text_.reset();
-    for (ReadField& known : namingFields_) {
-        known = ReadField(known.name);
-    }
+    naming_ = NamingTexts();
     if (!parser_->readsAsItsXml(root_)) {
         // Read from here on as a load of the edited text reads.
         const std::wstring xml = text();

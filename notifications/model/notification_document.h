@@ -8,6 +8,7 @@
 // over.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,16 +78,17 @@ class NotificationDocument {
     bool loaded_ = false;
     mutable std::optional<std::wstring> text_;
 
-    // What the document gave for a field that names the notification, once read.
-    struct ReadField {
-        explicit ReadField(const wchar_t* fieldName) : name(fieldName) {}
-        const wchar_t* name;
+    // The fields that name the notification (id, type, sub-type, timestamp), which the manager,
+    // the store and the kind each read: read from the document together, once, when the first of
+    // them is asked for.
+    static constexpr std::size_t kNamingFields = 4;
+    struct NamingTexts {
         bool read = false;
-        bool found = false;
-        std::wstring text;
+        bool found[kNamingFields] = {};
+        std::wstring text[kNamingFields];
     };
-    mutable ReadField namingFields_[4] = {ReadField(L"notification-id"), ReadField(L"type"),
-                                          ReadField(L"sub-type"), ReadField(L"timestamp")};
+    const NamingTexts& namingTexts() const;
+    mutable NamingTexts naming_;
 };
 
 }  // namespace velmora

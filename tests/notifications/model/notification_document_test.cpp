@@ -146,6 +146,60 @@ TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
     EXPECT_EQ(type, L"untouched");
 }
 
+// The fields that name a notification are read once and kept; whatever mix of fields a reader
+// asks for, and in whatever order, each reads as a pass over the notification's children reads
+// it, also for names that only begin like a naming field, a naming field that is missing and
+// one asked for with more than its text.
+TEST(NotificationDocument, NamingFieldsReadAsThePassReadsThemInAnyMix) {
+    const std::wstring text =
+        L"<notification><type>T</type><timestamp>42</timestamp><types>many</types>"
+        L"<notification-id>n-1</notification-id><typ>short</typ><sub-types>s</sub-types>"
+        L"<state>NEW</state><notification-id>second</notification-id></notification>";
+    const std::vector<std::vector<const wchar_t*>> reads = {
+        {L"timestamp"},
+        {L"notification-id", L"type", L"sub-type"},
+        {L"types", L"typ", L"type", L"sub-types"},
+        {L"state", L"timestamp", L"notification-id", L"missing"},
+        {L"sub-type", L"sub-types", L"t", L""},
+    };
+    kelvo::XMLParser reference;
+    ASSERT_TRUE(reference.initWithXMLString(text));
+    const kelvo::IXMLDOMElementPtr root = reference.getNodeForXQuery(L"/notification");
+    // Each list read first on a fresh document, then after every other list on one document.
+    const NotificationDocument shared(text);
+    for (int round = 0; round < 2; ++round) {
+        for (const std::vector<const wchar_t*>& names : reads) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", from " << names.front());
+            const NotificationDocument fresh(text);
+            const NotificationDocument& document = round == 0 ? fresh : shared;
+            std::vector<std::wstring> texts(names.size(), L"untouched");
+            std::vector<std::wstring> expected(names.size(), L"untouched");
+            std::vector<kelvo::XMLParser::ChildText> fields;
+            std::vector<kelvo::XMLParser::ChildText> wanted;
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                fields.push_back({names[i], &texts[i]});
+                wanted.push_back({names[i], &expected[i]});
+            }
+            document.readFields(fields);
+            ASSERT_TRUE(reference.readChildTexts(root, wanted));
+            for (std::size_t i = 0; i < names.size(); ++i) {
+                SCOPED_TRACE(testing::PrintToString(std::wstring(names[i])));
+                EXPECT_EQ(fields[i].found, wanted[i].found);
+                EXPECT_EQ(texts[i], expected[i]);
+            }
+        }
+    }
+    // Asked for with its element, a naming field is read from the document and gives both.
+    std::wstring id;
+    kelvo::IXMLDOMElementPtr element;
+    kelvo::XMLParser::ChildText withElement{L"notification-id", &id};
+    withElement.element = &element;
+    shared.readFields({&withElement, 1});
+    EXPECT_TRUE(withElement.found);
+    EXPECT_EQ(id, L"n-1");
+    EXPECT_TRUE(element);
+}
+
 TEST(NotificationDocument, ReplacedFieldIsTheOneLastChild) {
     kelvo::XMLParser parser;
     ASSERT_TRUE(parser.initWithXMLString(
@@ -153,12 +207,18 @@ TEST(NotificationDocument, ReplacedFieldIsTheOneLastChild) {
         L"<notification-id>b</notification-id></notification><notification><notification-id>"
         L"other</notification-id></notification></notifications>"));
     NotificationDocument document(parser, parser.getNodeForXQuery(L"/notifications/notification"));
+    std::wstring before;
+    ASSERT_TRUE(document.field(L"notification-id", before));
+    EXPECT_EQ(before, L"a");
     ASSERT_TRUE(document.replaceField(L"notification-id", L"key"));
     EXPECT_EQ(document.text(),
               L"<notification><type>T</type><notification-id>key</notification-id></notification>");
     std::wstring id;
     ASSERT_TRUE(document.field(L"notification-id", id));
     EXPECT_EQ(id, L"key");
+    std::wstring type;
+    ASSERT_TRUE(document.field(L"type", type));
+    EXPECT_EQ(type, L"T");
     // The other notification of the batch is untouched.
     std::wstring batch;
     ASSERT_TRUE(parser.getXMLString(batch));
