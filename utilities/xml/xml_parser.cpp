@@ -15,6 +15,7 @@
 #include "utilities/files/file_utils.h"
 #include "utilities/logging/log_routing.h"
 #include "utilities/strings/string_utils.h"
+#include "utilities/xml/internal/batch_text_scan.h"
 #include "utilities/xml/internal/document_store.h"
 #include "utilities/xml/internal/selection_cache.h"
 #include "utilities/xml/internal/xml_name.h"
@@ -901,40 +902,7 @@ bool XMLParser::everyNodeReadsAsItsXml(std::wstring_view xml) noexcept {
     // comments, a DOCTYPE) and "<?", and with every character within Unicode (the engine's UTF-8
     // for anything beyond does not read back), each node reads back as readsAsItsXml asks. A raw
     // carriage return becomes a line feed in the load; it is refused all the same, to be safe.
-    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-    const std::size_t length = xml.size();
-    const wchar_t* text = xml.data();
-    // Each character with the one after it, four at a time in blocks of 64: the comparisons give
-    // each lane all ones where a character is refused, gathered over the block before one test.
-    using Lanes = std::uint32_t __attribute__((vector_size(16)));
-    constexpr std::size_t kLanes = 4;
-    constexpr std::size_t kBlock = 64;
-    std::size_t i = 0;
-    while (i + kBlock < length) {
-        Lanes refused = {};
-        for (const std::size_t end = i + kBlock; i < end; i += kLanes) {
-            Lanes c;
-            Lanes next;
-            std::memcpy(&c, text + i, sizeof c);
-            std::memcpy(&next, text + i + 1, sizeof next);
-            refused |= __builtin_convertvector((c > 0x10FFFFU) | (c == '\r') |
-                                                   ((c == '&') & (next == '#')) |
-                                                   ((c == '<') & ((next == '!') | (next == '?'))),
-                                               Lanes);
-        }
-        if ((refused[0] | refused[1] | refused[2] | refused[3]) != 0) {
-            return false;
-        }
-    }
-    for (; i < length; ++i) {
-        const auto c = static_cast<std::uint32_t>(text[i]);
-        const auto next = i + 1 < length ? static_cast<std::uint32_t>(text[i + 1]) : 0U;
-        if (c > 0x10FFFF || c == '\r' || (c == '&' && next == '#') ||
-            (c == '<' && (next == '!' || next == '?'))) {
-            return false;
-        }
-    }
-    return true;
+    return !detail::holdsRefused(xml, detail::widestScan());
 }
 
 bool XMLParser::getRootNode(IXMLDOMElementPtr& root) const {

@@ -195,23 +195,38 @@ TEST(EveryNodeReadsAsItsXml, AgreesWithEachElementsOwnScanOnGeneratedBatches) {
 // What the check looks for is found at every place of the text, also where it spans two of the
 // blocks the check looks at together.
 TEST(EveryNodeReadsAsItsXml, FindsWhatItLooksForAtEveryPlace) {
-    const std::wstring clean = L"<a><b>x</b><c>abcdefghijklmnopqrstuvwxyz0123456789</c></a>";
-    ASSERT_TRUE(XMLParser::everyNodeReadsAsItsXml(clean));
+    const std::wstring shortClean = L"<a><b>x</b><c>abcdefghijklmnopqrstuvwxyz0123456789</c></a>";
+    // Several blocks and a tail, so that a pair also spans two blocks or a block and the tail.
+    std::wstring longClean;
+    for (int i = 0; i < 5; ++i) {
+        longClean += shortClean;
+    }
     const std::wstring refused[] = {L"&#", L"<!", L"<?", L"\r",
                                     std::wstring(1, static_cast<wchar_t>(0x110000))};
-    for (const std::wstring& piece : refused) {
-        for (std::size_t at = 0; at <= clean.size(); ++at) {
-            std::wstring text = clean;
-            text.insert(at, piece);
-            EXPECT_FALSE(XMLParser::everyNodeReadsAsItsXml(text))
-                << testing::PrintToString(text) << " at " << at;
+    for (const std::wstring& clean : {shortClean, longClean}) {
+        SCOPED_TRACE(clean.size());
+        ASSERT_TRUE(XMLParser::everyNodeReadsAsItsXml(clean));
+        for (const std::wstring& piece : refused) {
+            for (std::size_t at = 0; at <= clean.size(); ++at) {
+                std::wstring text = clean;
+                text.insert(at, piece);
+                EXPECT_FALSE(XMLParser::everyNodeReadsAsItsXml(text))
+                    << testing::PrintToString(text) << " at " << at;
+            }
+        }
+        // Their characters apart are no such thing, also where a block holding one is looked at
+        // character by character.
+        for (const wchar_t* apart : {L"&amp;#<a!", L"#!?", L"&a#<b?"}) {
+            for (std::size_t at = 0; at <= clean.size(); ++at) {
+                std::wstring text = clean;
+                text.insert(at, apart);
+                EXPECT_TRUE(XMLParser::everyNodeReadsAsItsXml(text)) << apart << " at " << at;
+            }
         }
     }
-    // Their characters apart are no such thing.
-    for (std::size_t at = 0; at <= clean.size(); ++at) {
-        std::wstring text = clean;
-        text.insert(at, L"&amp;#<a!");
-        EXPECT_TRUE(XMLParser::everyNodeReadsAsItsXml(text)) << at;
+    // Only the first of a pair at the end of a text.
+    for (const wchar_t* first : {L"&", L"<"}) {
+        EXPECT_TRUE(XMLParser::everyNodeReadsAsItsXml(longClean + first));
     }
 }
 
