@@ -14,13 +14,21 @@ bool isSurrogate(char32_t c) {
 
 constexpr std::size_t kAsciiBlock = 16;
 
-// Whether the kAsciiBlock bytes at `p` are all ASCII.
-bool isAsciiBlock(const unsigned char* p) {
-    std::uint64_t low;
-    std::uint64_t high;
-    std::memcpy(&low, p, sizeof low);
-    std::memcpy(&high, p + sizeof low, sizeof high);
-    return ((low | high) & 0x8080808080808080U) == 0;
+// When the kAsciiBlock bytes at `p` are all ASCII, writes them widened at `o` and gives true.
+// Widened from a copy of their own: the compiler widens that in vectors, which it cannot do for
+// bytes the output might overlap.
+bool widenAsciiBlock(const unsigned char* p, wchar_t* o) {
+    unsigned char bytes[kAsciiBlock];
+    std::memcpy(bytes, p, sizeof bytes);
+    std::uint64_t halves[2];
+    std::memcpy(halves, bytes, sizeof halves);
+    if (((halves[0] | halves[1]) & 0x8080808080808080U) != 0) {
+        return false;
+    }
+    for (std::size_t k = 0; k < kAsciiBlock; ++k) {
+        o[k] = static_cast<wchar_t>(bytes[k]);
+    }
+    return true;
 }
 
 // Writes `c` at `o`; returns the end of what was written.
@@ -55,13 +63,13 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-}  // namespace
-
-std::wstring utf8ToWide(std::string_view utf8) {
+// Decodes `utf8` into `out`, replacing what it holds; false when a replacement character stood
+// in for bytes that are not well-formed.
+bool decodeInto(std::string_view utf8, std::wstring& out) {
     // No input byte gives more than one wide character (a four-byte sequence gives at most two),
     // so the text is decoded into room sized once and cut to length at the end. Appending a range
     // of bytes instead would build a temporary wide string for each run.
-    std::wstring out;
+    bool wellFormed = true;
     out.resize(utf8.size());
     wchar_t* o = out.data();
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
@@ -69,12 +77,9 @@ std::wstring utf8ToWide(std::string_view utf8) {
     while (p < end) {
         const unsigned char lead = *p;
         if (lead < 0x80) {
-            // Sixteen bytes at a time while they are all ASCII, each block widened in a loop
-            // the compiler turns into vector moves; then the rest of the run byte by byte.
-            while (static_cast<std::size_t>(end - p) >= kAsciiBlock && isAsciiBlock(p)) {
-                for (std::size_t k = 0; k < kAsciiBlock; ++k) {
-                    o[k] = static_cast<wchar_t>(p[k]);
-                }
+            // Sixteen bytes at a time while they are all ASCII, then the rest of the run byte
+            // by byte.
+            while (static_cast<std::size_t>(end - p) >= kAsciiBlock && widenAsciiBlock(p, o)) {
                 o += kAsciiBlock;
                 p += kAsciiBlock;
             }
@@ -95,6 +100,7 @@ std::wstring utf8ToWide(std::string_view utf8) {
         } else {
             // A continuation byte or a lead byte that no valid sequence starts with.
             *o++ = static_cast<wchar_t>(kReplacement);
+            wellFormed = false;
             ++p;
             continue;
         }
@@ -107,6 +113,7 @@ std::wstring utf8ToWide(std::string_view utf8) {
         }
         if (taken < length || c < minimum || c > 0x10FFFF || isSurrogate(c)) {
             *o++ = static_cast<wchar_t>(kReplacement);
+            wellFormed = false;
             p += taken;
             continue;
         }
@@ -114,7 +121,19 @@ std::wstring utf8ToWide(std::string_view utf8) {
         p += length;
     }
     out.resize(static_cast<std::size_t>(o - out.data()));
+    return wellFormed;
+}
+
+}  // namespace
+
+std::wstring utf8ToWide(std::string_view utf8) {
+    std::wstring out;
+    static_cast<void>(decodeInto(utf8, out));
     return out;
+}
+
+bool utf8ToWideIfValid(std::string_view utf8, std::wstring& wide) {
+    return decodeInto(utf8, wide);
 }
 
 std::string wideToUtf8(std::wstring_view wide) {

@@ -14,6 +14,11 @@ namespace platform {
 // Decodes UTF-8 into wide text.
 std::wstring utf8ToWide(std::string_view utf8);
 
+// utf8ToWide for a text that is to be taken only when well-formed: true, with `wide` = the
+// decoded text, when `utf8` is well-formed UTF-8 (as isValidUtf8 says), else false, with `wide`
+// holding the decoding with its replacements.
+[[nodiscard]] bool utf8ToWideIfValid(std::string_view utf8, std::wstring& wide);
+
 // Encodes wide text as UTF-8.
 std::string wideToUtf8(std::wstring_view wide);
 

@@ -176,6 +176,10 @@ TEST(Utf8Codec, ValidExactlyWhenItRoundTrips) {
     for (const std::string& text : texts) {
         EXPECT_EQ(isValidUtf8(text), wideToUtf8(utf8ToWide(text)) == text)
             << testing::PrintToString(text);
+        // The decoding that says whether it was well-formed says so as isValidUtf8 does.
+        std::wstring wide = L"untouched";
+        EXPECT_EQ(utf8ToWideIfValid(text, wide), isValidUtf8(text)) << testing::PrintToString(text);
+        EXPECT_EQ(wide, utf8ToWide(text)) << testing::PrintToString(text);
     }
 }
 
