@@ -281,21 +281,56 @@ std::wstring nodeText(pugi::xml_node node) {
     return platform::utf8ToWide(nodeTextView(node, gathered));
 }
 
-// Takes the engine's wide output straight into a string.
-class WideStringWriter : public pugi::xml_writer {
+// Whether every byte of `text` is ASCII, which makes it valid UTF-8: written so that the compiler
+// can look at many bytes at a time.
+bool isAscii(std::string_view text) {
+    constexpr std::size_t kBlock = 64;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t start = 0; start < text.size(); start += kBlock) {
+        const std::size_t end = std::min(start + kBlock, text.size());
+        unsigned char high = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            high |= bytes[i];
+        }
+        if ((high & 0x80) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Takes the engine's output straight into a string.
+template <typename Text>
+class StringWriter : public pugi::xml_writer {
   public:
-    explicit WideStringWriter(std::wstring& out) : out_(out) {}
+    explicit StringWriter(Text& out) : out_(out) {}
     void write(const void* data, std::size_t size) override {
-        out_.append(static_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+        out_.append(static_cast<const typename Text::value_type*>(data),
+                    size / sizeof(typename Text::value_type));
     }
 
   private:
-    std::wstring& out_;
+    Text& out_;
 };
 
+// Appends the XML of `node` to `out`. The engine prints its own UTF-8 faster than it prints wide
+// text, and well-formed UTF-8 widens to exactly its wide print; anything else (a character beyond
+// Unicode, which the engine holds in a form of its own) is printed wide.
 void printWide(pugi::xml_node node, std::wstring& out) {
-    WideStringWriter writer(out);
-    node.print(writer, "", kSerialiseFlags, pugi::encoding_wchar);
+    std::string utf8;
+    StringWriter<std::string> narrow(utf8);
+    node.print(narrow, "", kSerialiseFlags, pugi::encoding_utf8);
+    std::wstring widened;
+    if (platform::utf8ToWideIfValid(utf8, widened)) {
+        if (out.empty()) {
+            out = std::move(widened);
+        } else {
+            out += widened;
+        }
+        return;
+    }
+    StringWriter<std::wstring> wide(out);
+    node.print(wide, "", kSerialiseFlags, pugi::encoding_wchar);
 }
 
 std::wstring nodeXml(pugi::xml_node node) {
@@ -396,24 +431,6 @@ std::wstring domNodeName(pugi::xml_node node) {
         default:
             return platform::utf8ToWide(node.name());
     }
-}
-
-// Whether every byte of `text` is ASCII, which makes it valid UTF-8: written so that the compiler
-// can look at many bytes at a time.
-bool isAscii(std::string_view text) {
-    constexpr std::size_t kBlock = 64;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t start = 0; start < text.size(); start += kBlock) {
-        const std::size_t end = std::min(start + kBlock, text.size());
-        unsigned char high = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            high |= bytes[i];
-        }
-        if ((high & 0x80) != 0) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // sameName past the first characters.

@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <pugixml.hpp>
+
 #include "platform/utf8_codec.h"
 #include "platform/wide_format.h"
 #include "tests/support/engine_out_of_memory.h"
@@ -188,6 +190,48 @@ TEST_F(XMLParserTest, NodeXmlStringIsTheFirstChildOnly) {
     EXPECT_FALSE(parser.getNodeXMLString(parser.getNodeForXQuery(L"/r/empty"), xml));
     EXPECT_EQ(xml, L"untouched");
     EXPECT_EQ(xmlOf(parser.getNodeForXQuery(L"/r/a")), L"<a><b>x</b><c/></a>");
+    EXPECT_TRUE(g_lines.empty());
+}
+
+// The XML of a node, of its first child and of the document is the engine's own wide print of
+// them, for every kind of character the document can hold: ASCII, the rest of Unicode, and what
+// a wide text beyond Unicode or with an unpaired surrogate leaves in it.
+TEST_F(XMLParserTest, XmlTextsAreTheEnginesWidePrint) {
+    const std::wstring texts[] = {
+        L"<r a=\"x&amp;y\"><t>plain &lt;escaped&gt; &quot;q&quot;</t><e/></r>",
+        L"<r a=\"\u00E9\"><t>\u00E9\u20AC" + std::wstring(1, static_cast<wchar_t>(0x1F600)) +
+            L"</t></r>",
+        L"<r><t>beyond " + std::wstring(1, static_cast<wchar_t>(0x110000)) + L"</t></r>",
+        L"<r><t>" + std::wstring(1, static_cast<wchar_t>(0x7FFFFFFF)) + L"</t></r>",
+        L"<r><t>lone " + std::wstring(1, static_cast<wchar_t>(0xD800)) + L"</t></r>",
+        L"<r a=\"" + std::wstring(1, static_cast<wchar_t>(0x110000)) + L"\"><t>x</t></r>",
+    };
+    const auto widePrint = [](pugi::xml_node node) {
+        struct Writer : pugi::xml_writer {
+            std::wstring out;
+            void write(const void* data, std::size_t size) override {
+                out.append(static_cast<const wchar_t*>(data), size / sizeof(wchar_t));
+            }
+        } writer;
+        node.print(writer, "", pugi::format_raw | pugi::format_no_declaration,
+                   pugi::encoding_wchar);
+        return writer.out;
+    };
+    for (const std::wstring& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        pugi::xml_document engine;
+        ASSERT_EQ(engine
+                      .load_buffer(text.data(), text.size() * sizeof(wchar_t), pugi::parse_default,
+                                   pugi::encoding_wchar)
+                      .status,
+                  pugi::status_ok);
+        load(text);
+        EXPECT_EQ(xmlOf(root()), widePrint(engine.document_element()));
+        EXPECT_EQ(documentXml(), widePrint(engine.document_element()));
+        std::wstring first;
+        ASSERT_TRUE(parser.getNodeXMLString(root(), first));
+        EXPECT_EQ(first, widePrint(engine.document_element().first_child()));
+    }
     EXPECT_TRUE(g_lines.empty());
 }
 
