@@ -60,23 +60,34 @@ std::size_t firstSuspectBlockByFour(const wchar_t* text, std::size_t from,
     return firstSuspectBlock<FourLanes>(text, from, length);
 }
 
+#if defined(__x86_64__)
 // Built for AVX2 alone, so that the rest of the library runs on any x86-64.
 [[gnu::target("avx2")]] std::size_t firstSuspectBlockByEight(const wchar_t* text, std::size_t from,
                                                              std::size_t length) noexcept {
     return firstSuspectBlock<EightLanes>(text, from, length);
 }
+#endif
 
 }  // namespace
 
 ScanWidth widestScan() noexcept {
+#if defined(__x86_64__)
     static const ScanWidth widest =
         __builtin_cpu_supports("avx2") != 0 ? ScanWidth::kEight : ScanWidth::kFour;
     return widest;
+#else
+    return ScanWidth::kFour;
+#endif
 }
 
 bool holdsRefused(std::wstring_view text, ScanWidth width) noexcept {
+#if defined(__x86_64__)
     const auto firstSuspect =
         width == ScanWidth::kEight ? firstSuspectBlockByEight : firstSuspectBlockByFour;
+#else
+    static_cast<void>(width);
+    const auto firstSuspect = firstSuspectBlockByFour;
+#endif
     std::size_t i = 0;
     for (;; i += kBlock) {
         i = firstSuspect(text.data(), i, text.size());

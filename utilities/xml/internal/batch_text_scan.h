@@ -12,7 +12,7 @@ namespace kelvo::detail {
 // How many characters one vector of the look takes.
 enum class ScanWidth { kFour, kEight };
 
-// The widest look this CPU runs: kEight where it has AVX2.
+// The widest look this CPU runs: kEight on x86-64 with AVX2.
 [[nodiscard]] ScanWidth widestScan() noexcept;
 
 // True when `text` holds "&#", "<!", "<?", a carriage return or a character beyond U+10FFFF,
