@@ -85,7 +85,7 @@ TEST(Utf8Codec, AsciiRunsKeepTheirPlaceAmongOtherCharacters) {
 }
 
 // A character past ASCII, valid or not, at every place of a run long enough for several blocks
-// of ASCII looked at together.
+// of ASCII looked at together, both ways.
 TEST(Utf8Codec, OtherCharactersAtEveryPlaceOfALongRun) {
     const std::wstring r = wide(0xFFFD);
     const struct {
@@ -100,7 +100,19 @@ TEST(Utf8Codec, OtherCharactersAtEveryPlaceOfALongRun) {
             std::wstring expected(40, L'x');
             expected.insert(at, other.wide);
             EXPECT_EQ(utf8ToWide(utf8), expected);
+            if (other.wide != r) {
+                EXPECT_EQ(wideToUtf8(expected), utf8);
+            }
         }
+    }
+    // Past Unicode in the wide text, at every place of a long run.
+    for (std::size_t at = 0; at <= 40; ++at) {
+        SCOPED_TRACE(at);
+        std::wstring text(40, L'x');
+        text.insert(at, 1, static_cast<wchar_t>(0x110000));
+        std::string expected(40, 'x');
+        expected.insert(at, "\xEF\xBF\xBD");
+        EXPECT_EQ(wideToUtf8(text), expected);
     }
 }
 

@@ -281,22 +281,20 @@ std::wstring nodeText(pugi::xml_node node) {
     return platform::utf8ToWide(nodeTextView(node, gathered));
 }
 
-// Whether every byte of `text` is ASCII, which makes it valid UTF-8: written so that the compiler
-// can look at many bytes at a time.
+// Whether every byte of `text` is ASCII, which makes it valid UTF-8: eight bytes at a time, their
+// high bits gathered before one test.
 bool isAscii(std::string_view text) {
-    constexpr std::size_t kBlock = 64;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    for (std::size_t start = 0; start < text.size(); start += kBlock) {
-        const std::size_t end = std::min(start + kBlock, text.size());
-        unsigned char high = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            high |= bytes[i];
-        }
-        if ((high & 0x80) != 0) {
-            return false;
-        }
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + sizeof high <= text.size(); i += sizeof high) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + i, sizeof bytes);
+        high |= bytes;
     }
-    return true;
+    for (; i < text.size(); ++i) {
+        high |= static_cast<unsigned char>(text[i]);
+    }
+    return (high & 0x8080808080808080U) == 0;
 }
 
 // Takes the engine's output straight into a string.

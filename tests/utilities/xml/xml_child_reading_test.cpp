@@ -372,7 +372,7 @@ TEST(OnePassReads, ReadWhatTheSelectionsReadOnGeneratedDocuments) {
 // A UTF-8 text loads as its wide form does, and a field read as UTF-8 is the wide field's UTF-8:
 // also for bytes that are not UTF-8, a byte order mark and character references.
 TEST(XMLUtf8Reading, LoadsAndReadsAsTheWideForm) {
-    const std::string texts[] = {
+    std::vector<std::string> texts = {
         "<a><b>plain</b></a>",
         "<a><b>caf\xC3\xA9 \xF0\x9F\x98\x80</b><c>x&amp;y&#13;&#x1F600;</c></a>",
         "\xEF\xBB\xBF<a><b>marked</b></a>",
@@ -387,6 +387,14 @@ TEST(XMLUtf8Reading, LoadsAndReadsAsTheWideForm) {
         "<a><b>" + std::string(58, 'x') + "\xF0\x9F\x98\x80</b></a>",
         "",
     };
+    // A byte that is not UTF-8, or one past ASCII that is, at every place of the first words.
+    for (std::size_t at = 0; at <= 24; ++at) {
+        for (const char* other : {"\xC3", "\xC3\xA9"}) {
+            std::string text = "<a><b>" + std::string(24, 'x') + "</b></a>";
+            text.insert(6 + at, other);
+            texts.push_back(text);
+        }
+    }
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
         XMLParser narrow;
