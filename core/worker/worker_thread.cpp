@@ -6,6 +6,7 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <numeric>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -339,9 +340,13 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         XMLParser::everyNodeReadsAsItsXml(text) ? NotificationDocument::Exactness::kProvenForBatch
                                                 : NotificationDocument::Exactness::kToCheck;
     // Each notification is read where it lies in the batch from here on. Timestamp texts in text
-    // order ("1000" before "999"); equal texts keep their batch order.
-    std::vector<std::pair<std::wstring, NotificationDocument>> ordering;
-    ordering.reserve(static_cast<std::size_t>(count));
+    // order ("1000" before "999"); equal texts keep their batch order. The positions are sorted,
+    // not the documents, which are dear to move; the position breaks ties, so the unstable sort
+    // gives the stable order.
+    std::vector<NotificationDocument> notifications;
+    std::vector<std::wstring> timestamps;
+    notifications.reserve(static_cast<std::size_t>(count));
+    timestamps.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         if (!workerMayGoOn()) {
             return true;
@@ -350,16 +355,25 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         if (!element) {
             continue;
         }
-        NotificationDocument notification(document, element, exactness);
+        // Made in its place: a notification without a timestamp is taken out again.
+        const NotificationDocument& notification =
+            notifications.emplace_back(document, element, exactness);
         std::wstring timestamp;
         if (notification.field(L"timestamp", timestamp)) {
-            ordering.emplace_back(std::move(timestamp), std::move(notification));
+            timestamps.push_back(std::move(timestamp));
+        } else {
+            notifications.pop_back();
         }
     }
-    std::stable_sort(ordering.begin(), ordering.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::size_t> order(notifications.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&timestamps](std::size_t a, std::size_t b) {
+        const int compared = timestamps[a].compare(timestamps[b]);
+        return compared < 0 || (compared == 0 && a < b);
+    });
 
-    for (auto& [timestamp, notificationDocument] : ordering) {
+    for (const std::size_t position : order) {
+        NotificationDocument& notificationDocument = notifications[position];
         // A stop clears whatever the rest of the batch would file; the worker ends here.
         if (!workerMayGoOn()) {
             return true;
