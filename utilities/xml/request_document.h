@@ -117,7 +117,9 @@ class TextElementWriter {
 
     // Ends a start tag still open for attributes.
     void endStartTag();
-    [[nodiscard]] bool startElement(XmlName name);
+    // False, with the writer failed, for a name that is not an XML name or once one was; else
+    // ends a start tag still open, so that the element can be written.
+    [[nodiscard]] bool admit(XmlName name);
     // The element `name` holding `text`, escaped here or as it stands; empty: an empty element.
     void writeElement(XmlName name, std::wstring_view text, bool escape);
     void appendEscaped(std::wstring_view text);
