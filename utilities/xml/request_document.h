@@ -124,8 +124,9 @@ class TextElementWriter {
     void writeElement(XmlName name, std::wstring_view text, bool escape);
     void appendEscaped(std::wstring_view text);
     // Room for `count` more characters at the end of the text; where they go. Called for every
-    // piece written, so small enough to inline.
-    [[nodiscard]] wchar_t* room(std::size_t count) {
+    // piece written, so always inlined: the compiler keeps it a call otherwise, which costs more
+    // than the test.
+    [[nodiscard, gnu::always_inline]] wchar_t* room(std::size_t count) {
         if (out_.size() - used_ < count) {
             grow(count);
         }
@@ -134,7 +135,7 @@ class TextElementWriter {
         return at;
     }
     void grow(std::size_t count);
-    void put(std::wstring_view text) {
+    [[gnu::always_inline]] void put(std::wstring_view text) {
         std::memcpy(room(text.size()), text.data(), text.size() * sizeof(wchar_t));
     }
     void put(wchar_t c) { *room(1) = c; }
