@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "utilities/xml/request_document.h"
 
@@ -160,12 +161,17 @@ std::wstring trayIconTypeName(std::int32_t iconType) {
 }
 
 std::wstring TrayNotificationData::toXml() const {
+    return toXml(std::wstring());
+}
+
+std::wstring TrayNotificationData::toXml(std::wstring room) const {
     // Written as text: it is the same document as one built and serialised. The context is XML
     // text, so its markup grows when escaped: room for it twice keeps the text to one block.
     kelvo::TextElementWriter xml(
+        std::move(room),
         kMarkupSize + title.size() + message.size() + notificationID.size() +
-        onActionMessage.size() + 2 * std::max(context.size(), escapedContext.size()) +
-        receiverId.size() + receiverVersion.size() + receiverInstanceId.size() + 16);
+            onActionMessage.size() + 2 * std::max(context.size(), escapedContext.size()) +
+            receiverId.size() + receiverVersion.size() + receiverInstanceId.size() + 16);
     xml.open(kRoot);
     xml.textElement(kIconType, iconTypeName(iconType));
     xml.textElement(kTitle, title);

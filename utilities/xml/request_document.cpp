@@ -143,6 +143,11 @@ TextElementWriter::TextElementWriter(std::size_t expectedSize) {
     out_.resize(expectedSize);
 }
 
+TextElementWriter::TextElementWriter(std::wstring room, std::size_t expectedSize)
+    : out_(std::move(room)) {
+    out_.resize(expectedSize);
+}
+
 void TextElementWriter::grow(std::size_t count) {
     out_.resize(std::max(out_.size() * 2, used_ + count));
 }

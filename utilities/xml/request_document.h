@@ -95,6 +95,10 @@ class TextElementWriter {
     // Makes room for `expectedSize` characters at once, for a caller that knows about how much it
     // writes.
     explicit TextElementWriter(std::size_t expectedSize);
+    // The same, writing into the storage of `room`, whose text is dropped: a caller that writes
+    // one document after another hands back what take() gave, and the text seldom needs a new
+    // block.
+    TextElementWriter(std::wstring room, std::size_t expectedSize);
 
     // Starts the element `name`; what follows until close() are its children.
     void open(XmlName name);

@@ -100,8 +100,8 @@ std::wstring builtDocument(const std::wstring& text) {
     return xml;
 }
 
-std::wstring writtenDocument(const std::wstring& text) {
-    TextElementWriter xml;
+// The document of builtDocument, written by `xml`.
+std::wstring writeDocument(TextElementWriter& xml, const std::wstring& text) {
     xml.open(L"r");
     xml.textElement(L"t", text);
     xml.open(L"n");
@@ -111,6 +111,11 @@ std::wstring writtenDocument(const std::wstring& text) {
     xml.close();
     xml.close();
     return xml.take();
+}
+
+std::wstring writtenDocument(const std::wstring& text) {
+    TextElementWriter xml;
+    return writeDocument(xml, text);
 }
 
 TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
@@ -136,6 +141,29 @@ TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
     for (const std::wstring& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text.substr(0, 40)));
         EXPECT_EQ(writtenDocument(text), builtDocument(text));
+    }
+}
+
+// A writer handed the storage of an earlier text, longer or shorter than the new one and than the
+// room asked for, writes the new text alone.
+TEST(TextElementWriter, WritesIntoAnEarlierTextAsIntoAFreshOne) {
+    const std::wstring text = L"a & b";
+    const std::wstring expected = writtenDocument(text);
+    const struct {
+        std::wstring earlier;
+        std::size_t expectedSize;
+    } cases[] = {
+        {L"", 0},
+        {L"", 4},
+        {std::wstring(3, L'x'), 1000},
+        {std::wstring(500, L'x'), 4},
+        {std::wstring(500, L'x'), 1000},
+        {expected + L"tail", expected.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.earlier.size() << " " << c.expectedSize);
+        TextElementWriter xml(c.earlier, c.expectedSize);
+        EXPECT_EQ(writeDocument(xml, text), expected);
     }
 }
 
