@@ -77,43 +77,57 @@ constexpr bool isSpecial(WideUnit c) {
     return ((kLowSpecials >> c) & 1) != 0;
 }
 
-// 1 for a special as isSpecial has it, in comparisons only, so that the test of a block
-// vectorises; slower than isSpecial for one character. In signed terms, which the vector compares
-// take without a bias: a value above INT32_MAX is negative, so below the space, and beyond
-// Unicode like every such value.
-constexpr unsigned specialBit(WideUnit c) {
-    const auto v = static_cast<std::int32_t>(c);
-    const unsigned control = (v < 0x20) & (v != L'\t') & (v != L'\n') & (v != L'\r');
-    const unsigned markup = (v == L'&') | (v == L'<') | (v == L'>');
-    const unsigned notUnicode = ((v & ~0x7FF) == 0xD800) | (v > 0x10FFFF);
+// Nonzero for a special as isSpecial has it, in comparisons only: one expression for a signed
+// character and for a vector of them (where each comparison gives all ones or zero per lane), so
+// that the test of a block vectorises and the check below holds for it too. Signed, as the vector
+// compares take it without a bias: a value above INT32_MAX is negative, so below the space, and
+// beyond Unicode like every such value.
+template <typename Signed>
+constexpr Signed specialLanes(Signed v) {
+    // Negated once for the three rather than compared unequal three times: fewer instructions.
+    const Signed control = (v < 0x20) & ~((v == L'\t') | (v == L'\n') | (v == L'\r'));
+    const Signed markup = (v == L'&') | (v == L'<') | (v == L'>');
+    const Signed notUnicode = ((v & ~0x7FF) == 0xD800) | (v > 0x10FFFF);
     return control | markup | notUnicode;
+}
+
+constexpr bool isSpecialInLanes(WideUnit c) {
+    return specialLanes(static_cast<std::int32_t>(c)) != 0;
 }
 
 // The two tests agree on every value below '@' and on the edges of the ranges above it.
 static_assert([] {
     for (WideUnit c = 0; c < 0x40; ++c) {
-        if (isSpecial(c) != (specialBit(c) != 0)) {
+        if (isSpecial(c) != isSpecialInLanes(c)) {
             return false;
         }
     }
     for (const WideUnit c : {0x40u, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u,
                              0x7FFFFFFFu, 0x80000000u, 0x8000D800u, 0xFFFFFFFFu}) {
-        if (isSpecial(c) != (specialBit(c) != 0)) {
+        if (isSpecial(c) != isSpecialInLanes(c)) {
             return false;
         }
     }
     return true;
 }());
 
-constexpr std::size_t kBlock = 8;
+// Four characters, as the vector registers every x86-64 machine has hold them.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::int32_t);
+static_assert(sizeof(wchar_t) == sizeof(std::int32_t));
+constexpr std::size_t kBlock = 2 * kLanes;
 
 // Whether the kBlock characters at `at` hold a special, in a few vector instructions.
 bool blockHasSpecial(const wchar_t* at) {
-    unsigned any = 0;
-    for (std::size_t i = 0; i < kBlock; ++i) {
-        any |= specialBit(static_cast<WideUnit>(at[i]));
-    }
-    return any != 0;
+    Lanes first;
+    Lanes second;
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&second, at + kLanes, sizeof second);
+    const Lanes special = specialLanes(first) | specialLanes(second);
+    // Any lane set, tested without taking the lanes apart one by one.
+    std::uint64_t halves[2];
+    std::memcpy(halves, &special, sizeof special);
+    return (halves[0] | halves[1]) != 0;
 }
 
 // The first special in [at, end), or `end`. A loop of its own, without calls, so that the block
