@@ -144,6 +144,40 @@ TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
     }
 }
 
+// Each character the writer tests in blocks, at every place of two blocks and the few after them:
+// found wherever it lies, and the characters that need nothing left as they are.
+TEST(TextElementWriter, FindsASpecialAtEveryPlaceOfABlock) {
+    const wchar_t characters[] = {
+        L'&',
+        L'<',
+        L'>',
+        L'\x01',
+        L'\x1F',
+        L'\t',
+        L'\n',
+        L'\r',
+        L' ',
+        L'\'',
+        L'"',
+        L'@',
+        static_cast<wchar_t>(0xD7FF),
+        static_cast<wchar_t>(0xD800),
+        static_cast<wchar_t>(0xDFFF),
+        static_cast<wchar_t>(0xE000),
+        static_cast<wchar_t>(0x10FFFF),
+        static_cast<wchar_t>(0x110000),
+        static_cast<wchar_t>(-1),
+    };
+    for (const wchar_t c : characters) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::wstring text(19, L'a');
+            text[at] = c;
+            SCOPED_TRACE(testing::Message() << static_cast<std::uint32_t>(c) << " at " << at);
+            EXPECT_EQ(writtenDocument(text), builtDocument(text));
+        }
+    }
+}
+
 // A writer handed the storage of an earlier text, longer or shorter than the new one and than the
 // room asked for, writes the new text alone.
 TEST(TextElementWriter, WritesIntoAnEarlierTextAsIntoAFreshOne) {
