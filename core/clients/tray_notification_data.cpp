@@ -57,30 +57,20 @@ constexpr std::size_t kMarkupSize = [] {
     return size;
 }();
 
-// True for a character the context document's writer does not write as it stands.
-constexpr bool isContextSpecial(wchar_t c) {
-    const auto unit = static_cast<std::uint32_t>(c);
-    if (unit >= 0x40) {
-        return unit >= 0xD800 && (unit <= 0xDFFF || unit > 0x10FFFF);
-    }
-    return c == L'&' || c == L'<' || c == L'>' ||
-           (unit < 0x20 && c != L'\t' && c != L'\n' && c != L'\r');
-}
-
 // A text as the context document's writer escapes it, and that escaped once more for the
 // request, written to both at once. The first escape leaves only '&', '<' and '>' to the second.
 void appendContextText(std::wstring_view text, std::wstring& document, std::wstring& escaped) {
-    const wchar_t* run = text.data();
-    const wchar_t* const end = run + text.size();
-    for (const wchar_t* at = run; at != end; ++at) {
-        const wchar_t c = *at;
-        if (!isContextSpecial(c)) {
-            continue;
-        }
-        const std::wstring_view plain(run, static_cast<std::size_t>(at - run));
+    for (;;) {
+        // The runs between specials, the most of a text, go to both as they are.
+        const std::size_t plainLength = kelvo::plainPrefixLength(text);
+        const std::wstring_view plain = text.substr(0, plainLength);
         document.append(plain);
         escaped.append(plain);
-        run = at + 1;
+        if (plainLength == text.size()) {
+            return;
+        }
+        const wchar_t c = text[plainLength];
+        text.remove_prefix(plainLength + 1);
         const auto unit = static_cast<std::uint32_t>(c);
         if (c == L'&') {
             document.append(L"&amp;"sv);
@@ -107,9 +97,6 @@ void appendContextText(std::wstring_view text, std::wstring& document, std::wstr
             escaped.push_back(static_cast<wchar_t>(0xFFFD));
         }
     }
-    const std::wstring_view plain(run, static_cast<std::size_t>(end - run));
-    document.append(plain);
-    escaped.append(plain);
 }
 
 // The element `name` holding `text` in the context document, and the same escaped for the

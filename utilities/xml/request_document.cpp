@@ -153,6 +153,11 @@ wchar_t* copyText(std::wstring_view text, wchar_t* at) {
 
 }  // namespace
 
+std::size_t plainPrefixLength(std::wstring_view text) {
+    return static_cast<std::size_t>(findSpecial(text.data(), text.data() + text.size()) -
+                                    text.data());
+}
+
 TextElementWriter::TextElementWriter(std::size_t expectedSize) {
     out_.resize(expectedSize);
 }

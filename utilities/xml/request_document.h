@@ -39,6 +39,11 @@ std::wstring boolText(bool value);
 std::wstring buildRequestDocument(const std::wstring& rootText,
                                   const std::vector<TextChild>& children);
 
+// How many characters at the start of `text` TextElementWriter writes as they stand: the run up to
+// the first markup character, control character other than tab, line feed and carriage return
+// (NUL among them), surrogate or value beyond Unicode; the whole text when it holds none.
+std::size_t plainPrefixLength(std::wstring_view text);
+
 // An element name for TextElementWriter, checked as an XML name when it is made: a fixed name made
 // a constant is checked once, at compile time, rather than at each write. A name with a character
 // outside ASCII is checked at run time only (as a constant it does not compile). The text must

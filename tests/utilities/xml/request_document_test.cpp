@@ -178,6 +178,29 @@ TEST(TextElementWriter, FindsASpecialAtEveryPlaceOfABlock) {
     }
 }
 
+TEST(PlainPrefixLength, EndsAtTheFirstCharacterTheWriterChanges) {
+    const std::wstring letters(20, L'a');
+    const struct {
+        std::wstring text;
+        std::size_t expected;
+    } cases[] = {
+        {L"", 0},
+        {L"abc", 3},
+        {L"ab&c<", 2},
+        {L"\t\n\r \"'", 6},
+        {std::wstring(L"a\0b", 3), 1},
+        {L"<", 0},
+        {letters.substr(0, 9) + L"\x1F" + letters, 9},
+        {letters.substr(0, 17) + static_cast<wchar_t>(0xDC00) + letters, 17},
+        {letters + static_cast<wchar_t>(0x110000), 20},
+        {letters + static_cast<wchar_t>(0x10FFFF), 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(plainPrefixLength(c.text), c.expected);
+    }
+}
+
 // A writer handed the storage of an earlier text, longer or shorter than the new one and than the
 // room asked for, writes the new text alone.
 TEST(TextElementWriter, WritesIntoAnEarlierTextAsIntoAFreshOne) {
