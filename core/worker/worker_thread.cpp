@@ -6,7 +6,6 @@
 #include <chrono>
 #include <exception>
 #include <memory>
-#include <numeric>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -340,13 +339,17 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         XMLParser::everyNodeReadsAsItsXml(text) ? NotificationDocument::Exactness::kProvenForBatch
                                                 : NotificationDocument::Exactness::kToCheck;
     // Each notification is read where it lies in the batch from here on. Timestamp texts in text
-    // order ("1000" before "999"); equal texts keep their batch order. The positions are sorted,
-    // not the documents, which are dear to move; the position breaks ties, so the unstable sort
-    // gives the stable order.
+    // order ("1000" before "999"); equal texts keep their batch order. The timestamps are sorted
+    // with the documents' positions, not the documents, which are dear to move; the position
+    // breaks ties, so the unstable sort gives the stable order.
+    struct Place {
+        std::wstring timestamp;
+        std::size_t position;
+    };
     std::vector<NotificationDocument> notifications;
-    std::vector<std::wstring> timestamps;
+    std::vector<Place> order;
     notifications.reserve(static_cast<std::size_t>(count));
-    timestamps.reserve(static_cast<std::size_t>(count));
+    order.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         if (!workerMayGoOn()) {
             return true;
@@ -360,20 +363,18 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             notifications.emplace_back(document, element, exactness);
         std::wstring timestamp;
         if (notification.field(L"timestamp", timestamp)) {
-            timestamps.push_back(std::move(timestamp));
+            order.push_back({std::move(timestamp), notifications.size() - 1});
         } else {
             notifications.pop_back();
         }
     }
-    std::vector<std::size_t> order(notifications.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&timestamps](std::size_t a, std::size_t b) {
-        const int compared = timestamps[a].compare(timestamps[b]);
-        return compared < 0 || (compared == 0 && a < b);
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        const int compared = a.timestamp.compare(b.timestamp);
+        return compared < 0 || (compared == 0 && a.position < b.position);
     });
 
-    for (const std::size_t position : order) {
-        NotificationDocument& notificationDocument = notifications[position];
+    for (const Place& place : order) {
+        NotificationDocument& notificationDocument = notifications[place.position];
         // A stop clears whatever the rest of the batch would file; the worker ends here.
         if (!workerMayGoOn()) {
             return true;
