@@ -160,18 +160,19 @@ std::wstring TrayNotificationData::toXml(std::wstring room) const {
             onActionMessage.size() + 2 * std::max(context.size(), escapedContext.size()) +
             receiverId.size() + receiverVersion.size() + receiverInstanceId.size() + 16);
     xml.open(kRoot);
-    xml.textElement(kIconType, iconTypeName(iconType));
+    // The icon's name and the booleans are words of letters alone: nothing in them to escape.
+    xml.escapedTextElement(kIconType, iconTypeName(iconType));
     xml.textElement(kTitle, title);
     xml.textElement(kMessage, message);
     xml.textElement(kNotificationId, notificationID);
-    xml.textElement(kActivityRequired, boolName(activityRequired));
+    xml.escapedTextElement(kActivityRequired, boolName(activityRequired));
     xml.textElement(kOnActionMessage, onActionMessage);
     if (escapedContext.empty()) {
         xml.textElement(kContext, context);
     } else {
         xml.escapedTextElement(kContext, escapedContext);
     }
-    xml.textElement(kContextHasLocalizationInfo, boolName(contextHasLocalizationInfo));
+    xml.escapedTextElement(kContextHasLocalizationInfo, boolName(contextHasLocalizationInfo));
     xml.open(kReceiver);
     xml.textElement(kReceiverId, receiverId);
     xml.textElement(kReceiverVersion, receiverVersion);
