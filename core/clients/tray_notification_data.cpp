@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "utilities/xml/request_document.h"
 
@@ -56,30 +57,20 @@ constexpr std::size_t kMarkupSize = [] {
     return size;
 }();
 
-// True for a character the context document's writer does not write as it stands.
-constexpr bool isContextSpecial(wchar_t c) {
-    const auto unit = static_cast<std::uint32_t>(c);
-    if (unit >= 0x40) {
-        return unit >= 0xD800 && (unit <= 0xDFFF || unit > 0x10FFFF);
-    }
-    return c == L'&' || c == L'<' || c == L'>' ||
-           (unit < 0x20 && c != L'\t' && c != L'\n' && c != L'\r');
-}
-
 // A text as the context document's writer escapes it, and that escaped once more for the
 // request, written to both at once. The first escape leaves only '&', '<' and '>' to the second.
 void appendContextText(std::wstring_view text, std::wstring& document, std::wstring& escaped) {
-    const wchar_t* run = text.data();
-    const wchar_t* const end = run + text.size();
-    for (const wchar_t* at = run; at != end; ++at) {
-        const wchar_t c = *at;
-        if (!isContextSpecial(c)) {
-            continue;
-        }
-        const std::wstring_view plain(run, static_cast<std::size_t>(at - run));
+    for (;;) {
+        // The runs between specials, the most of a text, go to both as they are.
+        const std::size_t plainLength = kelvo::plainPrefixLength(text);
+        const std::wstring_view plain = text.substr(0, plainLength);
         document.append(plain);
         escaped.append(plain);
-        run = at + 1;
+        if (plainLength == text.size()) {
+            return;
+        }
+        const wchar_t c = text[plainLength];
+        text.remove_prefix(plainLength + 1);
         const auto unit = static_cast<std::uint32_t>(c);
         if (c == L'&') {
             document.append(L"&amp;"sv);
@@ -106,9 +97,6 @@ void appendContextText(std::wstring_view text, std::wstring& document, std::wstr
             escaped.push_back(static_cast<wchar_t>(0xFFFD));
         }
     }
-    const std::wstring_view plain(run, static_cast<std::size_t>(end - run));
-    document.append(plain);
-    escaped.append(plain);
 }
 
 // The element `name` holding `text` in the context document, and the same escaped for the
@@ -160,25 +148,31 @@ std::wstring trayIconTypeName(std::int32_t iconType) {
 }
 
 std::wstring TrayNotificationData::toXml() const {
+    return toXml(std::wstring());
+}
+
+std::wstring TrayNotificationData::toXml(std::wstring room) const {
     // Written as text: it is the same document as one built and serialised. The context is XML
     // text, so its markup grows when escaped: room for it twice keeps the text to one block.
     kelvo::TextElementWriter xml(
+        std::move(room),
         kMarkupSize + title.size() + message.size() + notificationID.size() +
-        onActionMessage.size() + 2 * std::max(context.size(), escapedContext.size()) +
-        receiverId.size() + receiverVersion.size() + receiverInstanceId.size() + 16);
+            onActionMessage.size() + 2 * std::max(context.size(), escapedContext.size()) +
+            receiverId.size() + receiverVersion.size() + receiverInstanceId.size() + 16);
     xml.open(kRoot);
-    xml.textElement(kIconType, iconTypeName(iconType));
+    // The icon's name and the booleans are words of letters alone: nothing in them to escape.
+    xml.escapedTextElement(kIconType, iconTypeName(iconType));
     xml.textElement(kTitle, title);
     xml.textElement(kMessage, message);
     xml.textElement(kNotificationId, notificationID);
-    xml.textElement(kActivityRequired, boolName(activityRequired));
+    xml.escapedTextElement(kActivityRequired, boolName(activityRequired));
     xml.textElement(kOnActionMessage, onActionMessage);
     if (escapedContext.empty()) {
         xml.textElement(kContext, context);
     } else {
         xml.escapedTextElement(kContext, escapedContext);
     }
-    xml.textElement(kContextHasLocalizationInfo, boolName(contextHasLocalizationInfo));
+    xml.escapedTextElement(kContextHasLocalizationInfo, boolName(contextHasLocalizationInfo));
     xml.open(kReceiver);
     xml.textElement(kReceiverId, receiverId);
     xml.textElement(kReceiverVersion, receiverVersion);

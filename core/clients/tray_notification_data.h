@@ -38,6 +38,9 @@ struct TrayNotificationData {
     // The "<TrayNotificationData/>" document, every element present also when empty; "" when it
     // cannot be built.
     std::wstring toXml() const;
+    // The same text, written into the storage of `room` (its text is dropped), for a caller that
+    // sends one request after another.
+    std::wstring toXml(std::wstring room) const;
 };
 
 // One entry of the worker's tray grouping.

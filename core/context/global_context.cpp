@@ -187,11 +187,13 @@ std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
     data.receiverId = processor_.getAppletID();
     data.receiverVersion = processor_.getAppletVersion();
     data.receiverInstanceId = processor_.getAppletInstanceID();
-    // The one text serves the line and the request.
-    const std::wstring xml = data.toXml();
-    appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", xml.c_str());
+    // The one text serves the line and the request. Written into the last request's storage: a
+    // request of a few kilobytes is a large block to the allocator, dear to take anew each time.
+    trayRequestText_ = data.toXml(std::move(trayRequestText_));
+    appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s",
+              trayRequestText_.c_str());
     std::wstring reply;
-    trayClient->showTrayNotification(reply, data, xml);
+    trayClient->showTrayNotification(reply, data, trayRequestText_);
     return reply;
 }
 

@@ -339,9 +339,17 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         XMLParser::everyNodeReadsAsItsXml(text) ? NotificationDocument::Exactness::kProvenForBatch
                                                 : NotificationDocument::Exactness::kToCheck;
     // Each notification is read where it lies in the batch from here on. Timestamp texts in text
-    // order ("1000" before "999"); equal texts keep their batch order.
-    std::vector<std::pair<std::wstring, NotificationDocument>> ordering;
-    ordering.reserve(static_cast<std::size_t>(count));
+    // order ("1000" before "999"); equal texts keep their batch order. The timestamps are sorted
+    // with the documents' positions, not the documents, which are dear to move; the position
+    // breaks ties, so the unstable sort gives the stable order.
+    struct Place {
+        std::wstring timestamp;
+        std::size_t position;
+    };
+    std::vector<NotificationDocument> notifications;
+    std::vector<Place> order;
+    notifications.reserve(static_cast<std::size_t>(count));
+    order.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {
         if (!workerMayGoOn()) {
             return true;
@@ -350,16 +358,23 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         if (!element) {
             continue;
         }
-        NotificationDocument notification(document, element, exactness);
+        // Made in its place: a notification without a timestamp is taken out again.
+        const NotificationDocument& notification =
+            notifications.emplace_back(document, element, exactness);
         std::wstring timestamp;
         if (notification.field(L"timestamp", timestamp)) {
-            ordering.emplace_back(std::move(timestamp), std::move(notification));
+            order.push_back({std::move(timestamp), notifications.size() - 1});
+        } else {
+            notifications.pop_back();
         }
     }
-    std::stable_sort(ordering.begin(), ordering.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
+        const int compared = a.timestamp.compare(b.timestamp);
+        return compared < 0 || (compared == 0 && a.position < b.position);
+    });
 
-    for (auto& [timestamp, notificationDocument] : ordering) {
+    for (const Place& place : order) {
+        NotificationDocument& notificationDocument = notifications[place.position];
         // A stop clears whatever the rest of the batch would file; the worker ends here.
         if (!workerMayGoOn()) {
             return true;

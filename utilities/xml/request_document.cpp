@@ -77,45 +77,93 @@ constexpr bool isSpecial(WideUnit c) {
     return ((kLowSpecials >> c) & 1) != 0;
 }
 
-// 1 for a special as isSpecial has it, in comparisons only, so that the test of a block
-// vectorises; slower than isSpecial for one character.
-constexpr unsigned specialBit(WideUnit c) {
-    const unsigned control = (c < 0x20u) & (c != L'\t') & (c != L'\n') & (c != L'\r');
-    const unsigned markup = (c == L'&') | (c == L'<') | (c == L'>');
-    const unsigned notUnicode = (c - 0xD800u < 0x800u) | (c > 0x10FFFFu);
+// Nonzero for a special as isSpecial has it, in comparisons only: one expression for a signed
+// character and for a vector of them (where each comparison gives all ones or zero per lane), so
+// that the test of a block vectorises and the check below holds for it too. Signed, as the vector
+// compares take it without a bias: a value above INT32_MAX is negative, so below the space, and
+// beyond Unicode like every such value.
+template <typename Signed>
+constexpr Signed specialLanes(Signed v) {
+    // Negated once for the three rather than compared unequal three times: fewer instructions.
+    const Signed control = (v < 0x20) & ~((v == L'\t') | (v == L'\n') | (v == L'\r'));
+    const Signed markup = (v == L'&') | (v == L'<') | (v == L'>');
+    const Signed notUnicode = ((v & ~0x7FF) == 0xD800) | (v > 0x10FFFF);
     return control | markup | notUnicode;
+}
+
+constexpr bool isSpecialInLanes(WideUnit c) {
+    return specialLanes(static_cast<std::int32_t>(c)) != 0;
 }
 
 // The two tests agree on every value below '@' and on the edges of the ranges above it.
 static_assert([] {
     for (WideUnit c = 0; c < 0x40; ++c) {
-        if (isSpecial(c) != (specialBit(c) != 0)) {
+        if (isSpecial(c) != isSpecialInLanes(c)) {
             return false;
         }
     }
-    for (const WideUnit c :
-         {0x40u, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u, 0xFFFFFFFFu}) {
-        if (isSpecial(c) != (specialBit(c) != 0)) {
+    for (const WideUnit c : {0x40u, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u,
+                             0x7FFFFFFFu, 0x80000000u, 0x8000D800u, 0xFFFFFFFFu}) {
+        if (isSpecial(c) != isSpecialInLanes(c)) {
             return false;
         }
     }
     return true;
 }());
 
-constexpr std::size_t kBlock = 8;
+// Four characters, as the vector registers every x86-64 machine has hold them.
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::int32_t);
+static_assert(sizeof(wchar_t) == sizeof(std::int32_t));
+constexpr std::size_t kBlock = 2 * kLanes;
 
 // Whether the kBlock characters at `at` hold a special, in a few vector instructions.
 bool blockHasSpecial(const wchar_t* at) {
-    unsigned any = 0;
-    for (std::size_t i = 0; i < kBlock; ++i) {
-        any |= specialBit(static_cast<WideUnit>(at[i]));
+    Lanes first;
+    Lanes second;
+    std::memcpy(&first, at, sizeof first);
+    std::memcpy(&second, at + kLanes, sizeof second);
+    const Lanes special = specialLanes(first) | specialLanes(second);
+    // Any lane set, tested without taking the lanes apart one by one.
+    std::uint64_t halves[2];
+    std::memcpy(halves, &special, sizeof special);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// The first special in [at, end), or `end`. A loop of its own, without calls, so that the block
+// test keeps its constants in registers; blocks without a special, the most of a text, are passed
+// over whole, and the block with one is searched character by character.
+const wchar_t* findSpecial(const wchar_t* at, const wchar_t* const end) {
+    while (static_cast<std::size_t>(end - at) >= kBlock && !blockHasSpecial(at)) {
+        at += kBlock;
     }
-    return any != 0;
+    for (; at != end; ++at) {
+        if (isSpecial(static_cast<WideUnit>(*at))) {
+            return at;
+        }
+    }
+    return end;
+}
+
+// Writes `text` at `at`; returns where it ends.
+wchar_t* copyText(std::wstring_view text, wchar_t* at) {
+    std::memcpy(at, text.data(), text.size() * sizeof(wchar_t));
+    return at + text.size();
 }
 
 }  // namespace
 
+std::size_t plainPrefixLength(std::wstring_view text) {
+    return static_cast<std::size_t>(findSpecial(text.data(), text.data() + text.size()) -
+                                    text.data());
+}
+
 TextElementWriter::TextElementWriter(std::size_t expectedSize) {
+    out_.resize(expectedSize);
+}
+
+TextElementWriter::TextElementWriter(std::wstring room, std::size_t expectedSize)
+    : out_(std::move(room)) {
     out_.resize(expectedSize);
 }
 
@@ -142,14 +190,12 @@ XmlName TextElementWriter::popOpen() {
     return name;
 }
 
-bool TextElementWriter::startElement(XmlName name) {
+bool TextElementWriter::admit(XmlName name) {
     if (failed_ || !name.valid()) {
         failed_ = true;
         return false;
     }
     endStartTag();
-    put(L'<');
-    put(name.view());
     return true;
 }
 
@@ -161,7 +207,11 @@ void TextElementWriter::endStartTag() {
 }
 
 void TextElementWriter::open(XmlName name) {
-    if (startElement(name)) {
+    if (admit(name)) {
+        const std::wstring_view tag = name.view();
+        wchar_t* const at = room(tag.size() + 1);
+        *at = L'<';
+        copyText(tag, at + 1);
         pushOpen(name);
         startTagOpen_ = true;
     }
@@ -189,43 +239,33 @@ void TextElementWriter::close() {
 void TextElementWriter::appendEscaped(std::wstring_view text) {
     const wchar_t* run = text.data();
     const wchar_t* const end = run + text.size();
-    const wchar_t* at = run;
-    while (at != end) {
-        // Blocks without a special, the most of a text, are passed over whole; a block with one,
-        // and the last few characters, character by character.
-        const auto left = static_cast<std::size_t>(end - at);
-        if (left >= kBlock && !blockHasSpecial(at)) {
-            at += kBlock;
-            continue;
+    for (;;) {
+        const wchar_t* const at = findSpecial(run, end);
+        put(std::wstring_view(run, static_cast<std::size_t>(at - run)));
+        if (at == end) {
+            return;
         }
-        for (const wchar_t* const stop = at + std::min(left, kBlock); at != stop; ++at) {
-            const auto c = static_cast<WideUnit>(*at);
-            if (!isSpecial(c)) {
-                continue;
-            }
-            put(std::wstring_view(run, static_cast<std::size_t>(at - run)));
-            run = at + 1;
-            if (c == L'&') {
-                put(L"&amp;"sv);
-            } else if (c == L'<') {
-                put(L"&lt;"sv);
-            } else if (c == L'>') {
-                put(L"&gt;"sv);
-            } else if (c == 0) {
-                return;
-            } else if (c < 0x20) {
-                wchar_t* const reference = room(5);
-                reference[0] = L'&';
-                reference[1] = L'#';
-                reference[2] = static_cast<wchar_t>(L'0' + c / 10);
-                reference[3] = static_cast<wchar_t>(L'0' + c % 10);
-                reference[4] = L';';
-            } else {
-                put(static_cast<wchar_t>(0xFFFD));
-            }
+        run = at + 1;
+        const auto c = static_cast<WideUnit>(*at);
+        if (c == L'&') {
+            put(L"&amp;"sv);
+        } else if (c == L'<') {
+            put(L"&lt;"sv);
+        } else if (c == L'>') {
+            put(L"&gt;"sv);
+        } else if (c == 0) {
+            return;
+        } else if (c < 0x20) {
+            wchar_t* const reference = room(5);
+            reference[0] = L'&';
+            reference[1] = L'#';
+            reference[2] = static_cast<wchar_t>(L'0' + c / 10);
+            reference[3] = static_cast<wchar_t>(L'0' + c % 10);
+            reference[4] = L';';
+        } else {
+            put(static_cast<wchar_t>(0xFFFD));
         }
     }
-    put(std::wstring_view(run, static_cast<std::size_t>(end - run)));
 }
 
 void TextElementWriter::textElement(XmlName name, std::wstring_view text) {
@@ -238,22 +278,33 @@ void TextElementWriter::escapedTextElement(XmlName name, std::wstring_view escap
 }
 
 void TextElementWriter::writeElement(XmlName name, std::wstring_view text, bool escape) {
-    if (!startElement(name)) {
+    if (!admit(name)) {
         return;
     }
+    // Each tag is written whole into room made once: this runs for every element of a request.
+    const std::wstring_view tag = name.view();
     if (text.empty()) {
-        put(L"/>"sv);
+        wchar_t* at = room(tag.size() + 3);
+        *at++ = L'<';
+        at = copyText(tag, at);
+        at[0] = L'/';
+        at[1] = L'>';
         return;
     }
-    put(L'>');
+    wchar_t* at = room(tag.size() + 2);
+    *at++ = L'<';
+    at = copyText(tag, at);
+    *at = L'>';
     if (escape) {
         appendEscaped(text);
     } else {
         put(text);
     }
-    put(L"</"sv);
-    put(name.view());
-    put(L'>');
+    at = room(tag.size() + 3);
+    at[0] = L'<';
+    at[1] = L'/';
+    at = copyText(tag, at + 2);
+    *at = L'>';
 }
 
 std::wstring TextElementWriter::take() {

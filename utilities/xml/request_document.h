@@ -39,6 +39,11 @@ std::wstring boolText(bool value);
 std::wstring buildRequestDocument(const std::wstring& rootText,
                                   const std::vector<TextChild>& children);
 
+// How many characters at the start of `text` TextElementWriter writes as they stand: the run up to
+// the first markup character, control character other than tab, line feed and carriage return
+// (NUL among them), surrogate or value beyond Unicode; the whole text when it holds none.
+std::size_t plainPrefixLength(std::wstring_view text);
+
 // An element name for TextElementWriter, checked as an XML name when it is made: a fixed name made
 // a constant is checked once, at compile time, rather than at each write. A name with a character
 // outside ASCII is checked at run time only (as a constant it does not compile). The text must
@@ -95,6 +100,10 @@ class TextElementWriter {
     // Makes room for `expectedSize` characters at once, for a caller that knows about how much it
     // writes.
     explicit TextElementWriter(std::size_t expectedSize);
+    // The same, writing into the storage of `room`, whose text is dropped: a caller that writes
+    // one document after another hands back what take() gave, and the text seldom needs a new
+    // block.
+    TextElementWriter(std::wstring room, std::size_t expectedSize);
 
     // Starts the element `name`; what follows until close() are its children.
     void open(XmlName name);
@@ -117,13 +126,16 @@ class TextElementWriter {
 
     // Ends a start tag still open for attributes.
     void endStartTag();
-    [[nodiscard]] bool startElement(XmlName name);
+    // False, with the writer failed, for a name that is not an XML name or once one was; else
+    // ends a start tag still open, so that the element can be written.
+    [[nodiscard]] bool admit(XmlName name);
     // The element `name` holding `text`, escaped here or as it stands; empty: an empty element.
     void writeElement(XmlName name, std::wstring_view text, bool escape);
     void appendEscaped(std::wstring_view text);
     // Room for `count` more characters at the end of the text; where they go. Called for every
-    // piece written, so small enough to inline.
-    [[nodiscard]] wchar_t* room(std::size_t count) {
+    // piece written, so always inlined: the compiler keeps it a call otherwise, which costs more
+    // than the test.
+    [[nodiscard, gnu::always_inline]] wchar_t* room(std::size_t count) {
         if (out_.size() - used_ < count) {
             grow(count);
         }
@@ -132,7 +144,7 @@ class TextElementWriter {
         return at;
     }
     void grow(std::size_t count);
-    void put(std::wstring_view text) {
+    [[gnu::always_inline]] void put(std::wstring_view text) {
         std::memcpy(room(text.size()), text.data(), text.size() * sizeof(wchar_t));
     }
     void put(wchar_t c) { *room(1) = c; }

@@ -92,7 +92,7 @@ std::wstring builtRequest(const TrayNotificationData& data) {
 }
 
 // Records with every kind of character in every field, context documents among them, written and
-// built: the same text each time.
+// built: the same text each time, also when written into the storage of the round before's.
 TEST(TrayNotificationData, WritesWhatTheBuiltDocumentSerialisesTo) {
     const wchar_t pool[] = {
         L'a',
@@ -128,6 +128,7 @@ TEST(TrayNotificationData, WritesWhatTheBuiltDocumentSerialisesTo) {
         }
         return value;
     };
+    std::wstring reused;
     for (int round = 0; round < 2000; ++round) {
         TrayNotificationData data;
         const std::int32_t iconTypes[] = {0, 1, 2, 3, 4, -1, INT32_MIN};
@@ -150,7 +151,10 @@ TEST(TrayNotificationData, WritesWhatTheBuiltDocumentSerialisesTo) {
         data.receiverInstanceId = text();
         data.contextHasLocalizationInfo = below(2) == 0;
         SCOPED_TRACE(round);
-        ASSERT_EQ(data.toXml(), builtRequest(data));
+        const std::wstring built = builtRequest(data);
+        ASSERT_EQ(data.toXml(), built);
+        reused = data.toXml(std::move(reused));
+        ASSERT_EQ(reused, built);
     }
 }
 

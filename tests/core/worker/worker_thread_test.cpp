@@ -192,6 +192,32 @@ TEST_F(WorkerThreadTest, TimelineNotificationsGoOutAtOnceInTimestampTextOrder) {
     EXPECT_EQ(kinds.created, 3);
 }
 
+// More notifications than a sort orders by insertion, with many equal texts, so that only the
+// tie on batch position keeps them in batch order.
+TEST_F(WorkerThreadTest, EqualTimestampsKeepBatchOrderInALargeBatch) {
+    const wchar_t* stamps[] = {L"2", L"10", L"1"};
+    // The place of each text in text order: "1" < "10" < "2".
+    const std::size_t rank[] = {2, 1, 0};
+    std::vector<std::wstring> notifications;
+    std::vector<std::wstring> expected[3];
+    for (int i = 0; i < 60; ++i) {
+        const std::wstring id = L"n" + std::to_wstring(i);
+        notifications.push_back(installed(id, std::wstring(stamps[i % 3])));
+        expected[rank[i % 3]].push_back(id);
+    }
+    cycle(batch(notifications));
+    std::vector<std::wstring> order;
+    for (auto& group : expected) {
+        order.insert(order.end(), group.begin(), group.end());
+    }
+    const auto shown = trays();
+    ASSERT_EQ(shown.size(), order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(shown[i].notificationID, order[i]);
+    }
+}
+
 TEST_F(WorkerThreadTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
     expect(3);
     cycle(batch({update(L"zeta", L"1"), update(L"alpha", L"2")}));

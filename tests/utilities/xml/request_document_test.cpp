@@ -100,8 +100,8 @@ std::wstring builtDocument(const std::wstring& text) {
     return xml;
 }
 
-std::wstring writtenDocument(const std::wstring& text) {
-    TextElementWriter xml;
+// The document of builtDocument, written by `xml`.
+std::wstring writeDocument(TextElementWriter& xml, const std::wstring& text) {
     xml.open(L"r");
     xml.textElement(L"t", text);
     xml.open(L"n");
@@ -111,6 +111,11 @@ std::wstring writtenDocument(const std::wstring& text) {
     xml.close();
     xml.close();
     return xml.take();
+}
+
+std::wstring writtenDocument(const std::wstring& text) {
+    TextElementWriter xml;
+    return writeDocument(xml, text);
 }
 
 TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
@@ -136,6 +141,86 @@ TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
     for (const std::wstring& text : cases) {
         SCOPED_TRACE(testing::PrintToString(text.substr(0, 40)));
         EXPECT_EQ(writtenDocument(text), builtDocument(text));
+    }
+}
+
+// Each character the writer tests in blocks, at every place of two blocks and the few after them:
+// found wherever it lies, and the characters that need nothing left as they are.
+TEST(TextElementWriter, FindsASpecialAtEveryPlaceOfABlock) {
+    const wchar_t characters[] = {
+        L'&',
+        L'<',
+        L'>',
+        L'\x01',
+        L'\x1F',
+        L'\t',
+        L'\n',
+        L'\r',
+        L' ',
+        L'\'',
+        L'"',
+        L'@',
+        static_cast<wchar_t>(0xD7FF),
+        static_cast<wchar_t>(0xD800),
+        static_cast<wchar_t>(0xDFFF),
+        static_cast<wchar_t>(0xE000),
+        static_cast<wchar_t>(0x10FFFF),
+        static_cast<wchar_t>(0x110000),
+        static_cast<wchar_t>(-1),
+    };
+    for (const wchar_t c : characters) {
+        for (std::size_t at = 0; at < 19; ++at) {
+            std::wstring text(19, L'a');
+            text[at] = c;
+            SCOPED_TRACE(testing::Message() << static_cast<std::uint32_t>(c) << " at " << at);
+            EXPECT_EQ(writtenDocument(text), builtDocument(text));
+        }
+    }
+}
+
+TEST(PlainPrefixLength, EndsAtTheFirstCharacterTheWriterChanges) {
+    const std::wstring letters(20, L'a');
+    const struct {
+        std::wstring text;
+        std::size_t expected;
+    } cases[] = {
+        {L"", 0},
+        {L"abc", 3},
+        {L"ab&c<", 2},
+        {L"\t\n\r \"'", 6},
+        {std::wstring(L"a\0b", 3), 1},
+        {L"<", 0},
+        {letters.substr(0, 9) + L"\x1F" + letters, 9},
+        {letters.substr(0, 17) + static_cast<wchar_t>(0xDC00) + letters, 17},
+        {letters + static_cast<wchar_t>(0x110000), 20},
+        {letters + static_cast<wchar_t>(0x10FFFF), 21},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(plainPrefixLength(c.text), c.expected);
+    }
+}
+
+// A writer handed the storage of an earlier text, longer or shorter than the new one and than the
+// room asked for, writes the new text alone.
+TEST(TextElementWriter, WritesIntoAnEarlierTextAsIntoAFreshOne) {
+    const std::wstring text = L"a & b";
+    const std::wstring expected = writtenDocument(text);
+    const struct {
+        std::wstring earlier;
+        std::size_t expectedSize;
+    } cases[] = {
+        {L"", 0},
+        {L"", 4},
+        {std::wstring(3, L'x'), 1000},
+        {std::wstring(500, L'x'), 4},
+        {std::wstring(500, L'x'), 1000},
+        {expected + L"tail", expected.size()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.earlier.size() << " " << c.expectedSize);
+        TextElementWriter xml(c.earlier, c.expectedSize);
+        EXPECT_EQ(writeDocument(xml, text), expected);
     }
 }
 
