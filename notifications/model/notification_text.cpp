@@ -1,6 +1,7 @@
 #include "notifications/model/notification_text.h"
 
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "notifications/notification_host.h"
@@ -78,6 +79,71 @@ void stripScriptRanges(std::wstring& html) {
     html = std::move(kept);
 }
 
+// The entity of `c`, or null for a character that stays as it is.
+template <typename Char>
+const Char* xmlEntity(Char c) {
+    constexpr bool kWide = std::is_same_v<Char, wchar_t>;
+    switch (c) {
+        case Char('&'):
+            if constexpr (kWide) {
+                return L"&amp;";
+            } else {
+                return "&amp;";
+            }
+        case Char('"'):
+            if constexpr (kWide) {
+                return L"&quot;";
+            } else {
+                return "&quot;";
+            }
+        case Char('\''):
+            if constexpr (kWide) {
+                return L"&apos;";
+            } else {
+                return "&apos;";
+            }
+        case Char('<'):
+            if constexpr (kWide) {
+                return L"&lt;";
+            } else {
+                return "&lt;";
+            }
+        case Char('>'):
+            if constexpr (kWide) {
+                return L"&gt;";
+            } else {
+                return "&gt;";
+            }
+        default:
+            return nullptr;
+    }
+}
+
+// One look at each character: the usual text, with nothing to escape, is left as it is without a
+// copy. The five characters are ASCII, so UTF-8 escapes byte by byte: its other bytes are never
+// ASCII, and decoding reads the escaped text as the escape of the decoded one.
+template <typename Char>
+void escapeXmlEntities(std::basic_string<Char>& text) {
+    std::size_t first = 0;
+    while (first < text.size() && xmlEntity(text[first]) == nullptr) {
+        ++first;
+    }
+    if (first == text.size()) {
+        return;
+    }
+    std::basic_string<Char> escaped;
+    escaped.reserve(text.size() + text.size() / 4);
+    escaped.append(text, 0, first);
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (const Char* entity = xmlEntity(text[i])) {
+            escaped += entity;
+        } else {
+            escaped += text[i];
+        }
+    }
+    text = std::move(escaped);
+}
+
 }  // namespace
 
 std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max) {
@@ -94,33 +160,12 @@ std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max) {
 }
 
 bool xmlEscape(std::wstring& text) {
-    if (text.find_first_of(L"&\"'<>") == std::wstring::npos) {
-        return true;
-    }
-    std::wstring escaped;
-    escaped.reserve(text.size() + text.size() / 4);
-    for (const wchar_t c : text) {
-        switch (c) {
-            case L'&':
-                escaped += L"&amp;";
-                break;
-            case L'"':
-                escaped += L"&quot;";
-                break;
-            case L'\'':
-                escaped += L"&apos;";
-                break;
-            case L'<':
-                escaped += L"&lt;";
-                break;
-            case L'>':
-                escaped += L"&gt;";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    text = std::move(escaped);
+    escapeXmlEntities(text);
+    return true;
+}
+
+bool xmlEscape(std::string& utf8) {
+    escapeXmlEntities(utf8);
     return true;
 }
 

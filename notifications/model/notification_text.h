@@ -16,6 +16,9 @@ std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max);
 // Replaces, in one pass, "&", the double quote, the apostrophe, "<" and ">" by their XML entities.
 // Always true.
 [[nodiscard]] bool xmlEscape(std::wstring& text);
+// The same for a text held in UTF-8: decoded, it reads as the escape of the decoded text, whatever
+// the bytes (a broken sequence decodes to the same replacement characters either way).
+[[nodiscard]] bool xmlEscape(std::string& utf8);
 
 // Removes the script elements of `html`. A text that is XML loses every `script` element and
 // becomes the XML of its root element: unchanged when it holds no script element, empty when
