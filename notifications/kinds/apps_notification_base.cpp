@@ -28,8 +28,9 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     if (!loadNotificationPayload(host(), document, product)) {
         return false;
     }
-    // The product's fields in one pass, applied in the order in which they are checked.
-    std::wstring name;
+    // The product's fields in one pass, applied in the order in which they are checked. The two
+    // held texts are read as the payload holds them.
+    std::string name;
     std::wstring versionText;
     std::wstring language;
     // The two attributes of "iconInfo", empty without the element.
@@ -38,18 +39,18 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     std::array<kelvo::XMLParser::AttributeText, 2> icon{
         {{L"iconId", &iconId}, {L"iconPath", &iconPath}}};
     std::wstring context;
-    std::wstring infoUrl;
+    std::string infoUrl;
     constexpr std::size_t kProductFields = 6;
     // The kind's fields come after the product's, their texts held here until the parse is known
     // to succeed.
     constexpr std::size_t kMostKindFields = 4;
     std::array<kelvo::XMLParser::ChildText, kProductFields + kMostKindFields> all{{
-        {L"productName", &name},
+        {L"productName", nullptr, false, nullptr, &name},
         {L"version", &versionText},
         {L"productLanguage", &language},
         {L"iconInfo", nullptr, false, nullptr, nullptr, icon},
         {L"updateContext", &context},
-        {L"ProdInfoURL", &infoUrl},
+        {L"ProdInfoURL", nullptr, false, nullptr, &infoUrl},
     }};
     std::array<std::wstring, kMostKindFields> kindTexts;
     const std::size_t kindCount = std::min(kindFields.size(), kMostKindFields);
@@ -63,8 +64,6 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
         return false;
     }
-    // Escaped below, once the raw name is kept.
-    std::wstring productName = std::move(name);
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
     if (fields[1].found) {
         // Always true.
@@ -86,15 +85,13 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
     }
     if (fields[5].found) {
-        ProdInfoURL_ = infoUrl;
+        ProdInfoURL_.assignUtf8(std::move(infoUrl));
     } else {
         log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
             document.text().c_str());
     }
-    rawName_ = productName;
+    rawName_.assignUtf8(std::move(name));
     // Always true.
-    static_cast<void>(xmlEscape(productName));
-    productName_ = productName;
     static_cast<void>(xmlEscape(iconId_));
     for (std::size_t i = 0; i < kindCount; ++i) {
         kelvo::XMLParser::ChildText& field = kindFields[i];
@@ -121,6 +118,13 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
                                            const std::wstring& responseType) {
     // The click is handled whether or not the page opens.
     static_cast<void>(openQuendelJumpAddress(host(), url, responseType));
+}
+
+std::wstring AppsNotificationBase::getProductName() const {
+    std::wstring name = rawName_.wide();
+    // Always true.
+    static_cast<void>(xmlEscape(name));
+    return name;
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {

@@ -21,7 +21,7 @@ class AppsNotificationBase : public NotificationBase {
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
-    std::wstring getProductName() const { return productName_.wide(); }
+    std::wstring getProductName() const;
     const std::wstring& getVersion() const { return version_; }
     const std::wstring& getIconPath() const { return iconPath_; }
     const std::wstring& getIconId() const { return iconId_; }
@@ -75,8 +75,8 @@ class AppsNotificationBase : public NotificationBase {
     std::wstring trayProductName(std::uint32_t maximum) const;
 
   private:
-    // Held as UTF-8 where it carries them: the longest texts of the kind.
-    HeldText productName_;
+    // Held as the payload holds them (UTF-8): the longest texts of the kind. The escaped product
+    // name is made from the raw one when asked for, rather than held twice.
     std::wstring version_;
     std::wstring iconPath_;
     std::wstring iconId_;
