@@ -239,7 +239,6 @@ class NotificationBase : public JobBase {
     NotificationHost& host_;
     // The UI document as XML text; empty until the kind's first document is built.
     std::wstring notificationXml_;
-    UiDocumentState uiDocumentState_ = UiDocumentState::Built;
     NotificationDocumentParts waitingParts_;
     // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.
     std::wstring notificationId_;
@@ -252,6 +251,9 @@ class NotificationBase : public JobBase {
     std::wstring trackingSystemPayload_;
     std::string payload_;
     std::wstring metaData_;
+    // Beside the flags below, where it takes no room of its own: an object of a kind is one
+    // heap block whose size decides how cheaply the allocator finds it.
+    UiDocumentState uiDocumentState_ = UiDocumentState::Built;
     // Once the held state was "EXPIRED" or "COMPLETE" at the start of a parse.
     bool stateFinal_ = false;
     // Set by the timeline store when a known notification is parsed again: no tray notification.
