@@ -25,7 +25,7 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     if (!NotificationBase::parseNotification(document)) {
         return false;
     }
-    if (!loadNotificationPayload(host(), document, product)) {
+    if (!loadNotificationPayload(host(), document, parsedPayload(), product)) {
         return false;
     }
     // The product's fields in one pass, applied in the order in which they are checked. The two

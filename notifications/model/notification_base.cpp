@@ -153,6 +153,7 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
     fields[kPayload].text = nullptr;
     fields[kPayload].utf8 = &payload;
     document.readFields(fields);
+    payloadInLastParse_ = fields[kPayload].found;
     const auto take = [&](Field field, std::wstring& into) {
         if (fields[field].found) {
             into = std::move(texts[field]);

@@ -166,6 +166,13 @@ class NotificationBase : public JobBase {
   protected:
     NotificationHost& host() const { return host_; }
 
+    // The payload text (UTF-8) as the last base parse read it from its document; null when that
+    // document had no payload element, the payload held being then an earlier delivery's. A kind
+    // loads its payload from it rather than reading the element again.
+    [[nodiscard]] const std::string* parsedPayload() const {
+        return payloadInLastParse_ ? &payload_ : nullptr;
+    }
+
     // The refresh behind getNotificationXML and getNotificationXMLAndHeader; `readHeader` asks
     // for the header too. A kind that hands its document out otherwise overrides it and leaves
     // the header unread (or reads it from the very `xml` it hands out).
@@ -260,6 +267,8 @@ class NotificationBase : public JobBase {
     bool reparsed_ = false;
     bool showWhenMachineActive_ = false;
     bool isPinned_ = false;
+    // Whether the document of the last base parse had a payload element.
+    bool payloadInLastParse_ = false;
     HeldText msgHTML_;
     std::wstring osTrayMessage_;
     std::wstring osTrayTitle_;
