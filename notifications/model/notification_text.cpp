@@ -146,17 +146,17 @@ void escapeXmlEntities(std::basic_string<Char>& text) {
 
 }  // namespace
 
-std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max) {
+std::wstring truncateWithEllipsis(std::wstring text, std::uint32_t max) {
     if (text.empty() || text.size() <= max) {
         return text;
     }
-    std::wstring piece = text.substr(0, max);
-    const std::size_t blank = piece.rfind(L' ');
+    text.resize(max);
+    const std::size_t blank = text.rfind(L' ');
     if (blank != std::wstring::npos) {
-        piece.resize(blank);
+        text.resize(blank);
     }
-    piece += kEllipsis;
-    return piece;
+    text += kEllipsis;
+    return text;
 }
 
 bool xmlEscape(std::wstring& text) {

@@ -11,7 +11,7 @@ class NotificationHost;
 
 // `text` cut to at most `max` wide characters, back to its last blank when the cut piece holds
 // one, followed by "...". A text that is empty or not longer than `max` comes back unchanged.
-std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max);
+std::wstring truncateWithEllipsis(std::wstring text, std::uint32_t max);
 
 // Replaces, in one pass, "&", the double quote, the apostrophe, "<" and ">" by their XML entities.
 // Always true.
