@@ -127,13 +127,25 @@ std::wstring AppsNotificationBase::getProductName() const {
     return name;
 }
 
+std::wstring AppsNotificationBase::productMarkup(std::wstring_view before,
+                                                 std::wstring_view after) const {
+    constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
+    constexpr std::wstring_view kClose = L"</span>";
+    const std::wstring name = getProductName();
+    std::wstring markup;
+    markup.reserve(before.size() + kOpen.size() + name.size() + kClose.size() + after.size());
+    markup.append(before).append(kOpen).append(name).append(kClose).append(after);
+    return markup;
+}
+
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
     return truncateWithEllipsis(rawName_.wide(), maximum);
 }
 
 void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,
                                              std::span<kelvo::XMLParser::ChildText> fields) {
-    payload.readTextsUnder(L"product", fields);
+    static const std::wstring kProduct = L"product";
+    payload.readTextsUnder(kProduct, fields);
 }
 
 void AppsNotificationBase::warnWhenMissing(const kelvo::XMLParser::ChildText& field,

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "notifications/model/notification_base.h"
 #include "utilities/xml/xml_parser.h"
@@ -70,6 +71,10 @@ class AppsNotificationBase : public NotificationBase {
                                                 const std::wstring& tutorialUrl,
                                                 const wchar_t* newsFeedType,
                                                 bool alwaysReportProductDetails);
+
+    // The escaped product name in the message's markup, `<span class="prodName">` and its end,
+    // between `before` and `after` (a link or bold around it), made as one string.
+    std::wstring productMarkup(std::wstring_view before, std::wstring_view after) const;
 
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;

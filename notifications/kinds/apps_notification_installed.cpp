@@ -38,11 +38,11 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 
 bool AppsNotificationInstalled::generateMessage() {
     const bool hasTutorial = !ProdTutorialURL_.empty();
-    const std::wstring product = L"<span class=\"prodName\">" + getProductName() + L"</span>";
     std::wstring html = host().localizedText(VelmoraText::ProductInstalled);
     // A text without the placeholder stays as it is.
     static_cast<void>(kelvo::StringUtils::replaceFirst(
-        html, L"{0}", hasTutorial ? product : L"<strong>" + product + L"</strong>"));
+        html, L"{0}",
+        hasTutorial ? productMarkup(L"", L"") : productMarkup(L"<strong>", L"</strong>")));
     if (hasTutorial) {
         html += L"   |   <a id=\"1\">" +
                 host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";

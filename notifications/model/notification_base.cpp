@@ -440,16 +440,27 @@ bool NotificationBase::generateTimeString() {
         text = VelmoraText::LOC_TIME_DAYS;
         unit = 86400000;
     }
-    std::wstring result = host_.localizedText(text);
-    if (unit != 0) {
-        std::wstring count;
-        // A text without the placeholder stays as it is.
-        static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
-        static_cast<void>(kelvo::StringUtils::replaceFirst(result, L"{0}", count));
+    const std::wstring& wording = host_.localizedText(text);
+    if (unit == 0) {
+        setTimeString(wording);
+        return true;
     }
-    timeString_ = std::move(result);
-    timeString_.shrink_to_fit();
+    std::wstring result = wording;
+    std::wstring count;
+    // A text without the placeholder stays as it is.
+    static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
+    static_cast<void>(kelvo::StringUtils::replaceFirst(result, L"{0}", count));
+    setTimeString(result);
     return true;
+}
+
+void NotificationBase::setTimeString(const std::wstring& text) {
+    // Mostly the text of the last time (each notification makes it twice, at its generation and
+    // at its tray refresh): then the held one stays as it is.
+    if (timeString_ != text) {
+        timeString_ = text;
+        timeString_.shrink_to_fit();
+    }
 }
 
 bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts& parts) {

@@ -228,6 +228,8 @@ class NotificationBase : public JobBase {
         text.shrink_to_fit();
         return text;
     }
+    // timeString = `text`, held without spare room.
+    void setTimeString(const std::wstring& text);
     // The state rules of the base parse, decided by the state held before it; `hasState` tells
     // whether the document has a state element, `documentState` its text.
     void applyStateRules(bool hasState, std::wstring documentState,
