@@ -53,9 +53,12 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
         {L"ProdInfoURL", nullptr, false, nullptr, &infoUrl},
     }};
     std::array<std::wstring, kMostKindFields> kindTexts;
+    std::array<std::string, kMostKindFields> kindUtf8;
     const std::size_t kindCount = std::min(kindFields.size(), kMostKindFields);
     for (std::size_t i = 0; i < kindCount; ++i) {
-        all[kProductFields + i] = {kindFields[i].name, &kindTexts[i]};
+        const kelvo::XMLParser::ChildText& field = kindFields[i];
+        all[kProductFields + i] = {field.name, field.text != nullptr ? &kindTexts[i] : nullptr,
+                                   false, nullptr, field.utf8 != nullptr ? &kindUtf8[i] : nullptr};
     }
     readProductFields(product, std::span(all).first(kProductFields + kindCount));
     const std::span<kelvo::XMLParser::ChildText> fields = std::span(all).first(kProductFields);
@@ -99,6 +102,9 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             field.found = true;
             if (field.text != nullptr) {
                 *field.text = std::move(kindTexts[i]);
+            }
+            if (field.utf8 != nullptr) {
+                *field.utf8 = std::move(kindUtf8[i]);
             }
         }
     }

@@ -45,8 +45,9 @@ class AppsNotificationBase : public NotificationBase {
 
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
-    // `kindFields`, the kind's own text fields of the product, are read in the same pass and filled
-    // only once the parse has succeeded, as a readProductFields after it would fill them. False,
+    // `kindFields`, the kind's own text fields of the product (their `text` or `utf8`, as each
+    // asks), are read in the same pass and filled only once the parse has succeeded, as a
+    // readProductFields after it would fill them. False,
     // logged, as parseNotification.
     [[nodiscard]] bool parseProduct(const NotificationDocument& document, kelvo::XMLParser& product,
                                     std::span<kelvo::XMLParser::ChildText> kindFields = {});

@@ -18,13 +18,18 @@ AppsNotificationInstalled::~AppsNotificationInstalled() = default;
 
 bool AppsNotificationInstalled::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
+    // Only compared with "true": as the document holds it, which reads so exactly when it is so.
+    std::string willLaunch;
     kelvo::XMLParser::ChildText fields[] = {
         {L"launchPath", &launchPath_},
         {L"ProdTutorialURL", &ProdTutorialURL_},
-        {L"willLaunch", &willLaunch_},
+        {L"willLaunch", nullptr, false, nullptr, &willLaunch},
     };
     if (!parseProduct(document, payload, fields)) {
         return false;
+    }
+    if (fields[2].found) {
+        willLaunch_ = willLaunch == "true";
     }
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
     warnWhenMissing(fields[1], L"No App tutorial link found in notification.. %s", document);
@@ -49,9 +54,8 @@ bool AppsNotificationInstalled::generateMessage() {
     }
     setMsgHTML(std::move(html));
     setTrayTitle(host().localizedText(VelmoraText::Quendel));
-    std::wstring tray =
-        host().localizedText(willLaunch_ == L"true" ? TrayText::ProductInstalledandLaunched
-                                                    : TrayText::ProductInstalled);
+    std::wstring tray = host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
+                                                         : TrayText::ProductInstalled);
     // A text without the placeholder stays as it is.
     static_cast<void>(
         kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength)));
