@@ -2,7 +2,7 @@
 
 #include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
-#include "utilities/strings/string_utils.h"
+#include "notifications/model/notification_text.h"
 
 namespace velmora {
 namespace {
@@ -43,23 +43,21 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 
 bool AppsNotificationInstalled::generateMessage() {
     const bool hasTutorial = !ProdTutorialURL_.empty();
-    std::wstring html = host().localizedText(VelmoraText::ProductInstalled);
     // A text without the placeholder stays as it is.
-    static_cast<void>(kelvo::StringUtils::replaceFirst(
-        html, L"{0}",
-        hasTutorial ? productMarkup(L"", L"") : productMarkup(L"<strong>", L"</strong>")));
+    std::wstring html = withFirstReplaced(
+        host().localizedText(VelmoraText::ProductInstalled), L"{0}",
+        hasTutorial ? productMarkup(L"", L"") : productMarkup(L"<strong>", L"</strong>"));
     if (hasTutorial) {
         html += L"   |   <a id=\"1\">" +
                 host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
     }
     setMsgHTML(std::move(html));
     setTrayTitle(host().localizedText(VelmoraText::Quendel));
-    std::wstring tray = host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
-                                                         : TrayText::ProductInstalled);
     // A text without the placeholder stays as it is.
-    static_cast<void>(
-        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength)));
-    setTrayMessage(std::move(tray));
+    setTrayMessage(
+        withFirstReplaced(host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
+                                                           : TrayText::ProductInstalled),
+                          L"{0}", trayProductName(kTrayNameLength)));
     return true;
 }
 

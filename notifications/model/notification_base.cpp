@@ -445,12 +445,10 @@ bool NotificationBase::generateTimeString() {
         setTimeString(wording);
         return true;
     }
-    std::wstring result = wording;
     std::wstring count;
-    // A text without the placeholder stays as it is.
     static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
-    static_cast<void>(kelvo::StringUtils::replaceFirst(result, L"{0}", count));
-    setTimeString(result);
+    // A text without the placeholder stays as it is.
+    setTimeString(withFirstReplaced(wording, L"{0}", count));
     return true;
 }
 
