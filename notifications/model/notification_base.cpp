@@ -199,6 +199,7 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
     static_cast<void>(xmlEscape(subType_));
     static_cast<void>(xmlEscape(state_));
     static_cast<void>(xmlEscape(timestamp_));
+    timestampValue_ = kelvo::StringUtils::utilStringToUInt64(timestamp_);
     return true;
 }
 
@@ -411,7 +412,7 @@ bool NotificationBase::generateTimeString() {
         return false;
     }
     const std::int64_t now = notificationNowMilliseconds();
-    const std::uint64_t then = kelvo::StringUtils::utilStringToUInt64(timestamp_);
+    const std::uint64_t then = timestampValue_;
     // Wrapping subtraction: a timestamp far outside the calendar must not overflow.
     const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - then);
 

@@ -255,6 +255,8 @@ class NotificationBase : public JobBase {
     std::wstring subType_;
     std::wstring state_;
     std::wstring timestamp_;
+    // The timestamp's value as a number, read with it, for each time text.
+    std::uint64_t timestampValue_ = 0;
     std::wstring sourceContext_;
     std::wstring origin_;
     std::wstring trackingSystemPayload_;

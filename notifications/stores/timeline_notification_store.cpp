@@ -47,14 +47,16 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
         if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
-            setNewestServerTimestamp(findNewestServerTimestamp());
+            std::wstring newest = findNewestServerTimestamp();
+            const std::uint64_t newestTime = kelvo::StringUtils::utilStringToUInt64(newest);
+            setNewestServerTimestamp(std::move(newest), newestTime);
         }
         return parsed;
     }
 
     // As numbers, so that a shorter text is not taken for a later time.
-    if (!allByTime.empty() && !newestServerTimestamp_.empty() &&
-        kelvo::StringUtils::utilStringToUInt64(timestamp) < newestServerTime_) {
+    const std::uint64_t time = kelvo::StringUtils::utilStringToUInt64(timestamp);
+    if (!allByTime.empty() && !newestServerTimestamp_.empty() && time < newestServerTime_) {
         return false;
     }
 
@@ -70,7 +72,7 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     }
     allById.emplace(id, std::move(created));
     if (object->getOrigin() == kServerOrigin && timestamp > newestServerTimestamp_) {
-        setNewestServerTimestamp(timestamp);
+        setNewestServerTimestamp(timestamp, time);
     }
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
     // The last use of both texts.
@@ -92,9 +94,10 @@ void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) cons
     out = newestServerTimestamp_;
 }
 
-void TimelineNotificationStore::setNewestServerTimestamp(std::wstring timestamp) {
-    newestServerTime_ = kelvo::StringUtils::utilStringToUInt64(timestamp);
+void TimelineNotificationStore::setNewestServerTimestamp(std::wstring timestamp,
+                                                         std::uint64_t time) {
     newestServerTimestamp_ = std::move(timestamp);
+    newestServerTime_ = time;
 }
 
 std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
@@ -138,7 +141,7 @@ bool TimelineNotificationStore::clear() {
     pinnedById.clear();
     pinnedByTime.clear();
     allByTime.clear();
-    setNewestServerTimestamp({});
+    setNewestServerTimestamp({}, 0);
     owned.clear();
     return true;
 }

@@ -83,7 +83,8 @@ class TimelineNotificationStore {
     // with it by setNewestServerTimestamp.
     std::uint64_t newestServerTime_ = 0;
 
-    void setNewestServerTimestamp(std::wstring timestamp);
+    // `timestamp` and `time`, its value as a number, as the newest server timestamp.
+    void setNewestServerTimestamp(std::wstring timestamp, std::uint64_t time);
 
     // Walks allByTime from its newest text for the first notification from the server.
     std::wstring findNewestServerTimestamp() const;
