@@ -47,8 +47,7 @@ class AppsNotificationBase : public NotificationBase {
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
     // `kindFields`, the kind's own text fields of the product (their `text` or `utf8`, as each
     // asks), are read in the same pass and filled only once the parse has succeeded, as a
-    // readProductFields after it would fill them. False,
-    // logged, as parseNotification.
+    // readProductFields after it would fill them. False, logged, as parseNotification.
     [[nodiscard]] bool parseProduct(const NotificationDocument& document, kelvo::XMLParser& product,
                                     std::span<kelvo::XMLParser::ChildText> kindFields = {});
 
@@ -81,14 +80,14 @@ class AppsNotificationBase : public NotificationBase {
     std::wstring trayProductName(std::uint32_t maximum) const;
 
   private:
-    // Held as the payload holds them (UTF-8): the longest texts of the kind. The escaped product
-    // name is made from the raw one when asked for, rather than held twice.
     std::wstring version_;
     std::wstring iconPath_;
     std::wstring iconId_;
     std::wstring updateContext_;
-    HeldText ProdInfoURL_;
     std::wstring productLanguage_;
+    // Held as the payload holds them (UTF-8): the longest texts of the kind. The escaped product
+    // name is made from the raw one when asked for, rather than held twice.
+    HeldText ProdInfoURL_;
     HeldText rawName_;
 };
 

@@ -1,5 +1,6 @@
 #include "notifications/model/notification_text.h"
 
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -79,44 +80,27 @@ void stripScriptRanges(std::wstring& html) {
     html = std::move(kept);
 }
 
-// The entity of `c`, or null for a character that stays as it is.
-template <typename Char>
-const Char* xmlEntity(Char c) {
-    constexpr bool kWide = std::is_same_v<Char, wchar_t>;
+// The entity of the character `c`, in ASCII; null for a character that stays as it is.
+const char* xmlEntity(std::uint32_t c) {
     switch (c) {
-        case Char('&'):
-            if constexpr (kWide) {
-                return L"&amp;";
-            } else {
-                return "&amp;";
-            }
-        case Char('"'):
-            if constexpr (kWide) {
-                return L"&quot;";
-            } else {
-                return "&quot;";
-            }
-        case Char('\''):
-            if constexpr (kWide) {
-                return L"&apos;";
-            } else {
-                return "&apos;";
-            }
-        case Char('<'):
-            if constexpr (kWide) {
-                return L"&lt;";
-            } else {
-                return "&lt;";
-            }
-        case Char('>'):
-            if constexpr (kWide) {
-                return L"&gt;";
-            } else {
-                return "&gt;";
-            }
+        case '&':
+            return "&amp;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
         default:
             return nullptr;
     }
+}
+
+template <typename Char>
+const char* xmlEntityOf(Char c) {
+    return xmlEntity(static_cast<std::make_unsigned_t<Char>>(c));
 }
 
 // One look at each character: the usual text, with nothing to escape, is left as it is without a
@@ -125,7 +109,7 @@ const Char* xmlEntity(Char c) {
 template <typename Char>
 void escapeXmlEntities(std::basic_string<Char>& text) {
     std::size_t first = 0;
-    while (first < text.size() && xmlEntity(text[first]) == nullptr) {
+    while (first < text.size() && xmlEntityOf(text[first]) == nullptr) {
         ++first;
     }
     if (first == text.size()) {
@@ -135,8 +119,10 @@ void escapeXmlEntities(std::basic_string<Char>& text) {
     escaped.reserve(text.size() + text.size() / 4);
     escaped.append(text, 0, first);
     for (std::size_t i = first; i < text.size(); ++i) {
-        if (const Char* entity = xmlEntity(text[i])) {
-            escaped += entity;
+        if (const char* entity = xmlEntityOf(text[i])) {
+            for (; *entity != '\0'; ++entity) {
+                escaped += static_cast<Char>(*entity);
+            }
         } else {
             escaped += text[i];
         }
