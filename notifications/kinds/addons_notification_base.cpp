@@ -19,7 +19,8 @@ bool AddOnsNotificationBase::parseNotification(const NotificationDocument& docum
 bool AddOnsNotificationBase::parseAddOn(const NotificationDocument& document,
                                         kelvo::XMLParser& payload) {
     return NotificationBase::parseNotification(document) &&
-           loadNotificationPayload(host(), document, payload) && readAddOn(payload, document);
+           loadNotificationPayload(host(), document, parsedPayload(), payload) &&
+           readAddOn(payload, document);
 }
 
 bool AddOnsNotificationBase::readAddOn(const kelvo::XMLParser& payload,

@@ -25,11 +25,12 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     if (!NotificationBase::parseNotification(document)) {
         return false;
     }
-    if (!loadNotificationPayload(host(), document, product)) {
+    if (!loadNotificationPayload(host(), document, parsedPayload(), product)) {
         return false;
     }
-    // The product's fields in one pass, applied in the order in which they are checked.
-    std::wstring name;
+    // The product's fields in one pass, applied in the order in which they are checked. The two
+    // held texts are read as the payload holds them.
+    std::string name;
     std::wstring versionText;
     std::wstring language;
     // The two attributes of "iconInfo", empty without the element.
@@ -38,23 +39,26 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     std::array<kelvo::XMLParser::AttributeText, 2> icon{
         {{L"iconId", &iconId}, {L"iconPath", &iconPath}}};
     std::wstring context;
-    std::wstring infoUrl;
+    std::string infoUrl;
     constexpr std::size_t kProductFields = 6;
     // The kind's fields come after the product's, their texts held here until the parse is known
     // to succeed.
     constexpr std::size_t kMostKindFields = 4;
     std::array<kelvo::XMLParser::ChildText, kProductFields + kMostKindFields> all{{
-        {L"productName", &name},
+        {L"productName", nullptr, false, nullptr, &name},
         {L"version", &versionText},
         {L"productLanguage", &language},
         {L"iconInfo", nullptr, false, nullptr, nullptr, icon},
         {L"updateContext", &context},
-        {L"ProdInfoURL", &infoUrl},
+        {L"ProdInfoURL", nullptr, false, nullptr, &infoUrl},
     }};
     std::array<std::wstring, kMostKindFields> kindTexts;
+    std::array<std::string, kMostKindFields> kindUtf8;
     const std::size_t kindCount = std::min(kindFields.size(), kMostKindFields);
     for (std::size_t i = 0; i < kindCount; ++i) {
-        all[kProductFields + i] = {kindFields[i].name, &kindTexts[i]};
+        const kelvo::XMLParser::ChildText& field = kindFields[i];
+        all[kProductFields + i] = {field.name, field.text != nullptr ? &kindTexts[i] : nullptr,
+                                   false, nullptr, field.utf8 != nullptr ? &kindUtf8[i] : nullptr};
     }
     readProductFields(product, std::span(all).first(kProductFields + kindCount));
     const std::span<kelvo::XMLParser::ChildText> fields = std::span(all).first(kProductFields);
@@ -63,8 +67,6 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
         return false;
     }
-    // Escaped below, once the raw name is kept.
-    std::wstring productName = std::move(name);
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
     if (fields[1].found) {
         // Always true.
@@ -86,15 +88,13 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             document.text().c_str());
     }
     if (fields[5].found) {
-        ProdInfoURL_ = infoUrl;
+        ProdInfoURL_.assignUtf8(std::move(infoUrl));
     } else {
         log(LogLevel::Warn, L"No App Info URL exist in notification. Ignoring... %s",
             document.text().c_str());
     }
-    rawName_ = productName;
+    rawName_.assignUtf8(std::move(name));
     // Always true.
-    static_cast<void>(xmlEscape(productName));
-    productName_ = productName;
     static_cast<void>(xmlEscape(iconId_));
     for (std::size_t i = 0; i < kindCount; ++i) {
         kelvo::XMLParser::ChildText& field = kindFields[i];
@@ -102,6 +102,9 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
             field.found = true;
             if (field.text != nullptr) {
                 *field.text = std::move(kindTexts[i]);
+            }
+            if (field.utf8 != nullptr) {
+                *field.utf8 = std::move(kindUtf8[i]);
             }
         }
     }
@@ -123,13 +126,32 @@ void AppsNotificationBase::openJumpAddress(const std::wstring& url,
     static_cast<void>(openQuendelJumpAddress(host(), url, responseType));
 }
 
+std::wstring AppsNotificationBase::getProductName() const {
+    std::wstring name = rawName_.wide();
+    // Always true.
+    static_cast<void>(xmlEscape(name));
+    return name;
+}
+
+std::wstring AppsNotificationBase::productMarkup(std::wstring_view before,
+                                                 std::wstring_view after) const {
+    constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
+    constexpr std::wstring_view kClose = L"</span>";
+    const std::wstring name = getProductName();
+    std::wstring markup;
+    markup.reserve(before.size() + kOpen.size() + name.size() + kClose.size() + after.size());
+    markup.append(before).append(kOpen).append(name).append(kClose).append(after);
+    return markup;
+}
+
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
     return truncateWithEllipsis(rawName_.wide(), maximum);
 }
 
 void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,
                                              std::span<kelvo::XMLParser::ChildText> fields) {
-    payload.readTextsUnder(L"product", fields);
+    static const std::wstring kProduct = L"product";
+    payload.readTextsUnder(kProduct, fields);
 }
 
 void AppsNotificationBase::warnWhenMissing(const kelvo::XMLParser::ChildText& field,

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "notifications/model/notification_base.h"
 #include "utilities/xml/xml_parser.h"
@@ -21,7 +22,7 @@ class AppsNotificationBase : public NotificationBase {
 
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
-    std::wstring getProductName() const { return productName_.wide(); }
+    std::wstring getProductName() const;
     const std::wstring& getVersion() const { return version_; }
     const std::wstring& getIconPath() const { return iconPath_; }
     const std::wstring& getIconId() const { return iconId_; }
@@ -44,9 +45,9 @@ class AppsNotificationBase : public NotificationBase {
 
     // The base parse and the product fields, with the document and the payload each loaded once;
     // the payload stays loaded in `product` (a new parser) for the kind to read its own elements.
-    // `kindFields`, the kind's own text fields of the product, are read in the same pass and filled
-    // only once the parse has succeeded, as a readProductFields after it would fill them. False,
-    // logged, as parseNotification.
+    // `kindFields`, the kind's own text fields of the product (their `text` or `utf8`, as each
+    // asks), are read in the same pass and filled only once the parse has succeeded, as a
+    // readProductFields after it would fill them. False, logged, as parseNotification.
     [[nodiscard]] bool parseProduct(const NotificationDocument& document, kelvo::XMLParser& product,
                                     std::span<kelvo::XMLParser::ChildText> kindFields = {});
 
@@ -71,18 +72,22 @@ class AppsNotificationBase : public NotificationBase {
                                                 const wchar_t* newsFeedType,
                                                 bool alwaysReportProductDetails);
 
+    // The escaped product name in the message's markup, `<span class="prodName">` and its end,
+    // between `before` and `after` (a link or bold around it), made as one string.
+    std::wstring productMarkup(std::wstring_view before, std::wstring_view after) const;
+
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;
 
   private:
-    // Held as UTF-8 where it carries them: the longest texts of the kind.
-    HeldText productName_;
     std::wstring version_;
     std::wstring iconPath_;
     std::wstring iconId_;
     std::wstring updateContext_;
-    HeldText ProdInfoURL_;
     std::wstring productLanguage_;
+    // Held as the payload holds them (UTF-8): the longest texts of the kind. The escaped product
+    // name is made from the raw one when asked for, rather than held twice.
+    HeldText ProdInfoURL_;
     HeldText rawName_;
 };
 

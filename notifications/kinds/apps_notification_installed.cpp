@@ -2,7 +2,7 @@
 
 #include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
-#include "utilities/strings/string_utils.h"
+#include "notifications/model/notification_text.h"
 
 namespace velmora {
 namespace {
@@ -18,13 +18,18 @@ AppsNotificationInstalled::~AppsNotificationInstalled() = default;
 
 bool AppsNotificationInstalled::parseNotification(const NotificationDocument& document) {
     kelvo::XMLParser payload;
+    // Only compared with "true": as the document holds it, which reads so exactly when it is so.
+    std::string willLaunch;
     kelvo::XMLParser::ChildText fields[] = {
         {L"launchPath", &launchPath_},
         {L"ProdTutorialURL", &ProdTutorialURL_},
-        {L"willLaunch", &willLaunch_},
+        {L"willLaunch", nullptr, false, nullptr, &willLaunch},
     };
     if (!parseProduct(document, payload, fields)) {
         return false;
+    }
+    if (fields[2].found) {
+        willLaunch_ = willLaunch == "true";
     }
     warnWhenMissing(fields[0], L"No App launch path found in notification.. %s", document);
     warnWhenMissing(fields[1], L"No App tutorial link found in notification.. %s", document);
@@ -38,24 +43,21 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 
 bool AppsNotificationInstalled::generateMessage() {
     const bool hasTutorial = !ProdTutorialURL_.empty();
-    const std::wstring product = L"<span class=\"prodName\">" + getProductName() + L"</span>";
-    std::wstring html = host().localizedText(VelmoraText::ProductInstalled);
     // A text without the placeholder stays as it is.
-    static_cast<void>(kelvo::StringUtils::replaceFirst(
-        html, L"{0}", hasTutorial ? product : L"<strong>" + product + L"</strong>"));
+    std::wstring html = withFirstReplaced(
+        host().localizedText(VelmoraText::ProductInstalled), L"{0}",
+        hasTutorial ? productMarkup(L"", L"") : productMarkup(L"<strong>", L"</strong>"));
     if (hasTutorial) {
         html += L"   |   <a id=\"1\">" +
                 host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
     }
     setMsgHTML(std::move(html));
     setTrayTitle(host().localizedText(VelmoraText::Quendel));
-    std::wstring tray =
-        host().localizedText(willLaunch_ == L"true" ? TrayText::ProductInstalledandLaunched
-                                                    : TrayText::ProductInstalled);
     // A text without the placeholder stays as it is.
-    static_cast<void>(
-        kelvo::StringUtils::replaceFirst(tray, L"{0}", trayProductName(kTrayNameLength)));
-    setTrayMessage(std::move(tray));
+    setTrayMessage(
+        withFirstReplaced(host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
+                                                           : TrayText::ProductInstalled),
+                          L"{0}", trayProductName(kTrayNameLength)));
     return true;
 }
 

@@ -25,7 +25,8 @@ class AppsNotificationInstalled : public AppsNotificationBase {
   private:
     std::wstring launchPath_;
     std::wstring ProdTutorialURL_;
-    std::wstring willLaunch_;
+    // Whether the payload's "willLaunch" read "true"; kept by a delivery without the element.
+    bool willLaunch_ = false;
 };
 
 }  // namespace velmora

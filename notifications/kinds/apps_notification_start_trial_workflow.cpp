@@ -46,9 +46,8 @@ bool AppsNotificationStartTrialWorkflow::generateNotificationXML() {
 }
 
 bool AppsNotificationStartTrialWorkflow::generateMessage() {
-    const std::wstring product = L"<span class=\"prodName\">" + getProductName() + L"</span>";
-    const std::wstring markup = ProdTutorialURL_.empty() ? L"<strong>" + product + L"</strong>"
-                                                         : L"<a id=\"0\">" + product + L"</a>";
+    const std::wstring markup = ProdTutorialURL_.empty() ? productMarkup(L"<strong>", L"</strong>")
+                                                         : productMarkup(L"<a id=\"0\">", L"</a>");
     std::wstring html = host().localizedText(VelmoraText::StartTrialWorkflow);
     // A text without the placeholder stays as it is.
     static_cast<void>(kelvo::StringUtils::replaceFirst(html, L"{0}", trialDaysRemaining_));

@@ -59,7 +59,8 @@ bool FontsNotificationBase::parseNotification(const NotificationDocument& docume
 bool FontsNotificationBase::readFonts(const NotificationDocument& document) {
     kelvo::XMLParser payload;
     std::wstring payloadText;
-    if (!loadNotificationPayload(host(), document, payload, PayloadQuote::Payload, &payloadText)) {
+    if (!loadNotificationPayload(host(), document, parsedPayload(), payload, PayloadQuote::Payload,
+                                 &payloadText)) {
         return false;
     }
     // Asked once: the locale is the same for every font of one notification.

@@ -15,16 +15,18 @@ class NotificationHost;
 // What the log line of a payload that is not XML quotes.
 enum class PayloadQuote : std::uint8_t { Document, Payload };
 
-// Loads the payload of the loaded notification `document` into `payload`.
-// False, logged at ERROR, when the element is absent ("failed to get payload from notification..
-// %s" with `document`) or its text is not XML ("failed to parse payload from notification.. %s"
-// with `document` or the payload text, as `quote` says). The payload element is asked of this
-// document: the base parse keeps an earlier payload when a later delivery has none. When
-// `payloadText` is not null it receives the payload's text once the element is found.
+// Loads `payloadText`, the text of the "/notification/payload" element as the base parse read it
+// from the loaded notification `document` (NotificationBase::parsedPayload), into `payload`.
+// False, logged at ERROR, when the element is absent (null `payloadText`: "failed to get payload
+// from notification.. %s" with `document`) or its text is not XML ("failed to parse payload from
+// notification.. %s" with `document` or the payload text, as `quote` says). The base parse keeps
+// an earlier payload when a later delivery has none; only this document's counts here. When
+// `wideText` is not null it receives the payload's text once the element is found.
 [[nodiscard]] bool loadNotificationPayload(const NotificationHost& host,
                                            const NotificationDocument& document,
+                                           const std::string* payloadText,
                                            kelvo::XMLParser& payload,
                                            PayloadQuote quote = PayloadQuote::Document,
-                                           std::wstring* payloadText = nullptr);
+                                           std::wstring* wideText = nullptr);
 
 }  // namespace velmora

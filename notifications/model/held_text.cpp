@@ -1,6 +1,7 @@
 #include "notifications/model/held_text.h"
 
 #include <cstdint>
+#include <utility>
 
 #include "platform/utf8_codec.h"
 
@@ -34,6 +35,11 @@ HeldText& HeldText::operator=(const std::wstring& text) {
         text_ = std::move(wide);
     }
     return *this;
+}
+
+void HeldText::assignUtf8(std::string utf8) {
+    utf8.shrink_to_fit();
+    text_ = std::move(utf8);
 }
 
 std::wstring HeldText::wide() const {

@@ -12,6 +12,9 @@ class HeldText {
     HeldText() = default;
     explicit HeldText(const std::wstring& text) { *this = text; }
     HeldText& operator=(const std::wstring& text);
+    // Holds `utf8` as it is, for a text read from a document in UTF-8: wide() gives what decoding
+    // it gives, the very text a wide read of the same document gives, without a wide copy between.
+    void assignUtf8(std::string utf8);
 
     // The text as it was set.
     [[nodiscard]] std::wstring wide() const;

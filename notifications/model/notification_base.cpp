@@ -153,6 +153,7 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
     fields[kPayload].text = nullptr;
     fields[kPayload].utf8 = &payload;
     document.readFields(fields);
+    payloadInLastParse_ = fields[kPayload].found;
     const auto take = [&](Field field, std::wstring& into) {
         if (fields[field].found) {
             into = std::move(texts[field]);
@@ -198,6 +199,7 @@ bool NotificationBase::parseNotification(const NotificationDocument& document) {
     static_cast<void>(xmlEscape(subType_));
     static_cast<void>(xmlEscape(state_));
     static_cast<void>(xmlEscape(timestamp_));
+    timestampValue_ = kelvo::StringUtils::utilStringToUInt64(timestamp_);
     return true;
 }
 
@@ -410,7 +412,7 @@ bool NotificationBase::generateTimeString() {
         return false;
     }
     const std::int64_t now = notificationNowMilliseconds();
-    const std::uint64_t then = kelvo::StringUtils::utilStringToUInt64(timestamp_);
+    const std::uint64_t then = timestampValue_;
     // Wrapping subtraction: a timestamp far outside the calendar must not overflow.
     const auto diff = static_cast<std::int64_t>(static_cast<std::uint64_t>(now) - then);
 
@@ -439,16 +441,25 @@ bool NotificationBase::generateTimeString() {
         text = VelmoraText::LOC_TIME_DAYS;
         unit = 86400000;
     }
-    std::wstring result = host_.localizedText(text);
-    if (unit != 0) {
-        std::wstring count;
-        // A text without the placeholder stays as it is.
-        static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
-        static_cast<void>(kelvo::StringUtils::replaceFirst(result, L"{0}", count));
+    const std::wstring& wording = host_.localizedText(text);
+    if (unit == 0) {
+        setTimeString(wording);
+        return true;
     }
-    timeString_ = std::move(result);
-    timeString_.shrink_to_fit();
+    std::wstring count;
+    static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
+    // A text without the placeholder stays as it is.
+    setTimeString(withFirstReplaced(wording, L"{0}", count));
     return true;
+}
+
+void NotificationBase::setTimeString(const std::wstring& text) {
+    // Mostly the text of the last time (each notification makes it twice, at its generation and
+    // at its tray refresh): then the held one stays as it is.
+    if (timeString_ != text) {
+        timeString_ = text;
+        timeString_.shrink_to_fit();
+    }
 }
 
 bool NotificationBase::buildNotificationDocument(const NotificationDocumentParts& parts) {

@@ -166,6 +166,13 @@ class NotificationBase : public JobBase {
   protected:
     NotificationHost& host() const { return host_; }
 
+    // The payload text (UTF-8) as the last base parse read it from its document; null when that
+    // document had no payload element, the payload held being then an earlier delivery's. A kind
+    // loads its payload from it rather than reading the element again.
+    [[nodiscard]] const std::string* parsedPayload() const {
+        return payloadInLastParse_ ? &payload_ : nullptr;
+    }
+
     // The refresh behind getNotificationXML and getNotificationXMLAndHeader; `readHeader` asks
     // for the header too. A kind that hands its document out otherwise overrides it and leaves
     // the header unread (or reads it from the very `xml` it hands out).
@@ -221,6 +228,8 @@ class NotificationBase : public JobBase {
         text.shrink_to_fit();
         return text;
     }
+    // timeString = `text`, held without spare room.
+    void setTimeString(const std::wstring& text);
     // The state rules of the base parse, decided by the state held before it; `hasState` tells
     // whether the document has a state element, `documentState` its text.
     void applyStateRules(bool hasState, std::wstring documentState,
@@ -239,7 +248,6 @@ class NotificationBase : public JobBase {
     NotificationHost& host_;
     // The UI document as XML text; empty until the kind's first document is built.
     std::wstring notificationXml_;
-    UiDocumentState uiDocumentState_ = UiDocumentState::Built;
     NotificationDocumentParts waitingParts_;
     // The common fields; id, type, sub-type, state and timestamp are XML-escaped after each parse.
     std::wstring notificationId_;
@@ -247,17 +255,24 @@ class NotificationBase : public JobBase {
     std::wstring subType_;
     std::wstring state_;
     std::wstring timestamp_;
+    // The timestamp's value as a number, read with it, for each time text.
+    std::uint64_t timestampValue_ = 0;
     std::wstring sourceContext_;
     std::wstring origin_;
     std::wstring trackingSystemPayload_;
     std::string payload_;
     std::wstring metaData_;
+    // Beside the flags below, where it takes no room of its own: an object of a kind is one
+    // heap block whose size decides how cheaply the allocator finds it.
+    UiDocumentState uiDocumentState_ = UiDocumentState::Built;
     // Once the held state was "EXPIRED" or "COMPLETE" at the start of a parse.
     bool stateFinal_ = false;
     // Set by the timeline store when a known notification is parsed again: no tray notification.
     bool reparsed_ = false;
     bool showWhenMachineActive_ = false;
     bool isPinned_ = false;
+    // Whether the document of the last base parse had a payload element.
+    bool payloadInLastParse_ = false;
     HeldText msgHTML_;
     std::wstring osTrayMessage_;
     std::wstring osTrayTitle_;

@@ -1,6 +1,8 @@
 #include "notifications/model/notification_text.h"
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "notifications/notification_host.h"
@@ -78,49 +80,93 @@ void stripScriptRanges(std::wstring& html) {
     html = std::move(kept);
 }
 
-}  // namespace
-
-std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max) {
-    if (text.empty() || text.size() <= max) {
-        return text;
+// The entity of the character `c`, in ASCII; null for a character that stays as it is.
+const char* xmlEntity(std::uint32_t c) {
+    switch (c) {
+        case '&':
+            return "&amp;";
+        case '"':
+            return "&quot;";
+        case '\'':
+            return "&apos;";
+        case '<':
+            return "&lt;";
+        case '>':
+            return "&gt;";
+        default:
+            return nullptr;
     }
-    std::wstring piece = text.substr(0, max);
-    const std::size_t blank = piece.rfind(L' ');
-    if (blank != std::wstring::npos) {
-        piece.resize(blank);
-    }
-    piece += kEllipsis;
-    return piece;
 }
 
-bool xmlEscape(std::wstring& text) {
-    if (text.find_first_of(L"&\"'<>") == std::wstring::npos) {
-        return true;
+template <typename Char>
+const char* xmlEntityOf(Char c) {
+    return xmlEntity(static_cast<std::make_unsigned_t<Char>>(c));
+}
+
+// One look at each character: the usual text, with nothing to escape, is left as it is without a
+// copy. The five characters are ASCII, so UTF-8 escapes byte by byte: its other bytes are never
+// ASCII, and decoding reads the escaped text as the escape of the decoded one.
+template <typename Char>
+void escapeXmlEntities(std::basic_string<Char>& text) {
+    std::size_t first = 0;
+    while (first < text.size() && xmlEntityOf(text[first]) == nullptr) {
+        ++first;
     }
-    std::wstring escaped;
+    if (first == text.size()) {
+        return;
+    }
+    std::basic_string<Char> escaped;
     escaped.reserve(text.size() + text.size() / 4);
-    for (const wchar_t c : text) {
-        switch (c) {
-            case L'&':
-                escaped += L"&amp;";
-                break;
-            case L'"':
-                escaped += L"&quot;";
-                break;
-            case L'\'':
-                escaped += L"&apos;";
-                break;
-            case L'<':
-                escaped += L"&lt;";
-                break;
-            case L'>':
-                escaped += L"&gt;";
-                break;
-            default:
-                escaped += c;
+    escaped.append(text, 0, first);
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (const char* entity = xmlEntityOf(text[i])) {
+            for (; *entity != '\0'; ++entity) {
+                escaped += static_cast<Char>(*entity);
+            }
+        } else {
+            escaped += text[i];
         }
     }
     text = std::move(escaped);
+}
+
+}  // namespace
+
+std::wstring truncateWithEllipsis(std::wstring text, std::uint32_t max) {
+    if (text.empty() || text.size() <= max) {
+        return text;
+    }
+    text.resize(max);
+    const std::size_t blank = text.rfind(L' ');
+    if (blank != std::wstring::npos) {
+        text.resize(blank);
+    }
+    text += kEllipsis;
+    return text;
+}
+
+std::wstring withFirstReplaced(std::wstring_view text, std::wstring_view placeholder,
+                               std::wstring_view value) {
+    const std::size_t found =
+        placeholder.empty() ? std::wstring_view::npos : text.find(placeholder);
+    if (found == std::wstring_view::npos) {
+        return std::wstring(text);
+    }
+    std::wstring replaced;
+    replaced.reserve(text.size() - placeholder.size() + value.size());
+    replaced.append(text.substr(0, found))
+        .append(value)
+        .append(text.substr(found + placeholder.size()));
+    return replaced;
+}
+
+bool xmlEscape(std::wstring& text) {
+    escapeXmlEntities(text);
+    return true;
+}
+
+bool xmlEscape(std::string& utf8) {
+    escapeXmlEntities(utf8);
     return true;
 }
 

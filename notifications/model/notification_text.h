@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmora {
 
@@ -11,11 +12,20 @@ class NotificationHost;
 
 // `text` cut to at most `max` wide characters, back to its last blank when the cut piece holds
 // one, followed by "...". A text that is empty or not longer than `max` comes back unchanged.
-std::wstring truncateWithEllipsis(const std::wstring& text, std::uint32_t max);
+std::wstring truncateWithEllipsis(std::wstring text, std::uint32_t max);
+
+// `text` with the first occurrence of `placeholder` replaced by `value`, as a copy of it given to
+// StringUtils::replaceFirst would read, made as one string of its final size: `text` as it is for
+// an empty placeholder or one that does not occur.
+std::wstring withFirstReplaced(std::wstring_view text, std::wstring_view placeholder,
+                               std::wstring_view value);
 
 // Replaces, in one pass, "&", the double quote, the apostrophe, "<" and ">" by their XML entities.
 // Always true.
 [[nodiscard]] bool xmlEscape(std::wstring& text);
+// The same for a text held in UTF-8: decoded, it reads as the escape of the decoded text, whatever
+// the bytes (a broken sequence decodes to the same replacement characters either way).
+[[nodiscard]] bool xmlEscape(std::string& utf8);
 
 // Removes the script elements of `html`. A text that is XML loses every `script` element and
 // becomes the XML of its root element: unchanged when it holds no script element, empty when

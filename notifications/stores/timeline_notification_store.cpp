@@ -47,19 +47,17 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
         if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
-            newestServerTimestamp_ = findNewestServerTimestamp();
+            std::wstring newest = findNewestServerTimestamp();
+            const std::uint64_t newestTime = kelvo::StringUtils::utilStringToUInt64(newest);
+            setNewestServerTimestamp(std::move(newest), newestTime);
         }
         return parsed;
     }
 
-    if (!allByTime.empty()) {
-        std::wstring newest;
-        getNewestServerTimestamp(newest);
-        // As numbers, so that a shorter text is not taken for a later time.
-        if (!newest.empty() && kelvo::StringUtils::utilStringToUInt64(timestamp) <
-                                   kelvo::StringUtils::utilStringToUInt64(newest)) {
-            return false;
-        }
+    // As numbers, so that a shorter text is not taken for a later time.
+    const std::uint64_t time = kelvo::StringUtils::utilStringToUInt64(timestamp);
+    if (!allByTime.empty() && !newestServerTimestamp_.empty() && time < newestServerTime_) {
+        return false;
     }
 
     std::unique_ptr<NotificationBase> created =
@@ -73,11 +71,12 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         pinnedByTime.emplace(timestamp, id);
     }
     allById.emplace(id, std::move(created));
-    // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
-    allByTime.emplace_hint(allByTime.end(), timestamp, id);
     if (object->getOrigin() == kServerOrigin && timestamp > newestServerTimestamp_) {
-        newestServerTimestamp_ = timestamp;
+        setNewestServerTimestamp(timestamp, time);
     }
+    // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
+    // The last use of both texts.
+    allByTime.emplace_hint(allByTime.end(), std::move(timestamp), std::move(header.id));
     return true;
 }
 
@@ -93,6 +92,12 @@ bool TimelineNotificationStore::isFiledAsPinned(const std::wstring& id) const {
 
 void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) const {
     out = newestServerTimestamp_;
+}
+
+void TimelineNotificationStore::setNewestServerTimestamp(std::wstring timestamp,
+                                                         std::uint64_t time) {
+    newestServerTimestamp_ = std::move(timestamp);
+    newestServerTime_ = time;
 }
 
 std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
@@ -136,7 +141,7 @@ bool TimelineNotificationStore::clear() {
     pinnedById.clear();
     pinnedByTime.clear();
     allByTime.clear();
-    newestServerTimestamp_.clear();
+    setNewestServerTimestamp({}, 0);
     owned.clear();
     return true;
 }

@@ -79,6 +79,12 @@ class TimelineNotificationStore {
     // up to date as notifications are filed and parsed again, so that filing a new one does not
     // look at every one held.
     std::wstring newestServerTimestamp_;
+    // Its value as a number, for the comparison with each new notification's timestamp; set
+    // with it by setNewestServerTimestamp.
+    std::uint64_t newestServerTime_ = 0;
+
+    // `timestamp` and `time`, its value as a number, as the newest server timestamp.
+    void setNewestServerTimestamp(std::wstring timestamp, std::uint64_t time);
 
     // Walks allByTime from its newest text for the first notification from the server.
     std::wstring findNewestServerTimestamp() const;

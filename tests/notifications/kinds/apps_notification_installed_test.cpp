@@ -33,6 +33,10 @@ TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
         {L"true", L"Tolvane Cobbet was successfully installed. The app will now launch."},
         {L"True", L"Tolvane Cobbet has been installed"},
         {std::nullopt, L"Tolvane Cobbet has been installed"},
+        {L"true ", L"Tolvane Cobbet has been installed"},
+        {L"tru", L"Tolvane Cobbet has been installed"},
+        {L"", L"Tolvane Cobbet has been installed"},
+        {L"tr\u00fce", L"Tolvane Cobbet has been installed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.willLaunch.value_or(L"(absent)"));
@@ -45,6 +49,21 @@ TEST_F(AppsNotificationInstalledTest, TrayTextFollowsWillLaunchExactly) {
         EXPECT_EQ(fresh.getTrayMessage(), c.message);
         EXPECT_EQ(fresh.getTrayTitle(), L"Quendel");
     }
+}
+
+// A later delivery without the element keeps what the earlier one said.
+TEST_F(AppsNotificationInstalledTest, DeliveryWithoutWillLaunchKeepsTheEarlierOne) {
+    ProductPayload launching;
+    launching.extra = {{L"willLaunch", L"true"}};
+    ASSERT_TRUE(notification.parseNotification(document(launching)));
+    ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
+    EXPECT_EQ(notification.getTrayMessage(),
+              L"Tolvane Cobbet was successfully installed. The app will now launch.");
+
+    ProductPayload notLaunching;
+    notLaunching.extra = {{L"willLaunch", L"false"}};
+    ASSERT_TRUE(notification.parseNotification(document(notLaunching)));
+    EXPECT_EQ(notification.getTrayMessage(), L"Tolvane Cobbet has been installed");
 }
 
 TEST_F(AppsNotificationInstalledTest, TimelineTextLinksTheTutorialsWhenThereAreAny) {

@@ -144,5 +144,36 @@ TEST_F(AppsNotificationParseTest, LogsEachLineOnceInTheOrderOfTheSteps) {
     }
 }
 
+// The payload a kind loads is the one of the document being parsed: a later delivery without one
+// fails as a first one would, though the notification still holds the earlier payload.
+TEST_F(AppsNotificationParseTest, LaterDeliveryWithoutPayloadFailsDespiteTheHeldOne) {
+    NotificationFields first;
+    first.timestamp = std::to_wstring(kNow);
+    ProductPayload product;
+    product.productName = L"First Product";
+    first.payload = product.toXml();
+    AppsNotificationInstalled notification(host);
+    ASSERT_TRUE(notification.parseNotification(test_support::notificationDocument(first)));
+
+    NotificationFields later = first;
+    later.payload.reset();
+    const std::wstring laterDocument = test_support::notificationDocument(later);
+    host.clearRecords();
+    EXPECT_FALSE(notification.parseNotification(laterDocument));
+    const std::vector<std::pair<int, std::wstring>> expected = {
+        {kError, L"failed to get payload from notification.. " + laterDocument}};
+    EXPECT_EQ(loggedLines(), expected);
+    EXPECT_EQ(notification.getPayload(), *first.payload);
+    EXPECT_EQ(notification.getProductName(), L"First Product");
+
+    // A delivery with a payload again is read from its own document.
+    product.productName = L"Second & Product";
+    NotificationFields third = first;
+    third.payload = product.toXml();
+    EXPECT_TRUE(notification.parseNotification(test_support::notificationDocument(third)));
+    EXPECT_EQ(notification.getProductName(), L"Second &amp; Product");
+    EXPECT_EQ(notification.getRawName(), L"Second & Product");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/utf8_codec.h"
+
 namespace velmora {
 namespace {
 
@@ -27,6 +29,26 @@ TEST(HeldText, GivesBackTheTextAsItWasSet) {
         EXPECT_EQ(held.wide(), L"next");
         held = text;
         EXPECT_EQ(held.wide(), text);
+    }
+}
+
+// A text set as UTF-8 reads as its decoding, broken sequences as the replacements decoding makes.
+TEST(HeldText, TextSetAsUtf8GivesItsDecoding) {
+    const std::string texts[] = {
+        "",
+        "Tolvane Cobbet",
+        "caf\xC3\xA9 \xF0\x9F\x98\x80 &amp;",
+        "broken \xC3< \xED\xA0\x80 end",
+        std::string(40, 'x'),
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        HeldText held(L"earlier");
+        held.assignUtf8(text);
+        EXPECT_EQ(held.wide(), platform::utf8ToWide(text));
+        EXPECT_EQ(held.empty(), text.empty());
+        held = L"next";
+        EXPECT_EQ(held.wide(), L"next");
     }
 }
 

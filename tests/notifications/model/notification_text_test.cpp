@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/utf8_codec.h"
 #include "tests/support/fake_notification_host.h"
+#include "utilities/strings/string_utils.h"
 
 namespace velmora {
 namespace {
@@ -35,6 +37,34 @@ TEST(TruncateWithEllipsis, CutsBackToTheLastBlankOfThePiece) {
     }
 }
 
+// The same text as a copy given to replaceFirst, also where it leaves the copy as it is.
+TEST(WithFirstReplaced, ReadsAsACopyGivenToReplaceFirst) {
+    struct Case {
+        std::wstring text;
+        std::wstring placeholder;
+        std::wstring value;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"You installed {0}", L"{0}", L"<b>x</b>", L"You installed <b>x</b>"},
+        {L"{0} and {0}", L"{0}", L"one", L"one and {0}"},
+        {L"{0}", L"{0}", L"", L""},
+        {L"no placeholder", L"{0}", L"x", L"no placeholder"},
+        {L"text", L"", L"x", L"text"},
+        {L"", L"{0}", L"x", L""},
+        {L"\u00e9t\u00e9 {0} \U0001F600", L"{0}", L"\u4e2d", L"\u00e9t\u00e9 \u4e2d \U0001F600"},
+        {L"ends {0", L"{0}", L"x", L"ends {0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::wstring copy = c.text;
+        static_cast<void>(kelvo::StringUtils::replaceFirst(copy, c.placeholder, c.value));
+        const std::wstring made = withFirstReplaced(c.text, c.placeholder, c.value);
+        EXPECT_EQ(made, copy);
+        EXPECT_EQ(made, c.expected);
+    }
+}
+
 TEST(XmlEscape, EscapesEachOfTheFiveCharactersOnce) {
     struct Case {
         std::wstring text;
@@ -48,12 +78,53 @@ TEST(XmlEscape, EscapesEachOfTheFiveCharactersOnce) {
         {L"", L""},
         {L"<<>>", L"&lt;&lt;&gt;&gt;"},
         {L"\u00e9&\u4e2d", L"\u00e9&amp;\u4e2d"},
+        // Each character alone, first, last, and beside non-ASCII text.
+        {L"&", L"&amp;"},
+        {L"\"", L"&quot;"},
+        {L"'", L"&apos;"},
+        {L"<", L"&lt;"},
+        {L">", L"&gt;"},
+        {L"<a", L"&lt;a"},
+        {L"a>", L"a&gt;"},
+        {L"\u00e9'", L"\u00e9&apos;"},
+        {L"\U0001F600\"\U0001F600", L"\U0001F600&quot;\U0001F600"},
+        // Nothing to escape: left exactly as it is.
+        {L"\u00e9t\u00e9 \u4e2d\U0001F600", L"\u00e9t\u00e9 \u4e2d\U0001F600"},
+        {L"a;b#c%d", L"a;b#c%d"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         std::wstring text = c.text;
         EXPECT_TRUE(xmlEscape(text));
         EXPECT_EQ(text, c.expected);
+        // The UTF-8 form escapes to the UTF-8 of the same result.
+        std::string utf8 = platform::wideToUtf8(c.text);
+        EXPECT_TRUE(xmlEscape(utf8));
+        EXPECT_EQ(utf8, platform::wideToUtf8(c.expected));
+    }
+}
+
+TEST(XmlEscape, Utf8TextDecodesAsTheEscapeOfItsDecodedText) {
+    // Broken and invalid sequences beside the five characters: a decoder must not read an
+    // escaped text otherwise than the decoded one escaped.
+    const std::string cases[] = {
+        "\xC3<",
+        "\xE2\x82&",
+        "<\x80>",
+        "\xF4\x90\x80\x80'",
+        "\xED\xA0\x80\"",
+        "\xC0\xAF<\xFF",
+        "\xF0\x9F\x98",
+        "plain \xC3\xA9",
+        "",
+    };
+    for (const std::string& utf8 : cases) {
+        SCOPED_TRACE(utf8);
+        std::wstring wide = platform::utf8ToWide(utf8);
+        EXPECT_TRUE(xmlEscape(wide));
+        std::string escaped = utf8;
+        EXPECT_TRUE(xmlEscape(escaped));
+        EXPECT_EQ(platform::utf8ToWide(escaped), wide);
     }
 }
 
