@@ -415,6 +415,22 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
+// The same for a wide text.
+bool isAscii(std::wstring_view text) {
+    constexpr std::size_t kBlock = 64;
+    for (std::size_t start = 0; start < text.size(); start += kBlock) {
+        const std::size_t end = std::min(start + kBlock, text.size());
+        std::uint32_t high = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            high |= static_cast<std::uint32_t>(text[i]);
+        }
+        if ((high & ~std::uint32_t{0x7F}) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // sameName past the first characters.
 bool sameNameFrom(const char* name, const wchar_t* wanted) {
     for (;; ++name, ++wanted) {
@@ -520,15 +536,32 @@ bool XMLParser::initWithXMLPath(const std::wstring& path) {
 }
 
 bool XMLParser::initWithXMLString(const std::wstring& xml) {
+    return loadWide(xml, true);
+}
+
+bool XMLParser::loadWide(const std::wstring& xml, bool callersText) {
     bool loaded = false;
     const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
         std::shared_ptr<DocumentStore> store = newStore(logger);
         if (store && parseWide(*store, xml)) {
+            // The engine parses the text's UTF-8, so its offsets count wide characters only
+            // while every character takes one byte.
+            if (callersText && isAscii(std::wstring_view(xml))) {
+                store->noteAsciiWideSource();
+            }
             doc = std::move(store);
             loaded = true;
         }
     });
     return completed && loaded;
+}
+
+std::optional<std::size_t> XMLParser::sourceIndexOfElement(const IXMLDOMNodePtr& element) const {
+    const NodeRef* ref = HandleAccess::ref(element);
+    if (ref == nullptr) {
+        return std::nullopt;
+    }
+    return ref->store->sourceIndex(ref->node);
 }
 
 bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
@@ -537,7 +570,7 @@ bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
     // with a byte order mark, takes the wide way.
     if (!(isAscii(xml) || platform::isValidUtf8(xml)) ||
         xml.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        return initWithXMLString(platform::utf8ToWide(xml));
+        return loadWide(platform::utf8ToWide(xml), false);
     }
     bool loaded = false;
     const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
@@ -1155,6 +1188,7 @@ bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::
         }
         const std::string nativeName = platform::wideToUtf8(name);
         pugi::xml_node node = ref->node;
+        ref->store->noteValueEdit();
         pugi::xml_attribute attribute = node.attribute(nativeName.c_str());
         const bool added = !attribute;
         if (added) {
