@@ -1,33 +1,74 @@
 #include "utilities/xml/element_source.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace kelvo {
 
 namespace {
 
-constexpr bool isNameStart(wchar_t c) {
-    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || c == L'_' || c == L':';
-}
+// What each ASCII character may be in a canonical element; nothing beyond ASCII may be anything.
+enum CharRole : std::uint8_t {
+    // A text character printed as it stands.
+    kPlainText = 1,
+    // White space as a load sees it between tags.
+    kSpace = 2,
+    // Either: a character of text printed as it stands.
+    kText = kPlainText | kSpace,
+    kNameStart = 4,
+    kNameChar = 8,
+};
 
-constexpr bool isNameChar(wchar_t c) {
-    return isNameStart(c) || (c >= L'0' && c <= L'9') || c == L'-' || c == L'.';
-}
-
-// What a load counts as white space between tags.
-constexpr bool isSpace(wchar_t c) {
-    return c == L' ' || c == L'\t' || c == L'\n';
-}
-
-// The length of the reference at the start of `text` that the print writes back as it stands;
-// 0 for any other.
-std::size_t printedReferenceLength(std::wstring_view text) {
-    for (const std::wstring_view reference : {L"&amp;", L"&lt;", L"&gt;"}) {
-        if (text.starts_with(reference)) {
-            return reference.size();
+constexpr std::array<std::uint8_t, 128> kRoles = [] {
+    std::array<std::uint8_t, 128> roles{};
+    for (char32_t c = U'!'; c < 0x7F; ++c) {
+        if (c != U'<' && c != U'>' && c != U'&') {
+            roles[c] |= kPlainText;
+        }
+        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
+        if (letter || c == U'_' || c == U':') {
+            roles[c] |= kNameStart | kNameChar;
+        }
+        if ((c >= U'0' && c <= U'9') || c == U'-' || c == U'.') {
+            roles[c] |= kNameChar;
         }
     }
+    for (const char32_t c : {U' ', U'\t', U'\n'}) {
+        roles[c] |= kSpace;
+    }
+    return roles;
+}();
+
+bool has(wchar_t c, CharRole role) {
+    const auto code = static_cast<std::uint32_t>(c);
+    return code < kRoles.size() && (kRoles[code] & role) != 0;
+}
+
+// The length of the reference at `at` that the print writes back as it stands ("&amp;", "&lt;",
+// "&gt;"); 0 for any other. Compared character by character: it runs for every reference of a
+// payload.
+std::size_t printedReferenceLength(std::wstring_view source, std::size_t at) {
+    const std::wstring_view text = source.substr(at);
+    if (text.size() >= 4 && (text[1] == L'l' || text[1] == L'g') && text[2] == L't' &&
+        text[3] == L';') {
+        return 4;
+    }
+    if (text.size() >= 5 && text[1] == L'a' && text[2] == L'm' && text[3] == L'p' &&
+        text[4] == L';') {
+        return 5;
+    }
     return 0;
+}
+
+// Where the run of text characters printed as they stand that begins `text` ends.
+const wchar_t* textRunEnd(std::wstring_view text) {
+    const wchar_t* at = text.data();
+    const wchar_t* const end = at + text.size();
+    while (at != end && has(*at, kText)) {
+        ++at;
+    }
+    return at;
 }
 
 }  // namespace
@@ -37,52 +78,48 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
     if (start >= source.size() || source[start] != L'<') {
         return std::nullopt;
     }
-    // The names of the open elements, to match their end tags.
+    // The names of the open elements, to match their end tags; only the first `depth` are set.
     std::array<std::wstring_view, kMaxCanonicalDepth> open;
     std::size_t depth = 0;
     // Whether the last thing read was a start tag: "<a></a>" prints as "<a/>".
     bool justOpened = false;
-    // The text run since the last tag: a run of white space alone is dropped by a load.
-    std::size_t runLength = 0;
-    bool runAllSpace = true;
 
     std::size_t i = start;
     while (i < source.size()) {
-        const wchar_t c = source[i];
-        if (c != L'<') {
-            // Text: within an element, since the walk ends where the first one closes.
-            if (c == L'&') {
-                const std::size_t length = printedReferenceLength(source.substr(i));
-                if (length == 0) {
-                    return std::nullopt;
-                }
-                i += length;
-                runAllSpace = false;
-            } else if (isSpace(c)) {
-                ++i;
-            } else if (c > L' ' && c < 0x7F && c != L'>') {
-                ++i;
-                runAllSpace = false;
-            } else {
+        // The text up to the next tag; none before the first, which is at `start`.
+        const std::size_t textStart = i;
+        bool referenced = false;
+        while (true) {
+            i = static_cast<std::size_t>(textRunEnd(source.substr(i)) - source.data());
+            if (i == source.size() || source[i] != L'&') {
+                break;
+            }
+            const std::size_t length = printedReferenceLength(source, i);
+            if (length == 0) {
                 return std::nullopt;
             }
-            ++runLength;
-            justOpened = false;
-            continue;
+            referenced = true;
+            i += length;
         }
-        if (runLength != 0 && runAllSpace) {
+        if (i != textStart) {
+            // A load drops a text of white space alone.
+            if (!referenced && std::all_of(source.begin() + textStart, source.begin() + i,
+                                           [](wchar_t c) { return has(c, kSpace); })) {
+                return std::nullopt;
+            }
+            justOpened = false;
+        }
+        if (i == source.size() || source[i] != L'<') {
             return std::nullopt;
         }
-        runLength = 0;
-        runAllSpace = true;
 
         const bool endTag = i + 1 < source.size() && source[i + 1] == L'/';
         const std::size_t nameStart = i + (endTag ? 2 : 1);
-        if (nameStart >= source.size() || !isNameStart(source[nameStart])) {
+        if (nameStart >= source.size() || !has(source[nameStart], kNameStart)) {
             return std::nullopt;
         }
         std::size_t nameEnd = nameStart + 1;
-        while (nameEnd < source.size() && isNameChar(source[nameEnd])) {
+        while (nameEnd < source.size() && has(source[nameEnd], kNameChar)) {
             ++nameEnd;
         }
         const std::wstring_view name = source.substr(nameStart, nameEnd - nameStart);

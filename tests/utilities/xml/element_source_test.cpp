@@ -171,6 +171,29 @@ TEST(CanonicalElementText, RefusesAStartThatIsNoElementAndTextThatEndsEarly) {
     }
 }
 
+TEST(CanonicalElementText, LooksAtEveryCharacterOfALongText) {
+    const std::wstring plain(40, L'x');
+    for (std::size_t at = 0; at <= plain.size(); ++at) {
+        SCOPED_TRACE(at);
+        for (const std::wstring_view refused : {L">", L"\x01", L"\r", L"\u00e9", L"& ", L"&#65;"}) {
+            const std::wstring text =
+                L"<a>" + plain.substr(0, at) + std::wstring(refused) + plain.substr(at) + L"</a>";
+            EXPECT_FALSE(canonicalElementText(text, 0).has_value());
+        }
+        for (const std::wstring_view taken : {L"&amp;", L"&lt;", L"&gt;", L" ", L"\t\n"}) {
+            const std::wstring text =
+                L"<a>" + plain.substr(0, at) + std::wstring(taken) + plain.substr(at) + L"</a>";
+            XMLParser parser;
+            ASSERT_TRUE(parser.initWithXMLString(text));
+            std::wstring printed;
+            ASSERT_TRUE(parser.getXMLStringOfNode(parser.getNodeForXQuery(L"/a"), printed));
+            const std::optional<std::wstring_view> span = canonicalElementText(text, 0);
+            ASSERT_TRUE(span.has_value());
+            EXPECT_EQ(std::wstring(*span), printed);
+        }
+    }
+}
+
 TEST(CanonicalElementText, EndsAtTheElementsOwnEndTag) {
     const std::wstring_view source = L"<a>x<a>y</a></a><a>z</a> trailing";
     const std::optional<std::wstring_view> taken = canonicalElementText(source, 0);
