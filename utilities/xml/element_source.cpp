@@ -14,7 +14,7 @@ enum CharRole : std::uint8_t {
     kPlainText = 1,
     // White space as a load sees it between tags.
     kSpace = 2,
-    // Either: a character of text printed as it stands.
+    // Text printed as it stands, white space or not.
     kText = kPlainText | kSpace,
     kNameStart = 4,
     kNameChar = 8,

@@ -415,20 +415,26 @@ bool isAscii(std::string_view text) {
     return true;
 }
 
-// The same for a wide text.
+// The same for a wide text, which every wide load looks at: whole blocks of a fixed length, which
+// the compiler reads several characters at a time, then the rest.
 bool isAscii(std::wstring_view text) {
     constexpr std::size_t kBlock = 64;
-    for (std::size_t start = 0; start < text.size(); start += kBlock) {
-        const std::size_t end = std::min(start + kBlock, text.size());
+    constexpr std::uint32_t kBeyondAscii = ~std::uint32_t{0x7F};
+    std::size_t start = 0;
+    for (; text.size() - start >= kBlock; start += kBlock) {
         std::uint32_t high = 0;
-        for (std::size_t i = start; i < end; ++i) {
-            high |= static_cast<std::uint32_t>(text[i]);
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            high |= static_cast<std::uint32_t>(text[start + i]);
         }
-        if ((high & ~std::uint32_t{0x7F}) != 0) {
+        if ((high & kBeyondAscii) != 0) {
             return false;
         }
     }
-    return true;
+    std::uint32_t high = 0;
+    for (; start < text.size(); ++start) {
+        high |= static_cast<std::uint32_t>(text[start]);
+    }
+    return (high & kBeyondAscii) == 0;
 }
 
 // sameName past the first characters.
