@@ -67,7 +67,8 @@ for preset in default asan tsan; do
   fi
 done
 
-fuzz_targets=(xml_parser_fuzzer incoming_message_fuzzer custom_payload_fuzzer session_fuzzer)
+fuzz_targets=(xml_parser_fuzzer incoming_message_fuzzer custom_payload_fuzzer session_fuzzer
+  element_source_fuzzer)
 if build fuzz "${fuzz_targets[@]}"; then
   rm -f build-fuzz/fuzz/*.summary
   echo "== fuzz"

@@ -431,6 +431,28 @@ std::wstring domNodeName(pugi::xml_node node) {
     }
 }
 
+// Whether every character of a wide text is ASCII. Every wide load asks, so whole blocks of a
+// fixed length, which the compiler reads several characters at a time, then the rest.
+bool isAscii(std::wstring_view text) {
+    constexpr std::size_t kBlock = 64;
+    constexpr std::uint32_t kBeyondAscii = ~std::uint32_t{0x7F};
+    std::size_t start = 0;
+    for (; text.size() - start >= kBlock; start += kBlock) {
+        std::uint32_t high = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            high |= static_cast<std::uint32_t>(text[start + i]);
+        }
+        if ((high & kBeyondAscii) != 0) {
+            return false;
+        }
+    }
+    std::uint32_t high = 0;
+    for (; start < text.size(); ++start) {
+        high |= static_cast<std::uint32_t>(text[start]);
+    }
+    return (high & kBeyondAscii) == 0;
+}
+
 // sameName past the first characters.
 bool sameNameFrom(const char* name, const wchar_t* wanted) {
     for (;; ++name, ++wanted) {
@@ -536,15 +558,32 @@ bool XMLParser::initWithXMLPath(const std::wstring& path) {
 }
 
 bool XMLParser::initWithXMLString(const std::wstring& xml) {
+    return loadWide(xml, true);
+}
+
+bool XMLParser::loadWide(const std::wstring& xml, bool callersText) {
     bool loaded = false;
     const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
         std::shared_ptr<DocumentStore> store = newStore(logger);
         if (store && parseWide(*store, xml)) {
+            // The engine parses the text's UTF-8, so its offsets count wide characters only
+            // while every character takes one byte.
+            if (callersText && isAscii(std::wstring_view(xml))) {
+                store->noteAsciiWideSource();
+            }
             doc = std::move(store);
             loaded = true;
         }
     });
     return completed && loaded;
+}
+
+std::optional<std::size_t> XMLParser::sourceIndexOfElement(const IXMLDOMNodePtr& element) const {
+    const NodeRef* ref = HandleAccess::ref(element);
+    if (ref == nullptr) {
+        return std::nullopt;
+    }
+    return ref->store->sourceIndex(ref->node);
 }
 
 bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
@@ -553,7 +592,7 @@ bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
     // with a byte order mark, takes the wide way.
     if (!(isAscii(xml) || platform::isValidUtf8(xml)) ||
         xml.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
-        return initWithXMLString(platform::utf8ToWide(xml));
+        return loadWide(platform::utf8ToWide(xml), false);
     }
     bool loaded = false;
     const bool completed = guarded(logger, KELVO_XML_OPERATION(L"initWithXMLString"), [&] {
@@ -1138,6 +1177,7 @@ bool XMLParser::addAttributeToNode(const IXMLDOMElementPtr& element, const std::
         }
         const std::string nativeName = platform::wideToUtf8(name);
         pugi::xml_node node = ref->node;
+        ref->store->noteValueEdit();
         pugi::xml_attribute attribute = node.attribute(nativeName.c_str());
         const bool added = !attribute;
         if (added) {

@@ -11,9 +11,11 @@
 // it only loses its parent.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -116,6 +118,13 @@ class XMLParser {
     // Parses `xml` as the new document. A parse failure gives false, logs nothing and keeps the
     // current document.
     [[nodiscard]] bool initWithXMLString(const std::wstring& xml);
+
+    // Where `element`'s '<' lies in the wide text its document was loaded from by
+    // initWithXMLString: an index into that text. None when that is not known: for a null handle
+    // or a node that is not an element, for a document loaded otherwise or from a text with a
+    // character beyond ASCII, and for any document edited since its load.
+    [[nodiscard]] std::optional<std::size_t> sourceIndexOfElement(
+        const IXMLDOMNodePtr& element) const;
 
     // initWithXMLString for the text `xml` holds in UTF-8 (a text read from a document with
     // ChildText::utf8): the same document, without a wide copy of the text in between.
@@ -244,6 +253,10 @@ class XMLParser {
                                           const std::wstring& name, const std::wstring& value);
 
   private:
+    // initWithXMLString; `xml` is the caller's own text when `callersText`, which lets
+    // sourceIndexOfElement index into it.
+    [[nodiscard]] bool loadWide(const std::wstring& xml, bool callersText);
+
     Logger* logger;
     std::shared_ptr<detail::DocumentStore> doc;
     // There is no COM on this platform to initialise, so this stays false.

@@ -19,8 +19,21 @@ bool DocumentStore::hasParent(pugi::xml_node node) const {
     return parent && !isHolder(parent);
 }
 
+std::optional<std::size_t> DocumentStore::sourceIndex(pugi::xml_node element) const {
+    if (!indexesSource_ || element.type() != pugi::node_element) {
+        return std::nullopt;
+    }
+    // The engine gives the offset of the name in its own parse buffer, or -1 where the name no
+    // longer lies there.
+    const std::ptrdiff_t nameOffset = element.offset_debug();
+    if (nameOffset < 1) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(nameOffset - 1);
+}
+
 bool DocumentStore::removeFromParent(pugi::xml_node node) {
-    edited_ = true;
+    noteEdit();
     if (!holder_) {
         // An element with an empty name: no selection step can name it.
         holder_ = document_.append_child(pugi::node_element);

@@ -7,7 +7,9 @@
 // never selected or serialised. They go when the document goes.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -46,7 +48,22 @@ class DocumentStore {
     [[nodiscard]] bool removeFromParent(pugi::xml_node node);
 
     // Called by every edit that adds a node to the document or moves one within it.
-    void noteEdit() { edited_ = true; }
+    void noteEdit() {
+        edited_ = true;
+        noteValueEdit();
+    }
+
+    // Called by every edit that changes a name or value in place, and by noteEdit.
+    void noteValueEdit() { indexesSource_ = false; }
+
+    // Called once a document was parsed from a caller's wide text that is all ASCII: until an
+    // edit, the engine's offset of each element's name is then one past the element's '<' in
+    // that text.
+    void noteAsciiWideSource() { indexesSource_ = true; }
+
+    // Where `element`'s '<' lies in the wide text the document was parsed from; none unless
+    // noteAsciiWideSource was called and nothing was edited since.
+    [[nodiscard]] std::optional<std::size_t> sourceIndex(pugi::xml_node element) const;
 
     // The matched nodes that are still in the document, in document order.
     //
@@ -65,6 +82,8 @@ class DocumentStore {
     pugi::xml_document document_;
     // True once a node was added, moved or removed: the text order no longer holds.
     bool edited_ = false;
+    // True while the engine's offsets are indexes into the caller's text (noteAsciiWideSource).
+    bool indexesSource_ = false;
     // Made on the first removal, as the document's last child, and it stays the last: nothing
     // else is ever added to the document node (every handle names an element, and edits append
     // under the element a handle names), and no handle ever names the holder.
