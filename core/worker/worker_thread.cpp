@@ -360,7 +360,7 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         }
         // Made in its place: a notification without a timestamp is taken out again.
         const NotificationDocument& notification =
-            notifications.emplace_back(document, element, exactness);
+            notifications.emplace_back(document, element, exactness, text);
         std::wstring timestamp;
         if (notification.field(L"timestamp", timestamp)) {
             order.push_back({std::move(timestamp), notifications.size() - 1});

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "utilities/xml/element_source.h"
 #include "utilities/xml/xml_reading.h"
 
 namespace velmora {
@@ -19,11 +20,12 @@ NotificationDocument::NotificationDocument(const wchar_t* text) {
 
 NotificationDocument::NotificationDocument(kelvo::XMLParser& parser,
                                            const kelvo::IXMLDOMElementPtr& element,
-                                           Exactness exactness) {
+                                           Exactness exactness, std::wstring_view source) {
     if (element && (exactness == Exactness::kProvenForBatch || parser.readsAsItsXml(element))) {
         parser_ = &parser;
         root_ = element;
         loaded_ = true;
+        source_ = source;
         return;
     }
     std::wstring xml;
@@ -120,6 +122,13 @@ void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fie
 }
 
 const std::wstring& NotificationDocument::text() const {
+    if (!text_ && !source_.empty()) {
+        // Printing the element costs far more than proving that its source needs no print.
+        const std::optional<std::size_t> start = parser_->sourceIndexOfElement(root_);
+        if (const auto own = start ? kelvo::canonicalElementText(source_, *start) : std::nullopt) {
+            text_.emplace(*own);
+        }
+    }
     if (!text_) {
         std::wstring xml;
         static_cast<void>(parser_->getXMLStringOfNode(root_, xml));
@@ -132,6 +141,8 @@ bool NotificationDocument::replaceField(const wchar_t* name, const std::wstring&
     if (!root_) {
         return true;
     }
+    // The text no longer reads as the source from here on, even if an edit below fails.
+    source_ = {};
     std::int32_t count = 0;
     const kelvo::IXMLDOMNodeListPtr old = parser_->getChildElementsNamed(root_, name, &count);
     // Every copy goes, so that no later reader can take an old value for the new one.

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "utilities/xml/xml_parser.h"
 
@@ -32,9 +33,11 @@ class NotificationDocument {
     enum class Exactness { kToCheck, kProvenForBatch };
 
     // The `notification` element `element` of the document `parser` holds (a batch), which must
-    // outlive this object and every copy of its handles.
+    // outlive this object and every copy of its handles. `source`, when given, is the text the
+    // batch was loaded from (XMLParser::initWithXMLString), which must outlive this object too:
+    // text() takes the element's own characters from it where they are what printing it gives.
     NotificationDocument(kelvo::XMLParser& parser, const kelvo::IXMLDOMElementPtr& element,
-                         Exactness exactness = Exactness::kToCheck);
+                         Exactness exactness = Exactness::kToCheck, std::wstring_view source = {});
 
     NotificationDocument(NotificationDocument&&) noexcept;
     NotificationDocument& operator=(NotificationDocument&&) noexcept;
@@ -77,6 +80,8 @@ class NotificationDocument {
     kelvo::IXMLDOMElementPtr root_;
     bool loaded_ = false;
     mutable std::optional<std::wstring> text_;
+    // The batch text the element was loaded from, while the document is as loaded; empty else.
+    std::wstring_view source_;
 
     // The fields that name the notification (id, type, sub-type, timestamp), which the manager,
     // the store and the kind each read: read from the document together, once, when the first of

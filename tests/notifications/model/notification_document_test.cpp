@@ -126,6 +126,45 @@ TEST(NotificationDocument, ABatchProvenExactReadsAsEachTextLoadedOnItsOwn) {
     }
 }
 
+// A notification given the batch's text logs the same text as one printed from the batch, whether
+// its own characters are taken from that text (the first: already in the printed form) or not
+// (the second prints with a space fewer); an edit anywhere in the batch sends every text back to
+// the print, which then shows the edit.
+TEST(NotificationDocument, ATextTakenFromTheBatchIsTheTextThePrintGives) {
+    using Exactness = NotificationDocument::Exactness;
+    const std::wstring batch =
+        L"<notifications><notification><notification-id>n-1</notification-id>"
+        L"<payload>&lt;product&gt;a &amp; b&lt;/product&gt;</payload></notification>"
+        L"<notification ><notification-id>n-2</notification-id><type>T</type></notification>"
+        L"</notifications>";
+    kelvo::XMLParser parser;
+    ASSERT_TRUE(parser.initWithXMLString(batch));
+    std::vector<kelvo::IXMLDOMElementPtr> elements;
+    kelvo::forEachSelected(
+        parser, L"/notifications/notification",
+        [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
+    ASSERT_EQ(elements.size(), 2u);
+    const auto printed = [&](const kelvo::IXMLDOMElementPtr& element) {
+        std::wstring xml;
+        EXPECT_TRUE(parser.getXMLStringOfNode(element, xml));
+        return xml;
+    };
+    for (const kelvo::IXMLDOMElementPtr& element : elements) {
+        const NotificationDocument document(parser, element, Exactness::kToCheck, batch);
+        EXPECT_EQ(document.text(), printed(element));
+    }
+    EXPECT_EQ(NotificationDocument(parser, elements[0], Exactness::kToCheck, batch).text(),
+              batch.substr(15, printed(elements[0]).size()));
+
+    // The first's own characters would still be found in the batch text: they must not be taken.
+    NotificationDocument edited(parser, elements[0], Exactness::kToCheck, batch);
+    const NotificationDocument sibling(parser, elements[1], Exactness::kToCheck, batch);
+    ASSERT_TRUE(edited.replaceField(L"type", L"U"));
+    EXPECT_EQ(edited.text(), printed(elements[0]));
+    EXPECT_NE(edited.text().find(L"<type>U</type>"), std::wstring::npos);
+    EXPECT_EQ(sibling.text(), printed(elements[1]));
+}
+
 TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
     const std::wstring text =
         L"<notification ><notification-id>n</notification-id><type>T</type></notification>";
