@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cwchar>
 
 namespace kelvo {
 
@@ -14,17 +15,20 @@ enum CharRole : std::uint8_t {
     kPlainText = 1,
     // White space as a load sees it between tags.
     kSpace = 2,
-    // Text printed as it stands, white space or not.
-    kText = kPlainText | kSpace,
-    kNameStart = 4,
-    kNameChar = 8,
+    // Text printed as it stands, white space or not: a bit of its own, so that the roles of
+    // several characters can be gathered with one AND.
+    kText = 4,
+    kNameStart = 8,
+    kNameChar = 16,
 };
 
+// Indexed by a character clamped to 0x7F, which has no role (DEL is refused like any control
+// character), so that a character beyond ASCII needs no branch of its own.
 constexpr std::array<std::uint8_t, 128> kRoles = [] {
     std::array<std::uint8_t, 128> roles{};
     for (char32_t c = U'!'; c < 0x7F; ++c) {
         if (c != U'<' && c != U'>' && c != U'&') {
-            roles[c] |= kPlainText;
+            roles[c] |= kPlainText | kText;
         }
         const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
         if (letter || c == U'_' || c == U':') {
@@ -35,40 +39,43 @@ constexpr std::array<std::uint8_t, 128> kRoles = [] {
         }
     }
     for (const char32_t c : {U' ', U'\t', U'\n'}) {
-        roles[c] |= kSpace;
+        roles[c] |= kSpace | kText;
     }
     return roles;
 }();
 
-bool has(wchar_t c, CharRole role) {
-    const auto code = static_cast<std::uint32_t>(c);
-    return code < kRoles.size() && (kRoles[code] & role) != 0;
+inline std::uint8_t roleOf(wchar_t c) {
+    return kRoles[std::min<std::uint32_t>(static_cast<std::uint32_t>(c), 0x7F)];
+}
+
+// Past the run of text characters printed as they stand that starts at `at`: four at a time while
+// all four are, their roles gathered before one test, then one by one.
+const wchar_t* pastTextRun(const wchar_t* at, const wchar_t* end) {
+    while (end - at >= 4 &&
+           (roleOf(at[0]) & roleOf(at[1]) & roleOf(at[2]) & roleOf(at[3]) & kText) != 0) {
+        at += 4;
+    }
+    while (at != end && (roleOf(*at) & kText) != 0) {
+        ++at;
+    }
+    return at;
 }
 
 // The length of the reference at `at` that the print writes back as it stands ("&amp;", "&lt;",
-// "&gt;"); 0 for any other. Compared character by character: it runs for every reference of a
-// payload.
-std::size_t printedReferenceLength(std::wstring_view source, std::size_t at) {
-    const std::wstring_view text = source.substr(at);
-    if (text.size() >= 4 && (text[1] == L'l' || text[1] == L'g') && text[2] == L't' &&
-        text[3] == L';') {
+// "&gt;"); 0 for any other.
+std::size_t printedReferenceLength(const wchar_t* at, const wchar_t* end) {
+    const std::ptrdiff_t left = end - at;
+    if (left >= 4 && (at[1] == L'l' || at[1] == L'g') && at[2] == L't' && at[3] == L';') {
         return 4;
     }
-    if (text.size() >= 5 && text[1] == L'a' && text[2] == L'm' && text[3] == L'p' &&
-        text[4] == L';') {
+    if (left >= 5 && at[1] == L'a' && at[2] == L'm' && at[3] == L'p' && at[4] == L';') {
         return 5;
     }
     return 0;
 }
 
-// Where the run of text characters printed as they stand that begins `text` ends.
-const wchar_t* textRunEnd(std::wstring_view text) {
-    const wchar_t* at = text.data();
-    const wchar_t* const end = at + text.size();
-    while (at != end && has(*at, kText)) {
-        ++at;
-    }
-    return at;
+bool onlySpace(const wchar_t* from, const wchar_t* to) {
+    return std::all_of(from, to, [](wchar_t c) { return (roleOf(c) & kSpace) != 0; });
 }
 
 }  // namespace
@@ -78,77 +85,80 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
     if (start >= source.size() || source[start] != L'<') {
         return std::nullopt;
     }
+    const wchar_t* const first = source.data() + start;
+    const wchar_t* const end = source.data() + source.size();
     // The names of the open elements, to match their end tags; only the first `depth` are set.
-    std::array<std::wstring_view, kMaxCanonicalDepth> open;
+    struct OpenName {
+        const wchar_t* name;
+        std::size_t length;
+    };
+    std::array<OpenName, kMaxCanonicalDepth> open;
     std::size_t depth = 0;
-    // Whether the last thing read was a start tag: "<a></a>" prints as "<a/>".
-    bool justOpened = false;
+    // Just past the last start tag: an end tag there means "<a></a>", which prints as "<a/>".
+    const wchar_t* afterStartTag = nullptr;
 
-    std::size_t i = start;
-    while (i < source.size()) {
-        // The text up to the next tag; none before the first, which is at `start`.
-        const std::size_t textStart = i;
+    // At a '<' each time round.
+    for (const wchar_t* at = first;;) {
+        if (end - at < 2) {
+            return std::nullopt;
+        }
+        if (at[1] == L'/') {
+            if (depth == 0 || at == afterStartTag) {
+                return std::nullopt;
+            }
+            const OpenName& name = open[--depth];
+            const wchar_t* const close = at + 2 + name.length;
+            if (end - at < static_cast<std::ptrdiff_t>(name.length + 3) ||
+                std::wmemcmp(at + 2, name.name, name.length) != 0 || *close != L'>') {
+                return std::nullopt;
+            }
+            at = close + 1;
+        } else {
+            if ((roleOf(at[1]) & kNameStart) == 0) {
+                return std::nullopt;
+            }
+            const wchar_t* nameEnd = at + 2;
+            while (nameEnd != end && (roleOf(*nameEnd) & kNameChar) != 0) {
+                ++nameEnd;
+            }
+            if (nameEnd != end && *nameEnd == L'>') {
+                if (depth == open.size()) {
+                    return std::nullopt;
+                }
+                open[depth++] = {at + 1, static_cast<std::size_t>(nameEnd - (at + 1))};
+                at = afterStartTag = nameEnd + 1;
+            } else if (end - nameEnd >= 2 && nameEnd[0] == L'/' && nameEnd[1] == L'>') {
+                at = nameEnd + 2;
+            } else {
+                return std::nullopt;
+            }
+        }
+        if (depth == 0) {
+            return std::wstring_view(first, static_cast<std::size_t>(at - first));
+        }
+        // The text up to the next tag.
+        const wchar_t* const text = at;
         bool referenced = false;
-        while (true) {
-            i = static_cast<std::size_t>(textRunEnd(source.substr(i)) - source.data());
-            if (i == source.size() || source[i] != L'&') {
+        for (;;) {
+            at = pastTextRun(at, end);
+            if (at == end || *at != L'&') {
                 break;
             }
-            const std::size_t length = printedReferenceLength(source, i);
+            const std::size_t length = printedReferenceLength(at, end);
             if (length == 0) {
                 return std::nullopt;
             }
             referenced = true;
-            i += length;
+            at += length;
         }
-        if (i != textStart) {
-            // A load drops a text of white space alone.
-            if (!referenced && std::all_of(source.begin() + textStart, source.begin() + i,
-                                           [](wchar_t c) { return has(c, kSpace); })) {
-                return std::nullopt;
-            }
-            justOpened = false;
-        }
-        if (i == source.size() || source[i] != L'<') {
+        if (at == end || *at != L'<') {
             return std::nullopt;
         }
-
-        const bool endTag = i + 1 < source.size() && source[i + 1] == L'/';
-        const std::size_t nameStart = i + (endTag ? 2 : 1);
-        if (nameStart >= source.size() || !has(source[nameStart], kNameStart)) {
+        // A load drops a text of white space alone.
+        if (at != text && !referenced && (roleOf(*text) & kSpace) != 0 && onlySpace(text, at)) {
             return std::nullopt;
-        }
-        std::size_t nameEnd = nameStart + 1;
-        while (nameEnd < source.size() && has(source[nameEnd], kNameChar)) {
-            ++nameEnd;
-        }
-        const std::wstring_view name = source.substr(nameStart, nameEnd - nameStart);
-        const std::wstring_view rest = source.substr(nameEnd);
-        if (endTag) {
-            if (depth == 0 || justOpened || open[depth - 1] != name || !rest.starts_with(L'>')) {
-                return std::nullopt;
-            }
-            --depth;
-            i = nameEnd + 1;
-        } else if (rest.starts_with(L'>')) {
-            if (depth == open.size()) {
-                return std::nullopt;
-            }
-            open[depth++] = name;
-            i = nameEnd + 1;
-            justOpened = true;
-            continue;
-        } else if (rest.starts_with(L"/>")) {
-            i = nameEnd + 2;
-        } else {
-            return std::nullopt;
-        }
-        justOpened = false;
-        if (depth == 0) {
-            return source.substr(start, i - start);
         }
     }
-    return std::nullopt;
 }
 
 }  // namespace kelvo
