@@ -84,9 +84,10 @@ constexpr bool isSpecial(WideUnit c) {
 // beyond Unicode like every such value.
 template <typename Signed>
 constexpr Signed specialLanes(Signed v) {
-    // Negated once for the three rather than compared unequal three times: fewer instructions.
-    const Signed control = (v < 0x20) & ~((v == L'\t') | (v == L'\n') | (v == L'\r'));
-    const Signed markup = (v == L'&') | (v == L'<') | (v == L'>');
+    // Plain int constants: compared with a vector, a wide character literal is a mixed type
+    // that one of the project's compilers cannot instantiate.
+    const Signed control = (v < 0x20) & (v != 0x09) & (v != 0x0A) & (v != 0x0D);
+    const Signed markup = (v == 0x26) | (v == 0x3C) | (v == 0x3E);
     const Signed notUnicode = ((v & ~0x7FF) == 0xD800) | (v > 0x10FFFF);
     return control | markup | notUnicode;
 }
