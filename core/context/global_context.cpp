@@ -187,13 +187,15 @@ std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
     data.receiverId = processor_.getAppletID();
     data.receiverVersion = processor_.getAppletVersion();
     data.receiverInstanceId = processor_.getAppletInstanceID();
-    // The one text serves the line and the request. Written into the last request's storage: a
-    // request of a few kilobytes is a large block to the allocator, dear to take anew each time.
-    trayRequestText_ = data.toXml(std::move(trayRequestText_));
-    appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s",
-              trayRequestText_.c_str());
+    // The one text serves the line and the request. Written into the storage of the last request
+    // this thread sent: a request of a few kilobytes is a large block to the allocator, dear to
+    // take anew each time. Per thread, as a worker left behind by a stop may still be inside its
+    // send while the next one sends; no request is sent from within a send on the same thread.
+    thread_local std::wstring requestText;
+    requestText = data.toXml(std::move(requestText));
+    appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", requestText.c_str());
     std::wstring reply;
-    trayClient->showTrayNotification(reply, data, trayRequestText_);
+    trayClient->showTrayNotification(reply, data, requestText);
     return reply;
 }
 

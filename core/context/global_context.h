@@ -146,9 +146,6 @@ class GlobalContext final {
     [[nodiscard]] bool stopForExit();
 
     HomeAppBLMessageProcessor& processor_;
-    // The text of the last tray request sent; only the worker sends them, one at a time, and the
-    // host's call back into the module during a send never sends one.
-    std::wstring trayRequestText_;
 };
 
 }  // namespace velmora
