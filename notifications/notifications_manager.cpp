@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -136,11 +137,11 @@ bool NotificationsManager::parseNotification(std::wstring& document, const std::
 
 bool NotificationsManager::parseNotification(NotificationDocument& document,
                                              const std::int32_t& mode, std::wstring& filedId) {
-    NotificationHeader header;
-    if (!readNotificationHeader(host_, document, header)) {
+    const std::optional<NotificationHeaderView> header = readNotificationHeader(host_, document);
+    if (!header) {
         return false;
     }
-    const auto& [id, type, subType] = header;
+    const auto& [id, type, subType] = *header;
     notificationLog(host_, LogLevel::Info,
                     L"NotificationsManager::parseNotification : parsing notification : type: %s, "
                     L"subtype : %s, NotificationID : %s",
@@ -149,21 +150,27 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
     std::scoped_lock guard(lock);
     std::int32_t category = kNoCategory;
     bool result = false;
+    // The update store edits the document, which holds the header's texts: copies of them for the
+    // line below.
+    std::optional<NotificationHeader> copied;
     if (isTimelineNotificationKind(type, subType)) {
         category = kTimelineCategory;
         result =
             timelineStore.processIncomingHistoricalTimelineNotificationsDataOnLoad(document, mode);
     } else if (isUpdateRequestNotificationKind(type, subType)) {
         category = kUpdateCategory;
+        copied.emplace(NotificationHeader{id, type, subType});
         result = updateStore.addNotification(document);
     }
     if (!result) {
+        const NotificationHeaderView named =
+            copied ? NotificationHeaderView{copied->id, copied->type, copied->subType} : *header;
         notificationLog(
             host_, LogLevel::Trace,
             L"NotificationsManager:: Notification ignored. This may be due to some error or "
             L"unsupported parameters. Detailed reason logged earlier. : type: %s, subtype : "
             L"%s, NotificationID : %s",
-            type.c_str(), subType.c_str(), id.c_str());
+            named.type.c_str(), named.subType.c_str(), named.id.c_str());
         return false;
     }
     // The id as the document now stands: the update store has put the update context in.

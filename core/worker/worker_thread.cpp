@@ -341,9 +341,11 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
     // Each notification is read where it lies in the batch from here on. Timestamp texts in text
     // order ("1000" before "999"); equal texts keep their batch order. The timestamps are sorted
     // with the documents' positions, not the documents, which are dear to move; the position
-    // breaks ties, so the unstable sort gives the stable order.
+    // breaks ties, so the unstable sort gives the stable order. Each timestamp is looked at where
+    // its document holds it: the documents stay in place (the room is reserved) and unedited
+    // until the sort is done.
     struct Place {
-        std::wstring timestamp;
+        const std::wstring* timestamp;
         std::size_t position;
     };
     std::vector<NotificationDocument> notifications;
@@ -361,15 +363,15 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         // Made in its place: a notification without a timestamp is taken out again.
         const NotificationDocument& notification =
             notifications.emplace_back(document, element, exactness, text);
-        std::wstring timestamp;
-        if (notification.field(L"timestamp", timestamp)) {
-            order.push_back({std::move(timestamp), notifications.size() - 1});
+        if (const std::wstring* timestamp =
+                notification.namingField(NotificationDocument::NamingField::kTimestamp)) {
+            order.push_back({timestamp, notifications.size() - 1});
         } else {
             notifications.pop_back();
         }
     }
     std::sort(order.begin(), order.end(), [](const Place& a, const Place& b) {
-        const int compared = a.timestamp.compare(b.timestamp);
+        const int compared = a.timestamp->compare(*b.timestamp);
         return compared < 0 || (compared == 0 && a.position < b.position);
     });
 

@@ -95,6 +95,16 @@ const NotificationDocument::NamingTexts& NotificationDocument::namingTexts() con
     return naming_;
 }
 
+const std::wstring* NotificationDocument::namingField(NamingField which) const {
+    static_assert(static_cast<std::size_t>(NamingField::kTimestamp) + 1 == kNamingFields);
+    const auto index = static_cast<std::size_t>(which);
+    if (!root_ || index >= kNamingFields) {
+        return nullptr;
+    }
+    const NamingTexts& known = namingTexts();
+    return known.found[index] ? &known.text[index] : nullptr;
+}
+
 void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fields) const {
     if (!root_) {
         return;

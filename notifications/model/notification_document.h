@@ -55,6 +55,14 @@ class NotificationDocument {
     // the store and the kind each read, are read from the document once.
     void readFields(std::span<kelvo::XMLParser::ChildText> fields) const;
 
+    // The fields that name the notification: "notification-id", "type", "sub-type", "timestamp".
+    enum class NamingField : std::size_t { kId, kType, kSubType, kTimestamp };
+
+    // The text of naming field `which` where the document holds it, for readers that only look
+    // at it: what field() would copy out. Null when the notification has none. Valid until the
+    // document is edited (replaceField), moved or destroyed.
+    [[nodiscard]] const std::wstring* namingField(NamingField which) const;
+
     // The notification's XML text, for the log lines that carry the document: the text it was
     // loaded from, or the XML of its element, made on first use.
     const std::wstring& text() const;

@@ -4,16 +4,27 @@
 
 namespace velmora {
 
-bool readNotificationHeader(const NotificationHost& host, const NotificationDocument& document,
-                            NotificationHeader& header) {
-    kelvo::XMLParser::ChildText fields[] = {
-        {L"notification-id", &header.id}, {L"type", &header.type}, {L"sub-type", &header.subType}};
-    document.readFields(fields);
-    if (fields[0].found && fields[1].found && fields[2].found) {
-        return true;
+std::optional<NotificationHeaderView> readNotificationHeader(const NotificationHost& host,
+                                                             const NotificationDocument& document) {
+    using Field = NotificationDocument::NamingField;
+    const std::wstring* id = document.namingField(Field::kId);
+    const std::wstring* type = document.namingField(Field::kType);
+    const std::wstring* subType = document.namingField(Field::kSubType);
+    if (id != nullptr && type != nullptr && subType != nullptr) {
+        return NotificationHeaderView{*id, *type, *subType};
     }
     notificationLog(host, LogLevel::Error, kNotificationParseFailure, document.text().c_str());
-    return false;
+    return std::nullopt;
+}
+
+bool readNotificationHeader(const NotificationHost& host, const NotificationDocument& document,
+                            NotificationHeader& header) {
+    const std::optional<NotificationHeaderView> view = readNotificationHeader(host, document);
+    if (!view) {
+        return false;
+    }
+    header = NotificationHeader{view->id, view->type, view->subType};
+    return true;
 }
 
 bool readTrayActionId(const std::wstring& actionDocument, std::wstring& id) {

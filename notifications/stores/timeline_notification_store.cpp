@@ -1,5 +1,6 @@
 #include "notifications/stores/timeline_notification_store.h"
 
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -28,13 +29,15 @@ TimelineNotificationStore::~TimelineNotificationStore() {
 
 bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(
     const NotificationDocument& document, const std::int32_t& /*mode*/) {
-    NotificationHeader header;
-    if (!readNotificationHeader(host_, document, header)) {
+    // Looked at where the document holds them; copied only where the store keeps them.
+    const std::optional<NotificationHeaderView> header = readNotificationHeader(host_, document);
+    if (!header) {
         return false;
     }
-    const auto& [id, type, subType] = header;
-    std::wstring timestamp;
-    if (!document.field(L"timestamp", timestamp)) {
+    const auto& [id, type, subType] = *header;
+    const std::wstring* const timestamp =
+        document.namingField(NotificationDocument::NamingField::kTimestamp);
+    if (timestamp == nullptr) {
         notificationLog(host_, LogLevel::Debug,
                         L"Inside processIncomingHistoricalTimelineNotificationsDataOnLoad. No "
                         L"notification-timestamp tag exist. Ignoring");
@@ -55,7 +58,7 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     }
 
     // As numbers, so that a shorter text is not taken for a later time.
-    const std::uint64_t time = kelvo::StringUtils::utilStringToUInt64(timestamp);
+    const std::uint64_t time = kelvo::StringUtils::utilStringToUInt64(*timestamp);
     if (!allByTime.empty() && !newestServerTimestamp_.empty() && time < newestServerTime_) {
         return false;
     }
@@ -68,15 +71,14 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     NotificationBase* object = created.get();
     if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
         pinnedById.emplace(id, object);
-        pinnedByTime.emplace(timestamp, id);
+        pinnedByTime.emplace(*timestamp, id);
     }
     allById.emplace(id, std::move(created));
-    if (object->getOrigin() == kServerOrigin && timestamp > newestServerTimestamp_) {
-        setNewestServerTimestamp(timestamp, time);
+    if (object->getOrigin() == kServerOrigin && *timestamp > newestServerTimestamp_) {
+        setNewestServerTimestamp(*timestamp, time);
     }
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
-    // The last use of both texts.
-    allByTime.emplace_hint(allByTime.end(), std::move(timestamp), std::move(header.id));
+    allByTime.emplace_hint(allByTime.end(), *timestamp, id);
     return true;
 }
 

@@ -145,6 +145,23 @@ TEST_F(NotificationsManagerTest, RefusedNotificationLeavesTheIndexUnchanged) {
     EXPECT_TRUE(test_support::logTexts(host, 10).empty());
 }
 
+// The update store puts the update context into the document as its id before the kind parses
+// it; a refusal after that edit still names the notification by the id it came with.
+TEST_F(NotificationsManagerTest, UpdateRefusedAfterTheEditIsNamedByItsOwnId) {
+    host.clearRecords();
+    EXPECT_FALSE(parse({.id = L"engine-9",
+                        .subType = kUpdates,
+                        .payload = updatePayload(L"ctx-9"),
+                        .refuse = true}));
+    EXPECT_EQ(test_support::logTexts(host, 10),
+              std::vector<std::wstring>{
+                  std::wstring(L"NotificationsManager:: Notification ignored. This may be due "
+                               L"to some error or unsupported parameters. Detailed reason "
+                               L"logged earlier. : type: APPS_NOTIFICATIONS, subtype : ") +
+                  kUpdates + L", NotificationID : engine-9"});
+    EXPECT_EQ(lookUp(L"ctx-9"), std::make_pair(false, -1));
+}
+
 TEST_F(NotificationsManagerTest, ByIdQueriesAskTheObjectOrDefaultToTrue) {
     kinds.prepare = [](StoreTestKind& kind) { kind.showInTimeline = false; };
     ASSERT_TRUE(parse({.id = L"read", .state = L"READ"}));

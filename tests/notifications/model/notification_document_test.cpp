@@ -239,6 +239,57 @@ TEST(NotificationDocument, NamingFieldsReadAsThePassReadsThemInAnyMix) {
     EXPECT_TRUE(element);
 }
 
+// Each naming field is looked at where the document holds it: the text field() copies out, none
+// where field() finds none, and after an edit the edited document's text.
+TEST(NotificationDocument, NamingFieldIsTheTextFieldReads) {
+    using Field = NotificationDocument::NamingField;
+    const struct {
+        Field field;
+        const wchar_t* name;
+    } cases[] = {
+        {Field::kId, L"notification-id"},
+        {Field::kType, L"type"},
+        {Field::kSubType, L"sub-type"},
+        {Field::kTimestamp, L"timestamp"},
+    };
+    const std::wstring texts[] = {
+        L"<notification><type>T</type><timestamp>42</timestamp>"
+        L"<notification-id>n-1</notification-id><sub-type>S</sub-type>"
+        L"<notification-id>second</notification-id></notification>",
+        L"<notification><type>T</type><types>many</types></notification>",
+        L"<other><type>T</type></other>",
+        L"<notification><type>unclosed</notification>",
+    };
+    for (const std::wstring& text : texts) {
+        const NotificationDocument document(text);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << testing::PrintToString(text) << ", "
+                                            << testing::PrintToString(std::wstring(c.name)));
+            std::wstring value;
+            const bool found = document.field(c.name, value);
+            const std::wstring* held = document.namingField(c.field);
+            ASSERT_EQ(held != nullptr, found);
+            if (held != nullptr) {
+                EXPECT_EQ(*held, value);
+            }
+        }
+    }
+
+    kelvo::XMLParser parser;
+    ASSERT_TRUE(parser.initWithXMLString(
+        L"<notifications><notification><notification-id>a</notification-id><type>T</type>"
+        L"</notification></notifications>"));
+    NotificationDocument edited(parser, parser.getNodeForXQuery(L"/notifications/notification"));
+    ASSERT_NE(edited.namingField(Field::kId), nullptr);
+    EXPECT_EQ(*edited.namingField(Field::kId), L"a");
+    ASSERT_TRUE(edited.replaceField(L"notification-id", L"key"));
+    ASSERT_NE(edited.namingField(Field::kId), nullptr);
+    EXPECT_EQ(*edited.namingField(Field::kId), L"key");
+    ASSERT_NE(edited.namingField(Field::kType), nullptr);
+    EXPECT_EQ(*edited.namingField(Field::kType), L"T");
+    EXPECT_EQ(edited.namingField(Field::kTimestamp), nullptr);
+}
+
 TEST(NotificationDocument, ReplacedFieldIsTheOneLastChild) {
     kelvo::XMLParser parser;
     ASSERT_TRUE(parser.initWithXMLString(
