@@ -108,16 +108,16 @@ void NotificationBase::readMetaData() {
     }
 }
 
-std::wstring NotificationBase::getNotificationId() const {
+const std::wstring& NotificationBase::getNotificationId() const {
     return notificationId_;
 }
-std::wstring NotificationBase::getTimestamp() const {
+const std::wstring& NotificationBase::getTimestamp() const {
     return timestamp_;
 }
-std::wstring NotificationBase::getType() const {
+const std::wstring& NotificationBase::getType() const {
     return type_;
 }
-std::wstring NotificationBase::getSubType() const {
+const std::wstring& NotificationBase::getSubType() const {
     return subType_;
 }
 std::wstring NotificationBase::getState() const {

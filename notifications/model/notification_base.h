@@ -72,11 +72,13 @@ class NotificationBase : public JobBase {
     explicit NotificationBase(NotificationHost& host);
     ~NotificationBase() override;
 
+    // The fields that name the notification, where the object holds them: valid until its next
+    // parse or its deletion.
+    virtual const std::wstring& getNotificationId() const;
+    virtual const std::wstring& getTimestamp() const;
+    virtual const std::wstring& getType() const;
+    virtual const std::wstring& getSubType() const;
     // Copies of the fields.
-    virtual std::wstring getNotificationId() const;
-    virtual std::wstring getTimestamp() const;
-    virtual std::wstring getType() const;
-    virtual std::wstring getSubType() const;
     virtual std::wstring getState() const;
     virtual std::wstring getSourceContext() const;
 
