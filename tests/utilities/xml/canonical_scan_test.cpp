@@ -72,5 +72,19 @@ TEST(CanonicalScan, RunsEndAtTheirFirstStopInAndAcrossBlocks) {
     }
 }
 
+TEST(CanonicalScan, RunsAskedForAtTheEndEndThere) {
+    for (const std::wstring& text :
+         {std::wstring(), std::wstring(3, L'a'), std::wstring(40, L'a')}) {
+        SCOPED_TRACE(text.size());
+        const wchar_t* const end = text.data() + text.size();
+        RunScanner fresh(end);
+        EXPECT_EQ(fresh.pastName(end), end);
+        EXPECT_EQ(fresh.pastText(end), end);
+        RunScanner used(end);
+        EXPECT_EQ(used.pastText(text.data()), end);
+        EXPECT_EQ(used.pastName(end), end);
+    }
+}
+
 }  // namespace
 }  // namespace kelvo::detail

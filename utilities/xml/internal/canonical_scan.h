@@ -157,10 +157,11 @@ class RunScanner {
     }
 
     const wchar_t* end_;
-    // The block whose stops are kept; `end_` until the first.
+    // The block whose stops are kept. Until the first is classified, the text's end stands as a
+    // block of stops alone, so that a run asked for at the end ends there.
     const wchar_t* base_;
-    unsigned textStops_ = 0;
-    unsigned nameStops_ = 0;
+    unsigned textStops_ = 0xFFFFU;
+    unsigned nameStops_ = 0xFFFFU;
 };
 
 }  // namespace kelvo::detail
