@@ -2,64 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cwchar>
+
+#include "utilities/xml/internal/canonical_scan.h"
 
 namespace kelvo {
 
 namespace {
 
-// What each ASCII character may be in a canonical element; nothing beyond ASCII may be anything.
-enum CharRole : std::uint8_t {
-    // A text character printed as it stands.
-    kPlainText = 1,
-    // White space as a load sees it between tags.
-    kSpace = 2,
-    // Text printed as it stands, white space or not: a bit of its own, so that the roles of
-    // several characters can be gathered with one AND.
-    kText = 4,
-    kNameStart = 8,
-    kNameChar = 16,
-};
-
-// Indexed by a character clamped to 0x7F, which has no role (DEL is refused like any control
-// character), so that a character beyond ASCII needs no branch of its own.
-constexpr std::array<std::uint8_t, 128> kRoles = [] {
-    std::array<std::uint8_t, 128> roles{};
-    for (char32_t c = U'!'; c < 0x7F; ++c) {
-        if (c != U'<' && c != U'>' && c != U'&') {
-            roles[c] |= kPlainText | kText;
-        }
-        const bool letter = (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
-        if (letter || c == U'_' || c == U':') {
-            roles[c] |= kNameStart | kNameChar;
-        }
-        if ((c >= U'0' && c <= U'9') || c == U'-' || c == U'.') {
-            roles[c] |= kNameChar;
-        }
-    }
-    for (const char32_t c : {U' ', U'\t', U'\n'}) {
-        roles[c] |= kSpace | kText;
-    }
-    return roles;
-}();
-
-inline std::uint8_t roleOf(wchar_t c) {
-    return kRoles[std::min<std::uint32_t>(static_cast<std::uint32_t>(c), 0x7F)];
-}
-
-// Past the run of text characters printed as they stand that starts at `at`: four at a time while
-// all four are, their roles gathered before one test, then one by one.
-const wchar_t* pastTextRun(const wchar_t* at, const wchar_t* end) {
-    while (end - at >= 4 &&
-           (roleOf(at[0]) & roleOf(at[1]) & roleOf(at[2]) & roleOf(at[3]) & kText) != 0) {
-        at += 4;
-    }
-    while (at != end && (roleOf(*at) & kText) != 0) {
-        ++at;
-    }
-    return at;
-}
+using detail::kNameStart;
+using detail::kSpace;
+using detail::roleOf;
 
 // The length of the reference at `at` that the print writes back as it stands ("&amp;", "&lt;",
 // "&gt;"); 0 for any other.
@@ -96,6 +49,7 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
     std::size_t depth = 0;
     // Just past the last start tag: an end tag there means "<a></a>", which prints as "<a/>".
     const wchar_t* afterStartTag = nullptr;
+    detail::RunScanner scanner(end);
 
     // At a '<' each time round.
     for (const wchar_t* at = first;;) {
@@ -117,10 +71,7 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
             if ((roleOf(at[1]) & kNameStart) == 0) {
                 return std::nullopt;
             }
-            const wchar_t* nameEnd = at + 2;
-            while (nameEnd != end && (roleOf(*nameEnd) & kNameChar) != 0) {
-                ++nameEnd;
-            }
+            const wchar_t* const nameEnd = scanner.pastName(at + 2);
             if (nameEnd != end && *nameEnd == L'>') {
                 if (depth == open.size()) {
                     return std::nullopt;
@@ -140,7 +91,7 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
         const wchar_t* const text = at;
         bool referenced = false;
         for (;;) {
-            at = pastTextRun(at, end);
+            at = scanner.pastText(at);
             if (at == end || *at != L'&') {
                 break;
             }
