@@ -3,6 +3,7 @@
 #include "notifications/model/analytics_kind_names.h"
 #include "notifications/model/notification_kinds.h"
 #include "notifications/model/notification_text.h"
+#include "utilities/strings/string_utils.h"
 
 namespace velmora {
 namespace {
@@ -44,7 +45,7 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 bool AppsNotificationInstalled::generateMessage() {
     const bool hasTutorial = !ProdTutorialURL_.empty();
     // A text without the placeholder stays as it is.
-    std::wstring html = withFirstReplaced(
+    std::wstring html = kelvo::StringUtils::withFirstReplaced(
         host().localizedText(VelmoraText::ProductInstalled), L"{0}",
         hasTutorial ? productMarkup(L"", L"") : productMarkup(L"<strong>", L"</strong>"));
     if (hasTutorial) {
@@ -54,10 +55,10 @@ bool AppsNotificationInstalled::generateMessage() {
     setMsgHTML(std::move(html));
     setTrayTitle(host().localizedText(VelmoraText::Quendel));
     // A text without the placeholder stays as it is.
-    setTrayMessage(
-        withFirstReplaced(host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
-                                                           : TrayText::ProductInstalled),
-                          L"{0}", trayProductName(kTrayNameLength)));
+    setTrayMessage(kelvo::StringUtils::withFirstReplaced(
+        host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
+                                         : TrayText::ProductInstalled),
+        L"{0}", trayProductName(kTrayNameLength)));
     return true;
 }
 

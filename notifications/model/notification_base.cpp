@@ -449,7 +449,7 @@ bool NotificationBase::generateTimeString() {
     std::wstring count;
     static_cast<void>(kelvo::StringUtils::utilInt64ToString(diff / unit, count));
     // A text without the placeholder stays as it is.
-    setTimeString(withFirstReplaced(wording, L"{0}", count));
+    setTimeString(kelvo::StringUtils::withFirstReplaced(wording, L"{0}", count));
     return true;
 }
 

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
 namespace velmora {
 
@@ -13,12 +12,6 @@ class NotificationHost;
 // `text` cut to at most `max` wide characters, back to its last blank when the cut piece holds
 // one, followed by "...". A text that is empty or not longer than `max` comes back unchanged.
 std::wstring truncateWithEllipsis(std::wstring text, std::uint32_t max);
-
-// `text` with the first occurrence of `placeholder` replaced by `value`, as a copy of it given to
-// StringUtils::replaceFirst would read, made as one string of its final size: `text` as it is for
-// an empty placeholder or one that does not occur.
-std::wstring withFirstReplaced(std::wstring_view text, std::wstring_view placeholder,
-                               std::wstring_view value);
 
 // Replaces, in one pass, "&", the double quote, the apostrophe, "<" and ">" by their XML entities.
 // Always true.

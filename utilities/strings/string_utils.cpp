@@ -253,4 +253,19 @@ bool StringUtils::replaceFirst(std::wstring& text, const std::wstring& placehold
     return true;
 }
 
+std::wstring StringUtils::withFirstReplaced(std::wstring_view text, std::wstring_view placeholder,
+                                            std::wstring_view value) {
+    const std::size_t found =
+        placeholder.empty() ? std::wstring_view::npos : text.find(placeholder);
+    if (found == std::wstring_view::npos) {
+        return std::wstring(text);
+    }
+    std::wstring replaced;
+    replaced.reserve(text.size() - placeholder.size() + value.size());
+    replaced.append(text.substr(0, found))
+        .append(value)
+        .append(text.substr(found + placeholder.size()));
+    return replaced;
+}
+
 }  // namespace kelvo

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "utilities/logging/logger.h"
@@ -67,6 +68,11 @@ class StringUtils {
     // placeholder does not occur.
     [[nodiscard]] static bool replaceFirst(std::wstring& text, const std::wstring& placeholder,
                                            const std::wstring& value);
+    // `text` with the first occurrence of `placeholder` replaced by `value`, as a copy of it given
+    // to replaceFirst would read, made as one string of its final size: `text` as it is for an
+    // empty placeholder or one that does not occur.
+    static std::wstring withFirstReplaced(std::wstring_view text, std::wstring_view placeholder,
+                                          std::wstring_view value);
 };
 
 }  // namespace kelvo

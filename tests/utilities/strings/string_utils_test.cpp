@@ -348,4 +348,33 @@ TEST(StringUtilsReplaceFirst, PlaceholdersFillOneCallEach) {
 }
 
 }  // namespace
+// The same text as a copy given to replaceFirst, also where it leaves the copy as it is.
+TEST(WithFirstReplaced, ReadsAsACopyGivenToReplaceFirst) {
+    struct Case {
+        std::wstring text;
+        std::wstring placeholder;
+        std::wstring value;
+        std::wstring expected;
+    };
+    const Case cases[] = {
+        {L"You installed {0}", L"{0}", L"<b>x</b>", L"You installed <b>x</b>"},
+        {L"{0} and {0}", L"{0}", L"one", L"one and {0}"},
+        {L"{0}", L"{0}", L"", L""},
+        {L"no placeholder", L"{0}", L"x", L"no placeholder"},
+        {L"text", L"", L"x", L"text"},
+        {L"", L"{0}", L"x", L""},
+        {L"\u00e9t\u00e9 {0} \U0001F600", L"{0}", L"\u4e2d", L"\u00e9t\u00e9 \u4e2d \U0001F600"},
+        {L"ends {0", L"{0}", L"x", L"ends {0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::wstring copy = c.text;
+        static_cast<void>(kelvo::StringUtils::replaceFirst(copy, c.placeholder, c.value));
+        const std::wstring made =
+            kelvo::StringUtils::withFirstReplaced(c.text, c.placeholder, c.value);
+        EXPECT_EQ(made, copy);
+        EXPECT_EQ(made, c.expected);
+    }
+}
+
 }  // namespace kelvo
