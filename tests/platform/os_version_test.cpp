@@ -36,7 +36,11 @@ TEST(OsVersion, SystemIsLinuxWithABuildNumber) {
     ASSERT_EQ(uname(&names), 0);
     if (std::string(names.version).starts_with("#")) {
         EXPECT_TRUE(kernelBuildNumber(build));
-        EXPECT_EQ(std::string(names.version).rfind("#" + std::to_string(build), 0), 0u);
+        // Appended rather than "#" + text: gcc 12 at -O3 takes that concatenation for an
+        // overlapping copy (-Wrestrict).
+        std::string buildPrefix = "#";
+        buildPrefix += std::to_string(build);
+        EXPECT_TRUE(std::string(names.version).starts_with(buildPrefix)) << names.version;
     } else {
         EXPECT_FALSE(kernelBuildNumber(build));
     }
