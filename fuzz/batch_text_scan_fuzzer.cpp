@@ -1,15 +1,20 @@
 // The look at a batch's text against its rule, one character and the one before it at a time, at
 // every width the CPU runs. Each input byte is one wide character, but for a few bytes that stand
 // for the wide characters a narrowing to bytes could confuse.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "utilities/xml/internal/batch_text_scan.h"
 
 namespace {
+
+constexpr std::wstring_view kRefusedPairs[] = {L"&#", L"<!", L"<?"};
 
 wchar_t characterOf(std::uint8_t byte) {
     switch (byte) {
@@ -32,16 +37,17 @@ wchar_t characterOf(std::uint8_t byte) {
     }
 }
 
-bool holdsRefusedByRule(const std::wstring& text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<std::uint32_t>(text[i]);
-        const auto before = i != 0 ? static_cast<std::uint32_t>(text[i - 1]) : 0U;
-        if (c > 0x10FFFF || c == '\r' || (c == '#' && before == '&') ||
-            ((c == '!' || c == '?') && before == '<')) {
-            return true;
-        }
+// The rule in its own words: a character beyond Unicode or a carriage return anywhere, or one of
+// the refused pairs.
+bool holdsRefusedByRule(std::wstring_view text) {
+    const auto refusedAlone = [](wchar_t c) {
+        return static_cast<std::uint32_t>(c) > 0x10FFFF || c == L'\r';
+    };
+    if (std::any_of(text.begin(), text.end(), refusedAlone)) {
+        return true;
     }
-    return false;
+    return std::any_of(std::begin(kRefusedPairs), std::end(kRefusedPairs),
+                       [text](std::wstring_view pair) { return text.find(pair) != text.npos; });
 }
 
 }  // namespace
