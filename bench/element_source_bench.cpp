@@ -2,7 +2,10 @@
 // batch text instead, for the project benchmark's notification within a batch of 20:
 //   - PrintElement: XMLParser::getXMLStringOfNode of the notification element.
 //   - CanonicalElementText: sourceIndexOfElement, canonicalElementText and a copy of the span
-//     into a string, as a caller that keeps the text does.
+//     into a string, as a caller that keeps the text does; /4 and /8 with the blocks of each
+//     vector width the CPU runs (the function itself takes the widest).
+//   - BatchTextScan: XMLParser::everyNodeReadsAsItsXml's look at the whole batch text, at each
+//     width; "characters" is the batch's length.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -10,6 +13,8 @@
 #include <string_view>
 
 #include "utilities/xml/element_source.h"
+#include "utilities/xml/internal/batch_text_scan.h"
+#include "utilities/xml/internal/canonical_scan.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace {
@@ -56,13 +61,31 @@ void PrintElement(benchmark::State& state) {
 }
 BENCHMARK(PrintElement);
 
+// The width a benchmark's argument names (4 or 8 characters a vector); none where this CPU does
+// not run it.
+std::optional<kelvo::detail::ScanWidth> widthOf(const benchmark::State& state) {
+    if (state.range(0) == 4) {
+        return kelvo::detail::ScanWidth::kFour;
+    }
+    if (kelvo::detail::widestScan() == kelvo::detail::ScanWidth::kEight) {
+        return kelvo::detail::ScanWidth::kEight;
+    }
+    return std::nullopt;
+}
+
 void CanonicalElementText(benchmark::State& state) {
+    const std::optional<kelvo::detail::ScanWidth> width = widthOf(state);
+    if (!width) {
+        state.SkipWithError("this CPU does not run that width");
+        return;
+    }
     Batch batch;
     std::wstring xml;
     for (auto _ : state) {
         const std::optional<std::size_t> start = batch.parser.sourceIndexOfElement(batch.element);
         const std::optional<std::wstring_view> taken =
-            start ? kelvo::canonicalElementText(batch.text, *start) : std::nullopt;
+            start ? kelvo::detail::canonicalElementTextBy(batch.text, *start, *width)
+                  : std::nullopt;
         if (!taken) {
             state.SkipWithError("the notification's text was not taken from the batch");
             break;
@@ -72,7 +95,24 @@ void CanonicalElementText(benchmark::State& state) {
     }
     state.counters["characters"] = static_cast<double>(xml.size());
 }
-BENCHMARK(CanonicalElementText);
+BENCHMARK(CanonicalElementText)->Arg(4)->Arg(8);
+
+void BatchTextScan(benchmark::State& state) {
+    const std::optional<kelvo::detail::ScanWidth> width = widthOf(state);
+    if (!width) {
+        state.SkipWithError("this CPU does not run that width");
+        return;
+    }
+    const Batch batch;
+    for (auto _ : state) {
+        if (kelvo::detail::holdsRefused(batch.text, *width)) {
+            state.SkipWithError("the batch text was refused");
+            break;
+        }
+    }
+    state.counters["characters"] = static_cast<double>(batch.text.size());
+}
+BENCHMARK(BatchTextScan)->Arg(4)->Arg(8);
 
 }  // namespace
 

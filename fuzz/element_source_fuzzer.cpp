@@ -1,6 +1,7 @@
 // Takes every element of a loaded text from its source wherever canonicalElementText accepts it,
-// and checks that what it takes is exactly the engine's print of that element. Each input byte is
-// one wide character, so that most texts are ASCII and some are not.
+// and checks that what it takes is exactly the engine's print of that element, and that every
+// width of blocks the CPU runs takes the same. Each input byte is one wide character, so that most
+// texts are ASCII and some are not.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "utilities/xml/element_source.h"
+#include "utilities/xml/internal/canonical_scan.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace {
@@ -52,13 +54,30 @@ std::vector<kelvo::IXMLDOMElementPtr> elementsInOrder(const kelvo::XMLParser& pa
     return elements;
 }
 
+// canonicalElementText's answer, after checking that every width gives the same span.
+std::optional<std::wstring_view> takenByEveryWidth(std::wstring_view text, std::size_t start) {
+    const std::optional<std::wstring_view> taken = kelvo::canonicalElementText(text, start);
+    const auto same = [&](kelvo::detail::ScanWidth width) {
+        const std::optional<std::wstring_view> byWidth =
+            kelvo::detail::canonicalElementTextBy(text, start, width);
+        return byWidth.has_value() == taken.has_value() &&
+               (!taken || (byWidth->data() == taken->data() && byWidth->size() == taken->size()));
+    };
+    if (!same(kelvo::detail::ScanWidth::kFour) ||
+        (kelvo::detail::widestScan() == kelvo::detail::ScanWidth::kEight &&
+         !same(kelvo::detail::ScanWidth::kEight))) {
+        fail("the widths of blocks take different texts");
+    }
+    return taken;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::wstring text(data, data + size);
     // Any start at all is refused or taken without reading outside the text.
     for (std::size_t start = 0; start < text.size() && start < 64; ++start) {
-        static_cast<void>(kelvo::canonicalElementText(text, start));
+        static_cast<void>(takenByEveryWidth(text, start));
     }
 
     kelvo::XMLParser parser;
@@ -78,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (*start >= text.size() || text[*start] != L'<') {
             fail("an element's index is not its '<'");
         }
-        const std::optional<std::wstring_view> taken = kelvo::canonicalElementText(text, *start);
+        const std::optional<std::wstring_view> taken = takenByEveryWidth(text, *start);
         if (!taken) {
             continue;
         }

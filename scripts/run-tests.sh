@@ -68,7 +68,7 @@ for preset in default asan tsan; do
 done
 
 fuzz_targets=(xml_parser_fuzzer incoming_message_fuzzer custom_payload_fuzzer session_fuzzer
-  element_source_fuzzer)
+  element_source_fuzzer batch_text_scan_fuzzer)
 if build fuzz "${fuzz_targets[@]}"; then
   rm -f build-fuzz/fuzz/*.summary
   echo "== fuzz"

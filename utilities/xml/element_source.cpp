@@ -31,10 +31,10 @@ bool onlySpace(const wchar_t* from, const wchar_t* to) {
     return std::all_of(from, to, [](wchar_t c) { return (roleOf(c) & kSpace) != 0; });
 }
 
-}  // namespace
-
-std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
-                                                      std::size_t start) noexcept {
+// Inlined into one function for each width of blocks.
+template <typename Blocks>
+[[gnu::always_inline]] inline std::optional<std::wstring_view> canonicalTextBy(
+    std::wstring_view source, std::size_t start) noexcept {
     if (start >= source.size() || source[start] != L'<') {
         return std::nullopt;
     }
@@ -49,7 +49,7 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
     std::size_t depth = 0;
     // Just past the last start tag: an end tag there means "<a></a>", which prints as "<a/>".
     const wchar_t* afterStartTag = nullptr;
-    detail::RunScanner scanner(end);
+    detail::RunScanner<Blocks> scanner(end);
 
     // At a '<' each time round.
     for (const wchar_t* at = first;;) {
@@ -110,6 +110,41 @@ std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
             return std::nullopt;
         }
     }
+}
+
+// Flattened, so that the block classification and the small helpers are inlined into the loop
+// (a call for each would cost what the blocks save).
+[[gnu::flatten]] std::optional<std::wstring_view> canonicalTextByNarrowBlocks(
+    std::wstring_view source, std::size_t start) noexcept {
+    return canonicalTextBy<detail::NarrowBlocks>(source, start);
+}
+
+#if defined(__x86_64__)
+// Built for AVX2 alone, so that the rest of the library runs on any x86-64.
+[[gnu::target("avx2"), gnu::flatten]] std::optional<std::wstring_view> canonicalTextByWideBlocks(
+    std::wstring_view source, std::size_t start) noexcept {
+    return canonicalTextBy<detail::WideBlocks>(source, start);
+}
+#endif
+
+}  // namespace
+
+std::optional<std::wstring_view> canonicalElementText(std::wstring_view source,
+                                                      std::size_t start) noexcept {
+    return detail::canonicalElementTextBy(source, start, detail::widestScan());
+}
+
+std::optional<std::wstring_view> detail::canonicalElementTextBy(std::wstring_view source,
+                                                                std::size_t start,
+                                                                ScanWidth width) noexcept {
+#if defined(__x86_64__)
+    if (width == ScanWidth::kEight) {
+        return canonicalTextByWideBlocks(source, start);
+    }
+#else
+    static_cast<void>(width);
+#endif
+    return canonicalTextByNarrowBlocks(source, start);
 }
 
 }  // namespace kelvo

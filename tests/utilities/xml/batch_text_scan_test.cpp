@@ -37,17 +37,14 @@ std::vector<ScanWidth> widths() {
 // and those they pair with, so that suspect blocks, refused pairs across two blocks or a block
 // and the tail, and clean texts all come up: every width agrees with the rule on each.
 TEST(BatchTextScan, EveryWidthAgreesWithTheRule) {
-    const wchar_t alphabet[] = {L'a',
-                                L'&',
-                                L'<',
-                                L'#',
-                                L'!',
-                                L'?',
-                                L'\r',
-                                L'"',
-                                static_cast<wchar_t>(0x10FFFF),
-                                static_cast<wchar_t>(0x110000),
-                                static_cast<wchar_t>(0x7FFFFFFF)};
+    const wchar_t alphabet[] = {L'a', L'&', L'<', L'#', L'!', L'?', L'\r', L'"', L'\0',
+                                // Low bytes or halves of '#', '?' and a carriage return, which a
+                                // narrowing to bytes must not take for them.
+                                static_cast<wchar_t>(0x123), static_cast<wchar_t>(0x3F3F),
+                                static_cast<wchar_t>(0x1000D), static_cast<wchar_t>(0x10FFFF),
+                                static_cast<wchar_t>(0x110000), static_cast<wchar_t>(0x7FFFFFFF),
+                                // Negative as signed: beyond Unicode all the same.
+                                static_cast<wchar_t>(0x80000023), static_cast<wchar_t>(0xFFFFFFFF)};
     std::mt19937 random(19);
     int refused = 0;
     int clean = 0;
@@ -77,8 +74,12 @@ TEST(BatchTextScan, EveryWidthAgreesWithTheRule) {
 // apart at every place, where they make a block suspect without refusing it.
 TEST(BatchTextScan, FindsEachRefusedPieceAtEveryPlace) {
     const std::wstring clean(200, L'x');
-    const std::wstring refused[] = {L"&#", L"<!", L"<?", L"\r",
-                                    std::wstring(1, static_cast<wchar_t>(0x110000))};
+    const std::wstring refused[] = {L"&#",
+                                    L"<!",
+                                    L"<?",
+                                    L"\r",
+                                    std::wstring(1, static_cast<wchar_t>(0x110000)),
+                                    std::wstring(1, static_cast<wchar_t>(0x80000000))};
     for (const ScanWidth width : widths()) {
         SCOPED_TRACE(static_cast<int>(width));
         EXPECT_FALSE(holdsRefused(L"", width));
@@ -89,10 +90,12 @@ TEST(BatchTextScan, FindsEachRefusedPieceAtEveryPlace) {
                 text.insert(at, piece);
                 EXPECT_TRUE(holdsRefused(text, width)) << testing::PrintToString(piece) << at;
             }
-            for (const wchar_t* apart : {L"#!?", L"&x#<x!<x?", L"#&", L"!<"}) {
+            for (const std::wstring& apart :
+                 {std::wstring(L"#!?"), std::wstring(L"&x#<x!<x?"), std::wstring(L"#&"),
+                  std::wstring(L"!<"), std::wstring(1, L'\0'), std::wstring(L"&\x123<\x121")}) {
                 std::wstring text = clean;
                 text.insert(at, apart);
-                EXPECT_FALSE(holdsRefused(text, width)) << apart << " at " << at;
+                EXPECT_FALSE(holdsRefused(text, width)) << testing::PrintToString(apart) << at;
             }
         }
     }

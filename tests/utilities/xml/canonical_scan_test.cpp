@@ -29,18 +29,34 @@ std::vector<wchar_t> probedCharacters() {
     return probes;
 }
 
-TEST(CanonicalScan, BlockStopsAreTheCharactersWithoutTheRole) {
+// The stops of one block of `Blocks`, each character against its roles.
+template <typename Blocks>
+void expectStopsAreTheCharactersWithoutTheRole() {
     for (const wchar_t probe : probedCharacters()) {
         SCOPED_TRACE(static_cast<std::int64_t>(probe));
         const unsigned notText = (roleOf(probe) & kText) == 0 ? 1U : 0U;
         const unsigned notName = (roleOf(probe) & kNameChar) == 0 ? 1U : 0U;
-        for (std::ptrdiff_t place = 0; place < kScanBlock; ++place) {
-            std::wstring block(kScanBlock, L'a');
+        for (std::ptrdiff_t place = 0; place < Blocks::kLength; ++place) {
+            std::wstring block(static_cast<std::size_t>(Blocks::kLength), L'a');
             block[static_cast<std::size_t>(place)] = probe;
-            EXPECT_EQ(textStops(block.data()), notText << place);
-            EXPECT_EQ(nameStops(block.data()), notName << place);
+            const BlockStops stops = Blocks::stops(block.data());
+            EXPECT_EQ(stops.text, notText << place);
+            EXPECT_EQ(stops.name, notName << place);
         }
     }
+}
+
+TEST(CanonicalScan, BlockStopsAreTheCharactersWithoutTheRole) {
+    {
+        SCOPED_TRACE("sixteen");
+        expectStopsAreTheCharactersWithoutTheRole<NarrowBlocks>();
+    }
+#if defined(__x86_64__)
+    if (widestScan() == ScanWidth::kEight) {
+        SCOPED_TRACE("thirty-two");
+        expectStopsAreTheCharactersWithoutTheRole<WideBlocks>();
+    }
+#endif
 }
 
 // The first character from `from` without `role`, one by one.
@@ -51,14 +67,15 @@ std::size_t firstWithout(const std::wstring& text, std::size_t from, std::uint8_
     return from;
 }
 
-TEST(CanonicalScan, RunsEndAtTheirFirstStopInAndAcrossBlocks) {
+template <typename Blocks>
+void expectRunsEndAtTheirFirstStop() {
     // Stops at places that fall early, late and across blocks, and a long run to the text's end.
     std::wstring text = L"name-1.x:y_z>" + std::wstring(20, L'b') + L"&lt;ab/c" +
                         std::wstring(40, L'c') + L"<" + std::wstring(5, L' ') + L"\x80" +
-                        std::wstring(33, L'd');
+                        std::wstring(33, L'd') + L"e\x130" + std::wstring(70, L'f');
     for (std::size_t from = 0; from <= text.size(); ++from) {
         SCOPED_TRACE(from);
-        RunScanner scanner(text.data() + text.size());
+        RunScanner<Blocks> scanner(text.data() + text.size());
         // The scanner is used left to right: each run from where the last one left off.
         for (std::size_t at = from; at < text.size();) {
             const std::size_t name =
@@ -72,18 +89,45 @@ TEST(CanonicalScan, RunsEndAtTheirFirstStopInAndAcrossBlocks) {
     }
 }
 
-TEST(CanonicalScan, RunsAskedForAtTheEndEndThere) {
+template <typename Blocks>
+void expectRunsAskedForAtTheEndEndThere() {
     for (const std::wstring& text :
-         {std::wstring(), std::wstring(3, L'a'), std::wstring(40, L'a')}) {
+         {std::wstring(), std::wstring(3, L'a'), std::wstring(40, L'a'), std::wstring(70, L'a')}) {
         SCOPED_TRACE(text.size());
         const wchar_t* const end = text.data() + text.size();
-        RunScanner fresh(end);
+        RunScanner<Blocks> fresh(end);
         EXPECT_EQ(fresh.pastName(end), end);
         EXPECT_EQ(fresh.pastText(end), end);
-        RunScanner used(end);
+        RunScanner<Blocks> used(end);
         EXPECT_EQ(used.pastText(text.data()), end);
         EXPECT_EQ(used.pastName(end), end);
     }
+}
+
+TEST(CanonicalScan, RunsEndAtTheirFirstStopInAndAcrossBlocks) {
+    {
+        SCOPED_TRACE("sixteen");
+        expectRunsEndAtTheirFirstStop<NarrowBlocks>();
+    }
+#if defined(__x86_64__)
+    if (widestScan() == ScanWidth::kEight) {
+        SCOPED_TRACE("thirty-two");
+        expectRunsEndAtTheirFirstStop<WideBlocks>();
+    }
+#endif
+}
+
+TEST(CanonicalScan, RunsAskedForAtTheEndEndThere) {
+    {
+        SCOPED_TRACE("sixteen");
+        expectRunsAskedForAtTheEndEndThere<NarrowBlocks>();
+    }
+#if defined(__x86_64__)
+    if (widestScan() == ScanWidth::kEight) {
+        SCOPED_TRACE("thirty-two");
+        expectRunsAskedForAtTheEndEndThere<WideBlocks>();
+    }
+#endif
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "utilities/xml/internal/canonical_scan.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace kelvo {
@@ -49,6 +50,25 @@ IXMLDOMElementPtr elementAt(const XMLParser& parser, std::size_t start) {
         }
     }
     return {};
+}
+
+// canonicalElementText's answer, which every width of blocks this CPU runs must give alike.
+std::optional<std::wstring_view> takenByEveryWidth(std::wstring_view source, std::size_t start) {
+    const std::optional<std::wstring_view> answer = canonicalElementText(source, start);
+    std::vector<detail::ScanWidth> widths = {detail::ScanWidth::kFour};
+    if (detail::widestScan() == detail::ScanWidth::kEight) {
+        widths.push_back(detail::ScanWidth::kEight);
+    }
+    for (const detail::ScanWidth width : widths) {
+        const std::optional<std::wstring_view> byWidth =
+            detail::canonicalElementTextBy(source, start, width);
+        EXPECT_EQ(byWidth.has_value(), answer.has_value()) << "width " << static_cast<int>(width);
+        if (byWidth && answer) {
+            EXPECT_EQ(byWidth->data(), answer->data());
+            EXPECT_EQ(byWidth->size(), answer->size());
+        }
+    }
+    return answer;
 }
 
 std::wstring nested(std::size_t depth) {
@@ -123,7 +143,7 @@ TEST(CanonicalElementText, TakesTheSourceExactlyWhereItIsThePrint) {
         std::wstring printed;
         ASSERT_TRUE(parser.getXMLStringOfNode(element, printed));
 
-        const std::optional<std::wstring_view> taken = canonicalElementText(c.document, start);
+        const std::optional<std::wstring_view> taken = takenByEveryWidth(c.document, start);
         if (c.accepted) {
             ASSERT_TRUE(taken.has_value());
             EXPECT_EQ(std::wstring(*taken), printed);
@@ -140,7 +160,7 @@ TEST(CanonicalElementText, RefusesTextBeyondAscii) {
     const std::wstring text = L"<r><a>\u00e9</a><b>\U0001F600</b></r>";
     for (const std::wstring_view at : {L"<a>", L"<b>", L"<r>"}) {
         SCOPED_TRACE(std::string(at.begin(), at.end()));
-        EXPECT_FALSE(canonicalElementText(text, text.find(at)).has_value());
+        EXPECT_FALSE(takenByEveryWidth(text, text.find(at)).has_value());
     }
 }
 
@@ -170,7 +190,7 @@ TEST(CanonicalElementText, RefusesAStartThatIsNoElementAndTextThatEndsEarly) {
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_FALSE(canonicalElementText(c.source, c.start).has_value());
+        EXPECT_FALSE(takenByEveryWidth(c.source, c.start).has_value());
     }
 }
 
@@ -181,7 +201,7 @@ TEST(CanonicalElementText, LooksAtEveryCharacterOfALongText) {
         for (const std::wstring_view refused : {L">", L"\x01", L"\r", L"\u00e9", L"& ", L"&#65;"}) {
             const std::wstring text =
                 L"<a>" + plain.substr(0, at) + std::wstring(refused) + plain.substr(at) + L"</a>";
-            EXPECT_FALSE(canonicalElementText(text, 0).has_value());
+            EXPECT_FALSE(takenByEveryWidth(text, 0).has_value());
         }
         for (const std::wstring_view taken : {L"&amp;", L"&lt;", L"&gt;", L" ", L"\t\n"}) {
             const std::wstring text =
@@ -190,7 +210,7 @@ TEST(CanonicalElementText, LooksAtEveryCharacterOfALongText) {
             ASSERT_TRUE(parser.initWithXMLString(text));
             std::wstring printed;
             ASSERT_TRUE(parser.getXMLStringOfNode(parser.getNodeForXQuery(L"/a"), printed));
-            const std::optional<std::wstring_view> span = canonicalElementText(text, 0);
+            const std::optional<std::wstring_view> span = takenByEveryWidth(text, 0);
             ASSERT_TRUE(span.has_value());
             EXPECT_EQ(std::wstring(*span), printed);
         }
@@ -199,7 +219,7 @@ TEST(CanonicalElementText, LooksAtEveryCharacterOfALongText) {
 
 TEST(CanonicalElementText, EndsAtTheElementsOwnEndTag) {
     const std::wstring_view source = L"<a>x<a>y</a></a><a>z</a> trailing";
-    const std::optional<std::wstring_view> taken = canonicalElementText(source, 0);
+    const std::optional<std::wstring_view> taken = takenByEveryWidth(source, 0);
     ASSERT_TRUE(taken.has_value());
     EXPECT_EQ(*taken, L"<a>x<a>y</a></a>");
     EXPECT_EQ(taken->data(), source.data());

@@ -9,7 +9,7 @@
 
 namespace kelvo::detail {
 
-// How many characters one vector of the look takes.
+// How many characters one vector of the look takes (here and in the element source's scans).
 enum class ScanWidth { kFour, kEight };
 
 // The widest look this CPU runs: kEight on x86-64 with AVX2.

@@ -1,15 +1,22 @@
 // The character classes behind canonicalElementText and the scans over them. A run of text or a
-// name is passed sixteen characters at a time where the CPU has SSE2: the characters are narrowed
-// to bytes, classified together into a bitmask of the positions that end the run, and the first
-// of them found by counting trailing zeros, so that a run costs no branch per character.
+// name is passed sixteen characters at a time where the CPU has SSE2, thirty-two where it has
+// AVX2: the characters are narrowed to bytes, classified together into a bitmask of the positions
+// that end the run, and the first of them found by counting trailing zeros, so that a run costs no
+// branch per character.
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
-#if defined(__SSE2__)
+#include "utilities/xml/internal/batch_text_scan.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -115,10 +122,136 @@ inline unsigned nameStops(const wchar_t* block) noexcept {
 }
 #endif
 
+// The stops of both roles in one block.
+struct BlockStops {
+    unsigned text;
+    unsigned name;
+};
+
+// Blocks of kScanBlock characters, classified with SSE2 (or one by one without it).
+struct NarrowBlocks {
+    static constexpr std::ptrdiff_t kLength = kScanBlock;
+    static BlockStops stops(const wchar_t* block) noexcept {
+        return {textStops(block), nameStops(block)};
+    }
+};
+
+#if defined(__x86_64__)
+// A role's set of ASCII characters as the union of a few rectangles of (high nibble, low nibble),
+// one bit of a byte each, so that a character's membership is one table look-up by each nibble
+// and an AND (AVX2's byte shuffle looks sixteen-entry tables up for a whole vector at once).
+struct NibbleTables {
+    std::array<std::uint8_t, 16> low{};
+    std::array<std::uint8_t, 16> high{};
+};
+
+// The bytes whose high nibble is one of `highNibbles` and whose low nibble is one of
+// `lowNibbles` (bit n set for nibble n).
+struct NibbleRectangle {
+    std::uint16_t highNibbles;
+    std::uint16_t lowNibbles;
+};
+
+// The tables of `rectangles`, proven at compile time to hold exactly the characters with `role`.
+template <std::size_t kCount>
+consteval NibbleTables nibbleTables(const std::array<NibbleRectangle, kCount>& rectangles,
+                                    std::uint8_t role) {
+    static_assert(kCount <= 8);
+    NibbleTables tables;
+    for (std::size_t bit = 0; bit < kCount; ++bit) {
+        for (std::size_t nibble = 0; nibble < 16; ++nibble) {
+            if ((rectangles[bit].lowNibbles >> nibble & 1U) != 0) {
+                tables.low[nibble] |= static_cast<std::uint8_t>(1U << bit);
+            }
+            if ((rectangles[bit].highNibbles >> nibble & 1U) != 0) {
+                tables.high[nibble] |= static_cast<std::uint8_t>(1U << bit);
+            }
+        }
+    }
+    // The tables give the role exactly, for every byte a character narrows to.
+    for (std::uint32_t byte = 0; byte < 0x100; ++byte) {
+        const bool member = (tables.low[byte & 0xFU] & tables.high[byte >> 4]) != 0;
+        if (member != ((kRoles[std::min<std::uint32_t>(byte, 0x7F)] & role) != 0)) {
+            throw "the rectangles are not the role";
+        }
+    }
+    return tables;
+}
+
+// Nibbles `first` to `last`.
+consteval std::uint16_t nibbles(std::uint32_t first, std::uint32_t last) {
+    return static_cast<std::uint16_t>((2U << last) - (1U << first));
+}
+
+// Text: 0x20 to 0x7F but '&' (0x26), '<' (0x3C), '>' (0x3E) and DEL (0x7F); tab and line
+// feed.
+inline constexpr NibbleTables kTextTables = nibbleTables<5>(
+    {{// 0x20 to 0x7F but the columns of those four,
+      {nibbles(2, 7),
+       static_cast<std::uint16_t>(0xFFFFU & ~(1U << 6 | 1U << 0xC | 1U << 0xE | 1U << 0xF))},
+      // which are taken but for the one of each column.
+      {nibbles(3, 7), 1U << 6},
+      {nibbles(2, 2) | nibbles(4, 7), 1U << 0xC | 1U << 0xE},
+      {nibbles(2, 6), 1U << 0xF},
+      {nibbles(0, 0), nibbles(9, 0xA)}}},
+    kText);
+
+// Names: '-' and '.', the digits and ':', the letters and '_'.
+inline constexpr NibbleTables kNameTables =
+    nibbleTables<4>({{{nibbles(2, 2), nibbles(0xD, 0xE)},
+                      // 0-9 and ':', P-Z, p-z.
+                      {1U << 3 | 1U << 5 | 1U << 7, nibbles(0, 0xA)},
+                      // A-O, a-o.
+                      {1U << 4 | 1U << 6, nibbles(1, 0xF)},
+                      {nibbles(5, 5), nibbles(0xF, 0xF)}}},
+                    kNameChar);
+
+// Each entry of `entries` looked up by each byte of `nibbles`.
+[[gnu::target("avx2")]] inline __m256i lookedUp(const std::array<std::uint8_t, 16>& entries,
+                                                __m256i nibbles) noexcept {
+    const __m256i table = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries.data())));
+    return _mm256_shuffle_epi8(table, nibbles);
+}
+
+// Bit i set where the byte whose nibbles are byte i of `low` and `high` is not in the tables'
+// set.
+[[gnu::target("avx2")]] inline unsigned nibbleStops(__m256i low, __m256i high,
+                                                    const NibbleTables& tables) noexcept {
+    const __m256i member = _mm256_and_si256(lookedUp(tables.low, low), lookedUp(tables.high, high));
+    return static_cast<unsigned>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi8(member, _mm256_setzero_si256())));
+}
+
+// Blocks of thirty-two characters, classified with AVX2.
+struct WideBlocks {
+    static constexpr std::ptrdiff_t kLength = 32;
+    [[gnu::target("avx2")]] static BlockStops stops(const wchar_t* block) noexcept {
+        static_assert(sizeof(wchar_t) == 4);
+        const auto* const vectors = reinterpret_cast<const __m256i*>(block);
+        // As narrowedBlock, but the packs work within each half of a vector: the groups of four
+        // characters come out in the order 0, 2, 4, 6, 1, 3, 5, 7 and are put back in place.
+        const __m256i low =
+            _mm256_packs_epi32(_mm256_loadu_si256(vectors), _mm256_loadu_si256(vectors + 1));
+        const __m256i high =
+            _mm256_packs_epi32(_mm256_loadu_si256(vectors + 2), _mm256_loadu_si256(vectors + 3));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(
+            _mm256_packus_epi16(low, high), _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7));
+        // A byte beyond ASCII has a high nibble of 8 or more, which no table holds.
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        const __m256i lowNibbles = _mm256_and_si256(bytes, nibble);
+        const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+        return {nibbleStops(lowNibbles, highNibbles, kTextTables),
+                nibbleStops(lowNibbles, highNibbles, kNameTables)};
+    }
+};
+#endif
+
 // Passes runs of text and names through one text, left to right. The stops of both roles are
 // classified for a block at once and kept, so that the runs between the many short references and
 // tags of one block cost a shift and a count of trailing zeros each; a block is classified again
 // only once a run reaches past it. The last few characters of the text are looked at one by one.
+template <typename Blocks>
 class RunScanner {
   public:
     explicit RunScanner(const wchar_t* end) noexcept : end_(end), base_(end) {}
@@ -136,23 +269,22 @@ class RunScanner {
         for (;;) {
             // Unsigned, so that a position before the block reads as one past it.
             auto offset = static_cast<std::size_t>(at - base_);
-            if (offset >= kScanBlock) {
-                if (end_ - at < kScanBlock) {
+            if (offset >= static_cast<std::size_t>(Blocks::kLength)) {
+                if (end_ - at < Blocks::kLength) {
                     while (at != end_ && (roleOf(*at) & role) != 0) {
                         ++at;
                     }
                     return at;
                 }
                 base_ = at;
-                textStops_ = textStops(at);
-                nameStops_ = nameStops(at);
+                stops_ = Blocks::stops(at);
                 offset = 0;
             }
-            if (const unsigned stops = (role == kText ? textStops_ : nameStops_) >> offset;
+            if (const unsigned stops = (role == kText ? stops_.text : stops_.name) >> offset;
                 stops != 0) {
                 return at + __builtin_ctz(stops);
             }
-            at = base_ + kScanBlock;
+            at = base_ + Blocks::kLength;
         }
     }
 
@@ -160,8 +292,13 @@ class RunScanner {
     // The block whose stops are kept. Until the first is classified, the text's end stands as a
     // block of stops alone, so that a run asked for at the end ends there.
     const wchar_t* base_;
-    unsigned textStops_ = 0xFFFFU;
-    unsigned nameStops_ = 0xFFFFU;
+    BlockStops stops_ = {~0U, ~0U};
 };
+
+// canonicalElementText with blocks as wide as `width` gives: kEight (thirty-two characters) only
+// where widestScan() gives it.
+[[nodiscard]] std::optional<std::wstring_view> canonicalElementTextBy(std::wstring_view source,
+                                                                      std::size_t start,
+                                                                      ScanWidth width) noexcept;
 
 }  // namespace kelvo::detail
