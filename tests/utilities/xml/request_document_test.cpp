@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -145,31 +146,40 @@ TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
     }
 }
 
+// The characters at the edges of the writer's block test: each special but NUL, the characters
+// the block test only suspects (tab, line feed, carriage return, those from U+E000 up) and plain
+// ones beside the specials.
+const wchar_t kScanEdgeCharacters[] = {
+    L'&',
+    L'<',
+    L'>',
+    L'\x01',
+    L'\x1F',
+    L'\t',
+    L'\n',
+    L'\r',
+    L' ',
+    L'\'',
+    L'"',
+    L'%',
+    L'=',
+    L'?',
+    L'@',
+    static_cast<wchar_t>(0xD7FF),
+    static_cast<wchar_t>(0xD800),
+    static_cast<wchar_t>(0xDFFF),
+    static_cast<wchar_t>(0xE000),
+    static_cast<wchar_t>(0xFFFF),
+    static_cast<wchar_t>(0x10FFFF),
+    static_cast<wchar_t>(0x110000),
+    static_cast<wchar_t>(-0x20),
+    static_cast<wchar_t>(-1),
+};
+
 // Each character the writer tests in blocks, at every place of two blocks and the few after them:
 // found wherever it lies, and the characters that need nothing left as they are.
 TEST(TextElementWriter, FindsASpecialAtEveryPlaceOfABlock) {
-    const wchar_t characters[] = {
-        L'&',
-        L'<',
-        L'>',
-        L'\x01',
-        L'\x1F',
-        L'\t',
-        L'\n',
-        L'\r',
-        L' ',
-        L'\'',
-        L'"',
-        L'@',
-        static_cast<wchar_t>(0xD7FF),
-        static_cast<wchar_t>(0xD800),
-        static_cast<wchar_t>(0xDFFF),
-        static_cast<wchar_t>(0xE000),
-        static_cast<wchar_t>(0x10FFFF),
-        static_cast<wchar_t>(0x110000),
-        static_cast<wchar_t>(-1),
-    };
-    for (const wchar_t c : characters) {
+    for (const wchar_t c : kScanEdgeCharacters) {
         for (std::size_t at = 0; at < 19; ++at) {
             std::wstring text(19, L'a');
             text[at] = c;
@@ -219,30 +229,8 @@ bool changedByWriter(wchar_t c) {
 // tested as the block that ends the text) and in a text shorter than a block; a character the
 // block test only suspects is let through wherever it lies.
 TEST(PlainPrefixLength, FindsEachCharacterAtEveryPlaceForEveryLength) {
-    const wchar_t characters[] = {
-        L'&',
-        L'<',
-        L'>',
-        L'\0',
-        L'\x01',
-        L'\x1F',
-        L'\t',
-        L'\n',
-        L'\r',
-        L' ',
-        L'=',
-        L'?',
-        L'%',
-        static_cast<wchar_t>(0xD7FF),
-        static_cast<wchar_t>(0xD800),
-        static_cast<wchar_t>(0xDFFF),
-        static_cast<wchar_t>(0xE000),
-        static_cast<wchar_t>(0xFFFF),
-        static_cast<wchar_t>(0x10FFFF),
-        static_cast<wchar_t>(0x110000),
-        static_cast<wchar_t>(-0x20),
-        static_cast<wchar_t>(-1),
-    };
+    std::vector<wchar_t> characters(std::begin(kScanEdgeCharacters), std::end(kScanEdgeCharacters));
+    characters.push_back(L'\0');
     for (std::size_t length = 1; length <= 27; ++length) {
         for (const wchar_t c : characters) {
             for (std::size_t at = 0; at < length; ++at) {
