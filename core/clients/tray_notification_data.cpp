@@ -125,6 +125,17 @@ void appendContextElement(std::wstring_view name, std::wstring_view text, std::w
 
 }  // namespace
 
+void TrayNotificationData::clear() {
+    iconType = 0;
+    for (std::wstring* text :
+         {&message, &title, &notificationID, &onActionMessage, &context, &escapedContext,
+          &receiverId, &receiverVersion, &receiverInstanceId}) {
+        text->clear();
+    }
+    activityRequired = false;
+    contextHasLocalizationInfo = false;
+}
+
 void TrayNotificationData::setTrayContext(std::wstring_view notificationId,
                                           std::wstring_view trayContext) {
     // Room for the markup and for texts that grow a little when escaped.

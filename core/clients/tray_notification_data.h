@@ -31,6 +31,10 @@ struct TrayNotificationData {
     std::wstring receiverInstanceId;
     bool contextHasLocalizationInfo = false;
 
+    // Back to a fresh record's values, keeping the storage of the texts, so that a record filled
+    // again and again seldom takes a new block.
+    void clear();
+
     // `context` = the tray context document of a notification (its id and its tray context),
     // with `escapedContext` written in the same pass.
     void setTrayContext(std::wstring_view notificationId, std::wstring_view trayContext);

@@ -412,8 +412,11 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
             notification, groupText, groupTitle, groupKey));
 
-        TrayNotificationData data;
-        data.iconType = 0;
+        // Filled anew for each notification in the storage the last one left: the texts are
+        // copied where they were before rather than each into a new block. Per thread, as a
+        // worker left behind by a stop may still be inside its send while the next one works.
+        thread_local TrayNotificationData data;
+        data.clear();
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();

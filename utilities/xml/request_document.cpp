@@ -77,35 +77,35 @@ constexpr bool isSpecial(WideUnit c) {
     return ((kLowSpecials >> c) & 1) != 0;
 }
 
-// Nonzero for a special as isSpecial has it, in comparisons only: one expression for a signed
-// character and for a vector of them (where each comparison gives all ones or zero per lane), so
-// that the test of a block vectorises and the check below holds for it too. Signed, as the vector
-// compares take it without a bias: a value above INT32_MAX is negative, so below the space, and
-// beyond Unicode like every such value.
-template <typename Signed>
-constexpr Signed specialLanes(Signed v) {
-    // Plain int constants: compared with a vector, a wide character literal is a mixed type
-    // that one of the project's compilers cannot instantiate.
-    const Signed control = (v < 0x20) & (v != 0x09) & (v != 0x0A) & (v != 0x0D);
-    const Signed markup = (v == 0x26) | (v == 0x3C) | (v == 0x3E);
-    const Signed notUnicode = ((v & ~0x7FF) == 0xD800) | (v > 0x10FFFF);
-    return control | markup | notUnicode;
+// Nonzero for a character that may be special: every special, and besides them tab, line feed,
+// carriage return and the characters from U+E000 up, which the exact test lets through. One
+// expression for an unsigned character and for a vector of them (where each comparison gives all
+// ones or zero per lane), so that the test of a block vectorises and the checks below hold for
+// it too. Four comparisons where the exact test takes eight: the characters it lets through too
+// seldom stand in a text to cost more than their block's second look.
+template <typename Unsigned>
+constexpr auto maySpecialLanes(Unsigned v) {
+    // Plain unsigned constants: compared with a vector, a wide character literal is a mixed type
+    // that one of the project's compilers cannot instantiate. The first test is below the space
+    // or from the surrogates up, in one comparison as the subtraction wraps.
+    return ((v - 0x20U) >= 0xD7E0U) | (v == 0x26U) | (v == 0x3CU) | (v == 0x3EU);
 }
 
-constexpr bool isSpecialInLanes(WideUnit c) {
-    return specialLanes(static_cast<std::int32_t>(c)) != 0;
+constexpr bool maySpecial(WideUnit c) {
+    return maySpecialLanes(static_cast<std::uint32_t>(c)) != 0;
 }
 
-// The two tests agree on every value below '@' and on the edges of the ranges above it.
+// The block test finds every special, and lets through only what the exact test is left to tell.
 static_assert([] {
-    for (WideUnit c = 0; c < 0x40; ++c) {
-        if (isSpecial(c) != isSpecialInLanes(c)) {
+    for (WideUnit c = 0; c < 0x11000; ++c) {
+        const bool second = c == L'\t' || c == L'\n' || c == L'\r' || c >= 0xE000;
+        if (maySpecial(c) != (isSpecial(c) || second)) {
             return false;
         }
     }
-    for (const WideUnit c : {0x40u, 0xD7FFu, 0xD800u, 0xDFFFu, 0xE000u, 0x10FFFFu, 0x110000u,
-                             0x7FFFFFFFu, 0x80000000u, 0x8000D800u, 0xFFFFFFFFu}) {
-        if (isSpecial(c) != isSpecialInLanes(c)) {
+    for (const WideUnit c :
+         {0x10FFFFu, 0x110000u, 0x7FFFFFFFu, 0x80000000u, 0x8000D800u, 0xFFFFFFE0u, 0xFFFFFFFFu}) {
+        if (!maySpecial(c)) {
             return false;
         }
     }
@@ -113,37 +113,53 @@ static_assert([] {
 }());
 
 // Four characters, as the vector registers every x86-64 machine has hold them.
-using Lanes = std::int32_t __attribute__((vector_size(16)));
-constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::int32_t);
-static_assert(sizeof(wchar_t) == sizeof(std::int32_t));
-constexpr std::size_t kBlock = 2 * kLanes;
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = sizeof(Lanes) / sizeof(std::uint32_t);
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+constexpr std::ptrdiff_t kBlock = 2 * kLanes;
 
-// Whether the kBlock characters at `at` hold a special, in a few vector instructions.
-bool blockHasSpecial(const wchar_t* at) {
+// Whether the kBlock characters at `at` may hold a special, in a few vector instructions.
+[[gnu::always_inline]] inline bool blockMayHoldSpecial(const wchar_t* at) {
     Lanes first;
     Lanes second;
     std::memcpy(&first, at, sizeof first);
     std::memcpy(&second, at + kLanes, sizeof second);
-    const Lanes special = specialLanes(first) | specialLanes(second);
+    const auto special = maySpecialLanes(first) | maySpecialLanes(second);
     // Any lane set, tested without taking the lanes apart one by one.
     std::uint64_t halves[2];
     std::memcpy(halves, &special, sizeof special);
     return (halves[0] | halves[1]) != 0;
 }
 
-// The first special in [at, end), or `end`. A loop of its own, without calls, so that the block
-// test keeps its constants in registers; blocks without a special, the most of a text, are passed
-// over whole, and the block with one is searched character by character.
-const wchar_t* findSpecial(const wchar_t* at, const wchar_t* const end) {
-    while (static_cast<std::size_t>(end - at) >= kBlock && !blockHasSpecial(at)) {
-        at += kBlock;
-    }
+// The first special in [at, end), or `end`, character by character.
+const wchar_t* firstSpecialIn(const wchar_t* at, const wchar_t* const end) {
     for (; at != end; ++at) {
         if (isSpecial(static_cast<WideUnit>(*at))) {
             return at;
         }
     }
     return end;
+}
+
+// The first special in [at, end), or `end`. A loop of its own, without calls, so that the block
+// test keeps its constants in registers; blocks without a special, the most of a text, are passed
+// over whole, and a block that may hold one is searched character by character.
+const wchar_t* findSpecial(const wchar_t* at, const wchar_t* const end) {
+    const wchar_t* const start = at;
+    for (; end - at >= kBlock; at += kBlock) {
+        if (blockMayHoldSpecial(at)) {
+            const wchar_t* const special = firstSpecialIn(at, at + kBlock);
+            if (special != at + kBlock) {
+                return special;
+            }
+        }
+    }
+    // Fewer than a block left: a text as long as a block has them tested as the block that ends
+    // it, whose characters before `at` are plain already.
+    if (at != end && end - start >= kBlock && !blockMayHoldSpecial(end - kBlock)) {
+        return end;
+    }
+    return firstSpecialIn(at, end);
 }
 
 // Writes `text` at `at`; returns where it ends.

@@ -216,6 +216,34 @@ TEST(TrayNotificationData, TrayContextIsTheWrittenDocumentEscapedOnce) {
     }
 }
 
+// A record filled in every field and cleared is a fresh record again, every field as one
+// constructed, and keeps the room its texts had for the next filling.
+TEST(TrayNotificationData, ClearedRecordIsFreshAndKeepsItsRoom) {
+    const std::wstring longText(100, L'x');
+    TrayNotificationData data;
+    data.iconType = 3;
+    data.activityRequired = true;
+    data.contextHasLocalizationInfo = true;
+    std::wstring* const texts[] = {
+        &data.message,         &data.title,           &data.notificationID,
+        &data.onActionMessage, &data.context,         &data.escapedContext,
+        &data.receiverId,      &data.receiverVersion, &data.receiverInstanceId};
+    for (std::wstring* text : texts) {
+        *text = longText;
+    }
+    data.clear();
+    const TrayNotificationData fresh;
+    EXPECT_EQ(data.iconType, fresh.iconType);
+    EXPECT_EQ(data.activityRequired, fresh.activityRequired);
+    EXPECT_EQ(data.contextHasLocalizationInfo, fresh.contextHasLocalizationInfo);
+    for (std::size_t i = 0; i < std::size(texts); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(texts[i]->empty());
+        EXPECT_GE(texts[i]->capacity(), longText.size());
+    }
+    EXPECT_EQ(data.toXml(), fresh.toXml());
+}
+
 TEST(TrayNotificationRecord, StartsWithNoCountAndAFreshRecord) {
     const TrayNotificationRecord record;
     EXPECT_EQ(record.count, 0);

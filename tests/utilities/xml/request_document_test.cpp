@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -144,31 +146,40 @@ TEST(TextElementWriter, WritesWhatTheBuiltDocumentSerialisesTo) {
     }
 }
 
+// The characters at the edges of the writer's block test: each special but NUL, the characters
+// the block test only suspects (tab, line feed, carriage return, those from U+E000 up) and plain
+// ones beside the specials.
+const wchar_t kScanEdgeCharacters[] = {
+    L'&',
+    L'<',
+    L'>',
+    L'\x01',
+    L'\x1F',
+    L'\t',
+    L'\n',
+    L'\r',
+    L' ',
+    L'\'',
+    L'"',
+    L'%',
+    L'=',
+    L'?',
+    L'@',
+    static_cast<wchar_t>(0xD7FF),
+    static_cast<wchar_t>(0xD800),
+    static_cast<wchar_t>(0xDFFF),
+    static_cast<wchar_t>(0xE000),
+    static_cast<wchar_t>(0xFFFF),
+    static_cast<wchar_t>(0x10FFFF),
+    static_cast<wchar_t>(0x110000),
+    static_cast<wchar_t>(-0x20),
+    static_cast<wchar_t>(-1),
+};
+
 // Each character the writer tests in blocks, at every place of two blocks and the few after them:
 // found wherever it lies, and the characters that need nothing left as they are.
 TEST(TextElementWriter, FindsASpecialAtEveryPlaceOfABlock) {
-    const wchar_t characters[] = {
-        L'&',
-        L'<',
-        L'>',
-        L'\x01',
-        L'\x1F',
-        L'\t',
-        L'\n',
-        L'\r',
-        L' ',
-        L'\'',
-        L'"',
-        L'@',
-        static_cast<wchar_t>(0xD7FF),
-        static_cast<wchar_t>(0xD800),
-        static_cast<wchar_t>(0xDFFF),
-        static_cast<wchar_t>(0xE000),
-        static_cast<wchar_t>(0x10FFFF),
-        static_cast<wchar_t>(0x110000),
-        static_cast<wchar_t>(-1),
-    };
-    for (const wchar_t c : characters) {
+    for (const wchar_t c : kScanEdgeCharacters) {
         for (std::size_t at = 0; at < 19; ++at) {
             std::wstring text(19, L'a');
             text[at] = c;
@@ -198,6 +209,43 @@ TEST(PlainPrefixLength, EndsAtTheFirstCharacterTheWriterChanges) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(plainPrefixLength(c.text), c.expected);
+    }
+}
+
+// The characters the writer changes, told one by one: the reference for the scan in blocks.
+bool changedByWriter(wchar_t c) {
+    const auto unit = static_cast<std::uint32_t>(c);
+    if (c == L'&' || c == L'<' || c == L'>') {
+        return true;
+    }
+    if (unit < 0x20) {
+        return c != L'\t' && c != L'\n' && c != L'\r';
+    }
+    return (unit >= 0xD800 && unit <= 0xDFFF) || unit > 0x10FFFF;
+}
+
+// Every length up to past three blocks, with each character at each place: a special is found
+// where it lies, in a whole block, in the characters after the last whole block (which are
+// tested as the block that ends the text) and in a text shorter than a block; a character the
+// block test only suspects is let through wherever it lies.
+TEST(PlainPrefixLength, FindsEachCharacterAtEveryPlaceForEveryLength) {
+    std::vector<wchar_t> characters(std::begin(kScanEdgeCharacters), std::end(kScanEdgeCharacters));
+    characters.push_back(L'\0');
+    for (std::size_t length = 1; length <= 27; ++length) {
+        for (const wchar_t c : characters) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::wstring text(length, L'a');
+                text[at] = c;
+                SCOPED_TRACE(testing::Message() << "length " << length << ", "
+                                                << static_cast<std::uint32_t>(c) << " at " << at);
+                EXPECT_EQ(plainPrefixLength(text), changedByWriter(c) ? at : length);
+                // A second one after it: the first is still the one found.
+                if (at + 1 < length) {
+                    text[length - 1] = L'<';
+                    EXPECT_EQ(plainPrefixLength(text), changedByWriter(c) ? at : length - 1);
+                }
+            }
+        }
     }
 }
 
