@@ -247,10 +247,11 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
 // document holds it: a view of the one text of the usual element, or else the texts gathered into
 // `gathered`.
 std::string_view elementTextView(pugi::xml_node element, std::string& gathered) {
-    // The usual element: one text and nothing else.
-    if (const pugi::xml_node only = element.first_child();
-        only && !only.next_sibling() &&
-        (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
+    // The usual element: one text and nothing else. Each question is a call into the engine, so
+    // the type comes first: a missing child is of type node_null.
+    const pugi::xml_node only = element.first_child();
+    if (const pugi::xml_node_type type = only.type();
+        (type == pugi::node_pcdata || type == pugi::node_cdata) && !only.next_sibling()) {
         return only.value();
     }
     for (pugi::xml_node current = element.first_child(); current;
