@@ -132,6 +132,10 @@ std::wstring utf8ToWide(std::string_view utf8) {
     return out;
 }
 
+void utf8ToWide(std::string_view utf8, std::wstring& wide) {
+    static_cast<void>(decodeInto(utf8, wide));
+}
+
 bool utf8ToWideIfValid(std::string_view utf8, std::wstring& wide) {
     return decodeInto(utf8, wide);
 }

@@ -14,6 +14,10 @@ namespace platform {
 // Decodes UTF-8 into wide text.
 std::wstring utf8ToWide(std::string_view utf8);
 
+// utf8ToWide into `wide`, replacing what it holds, in the room it already has where that is
+// enough.
+void utf8ToWide(std::string_view utf8, std::wstring& wide);
+
 // utf8ToWide for a text that is to be taken only when well-formed: true, with `wide` = the
 // decoded text, when `utf8` is well-formed UTF-8 (as isValidUtf8 says), else false, with `wide`
 // holding the decoding with its replacements.

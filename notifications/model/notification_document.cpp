@@ -1,8 +1,12 @@
 #include "notifications/model/notification_document.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cwchar>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "utilities/xml/element_source.h"
@@ -58,17 +62,32 @@ namespace {
 constexpr const wchar_t* kNamingFieldNames[] = {L"notification-id", L"type", L"sub-type",
                                                 L"timestamp"};
 
+// For each ASCII character, the naming fields whose names start with it, as a mask of their
+// indexes: every field a reader asks for is looked up here, and most ask for no naming field.
+constexpr auto kNamingFieldsByFirst = [] {
+    std::array<std::uint8_t, 128> masks{};
+    for (std::size_t i = 0; i < std::size(kNamingFieldNames); ++i) {
+        masks[static_cast<std::size_t>(kNamingFieldNames[i][0])] |=
+            static_cast<std::uint8_t>(1U << i);
+    }
+    return masks;
+}();
+
 // The index in kNamingFieldNames of the name `field` asks for, or none when it is not a naming
-// field or asks for more than its text (which is then read from the document). Most names asked
-// for differ from every naming field in their first character, which is looked at first.
+// field or asks for more than its text (which is then read from the document).
 std::optional<std::size_t> namingFieldOf(const kelvo::XMLParser::ChildText& field) {
     if (field.text == nullptr || field.element != nullptr || field.utf8 != nullptr ||
         !field.attributes.empty()) {
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < std::size(kNamingFieldNames); ++i) {
-        if (kNamingFieldNames[i][0] == field.name[0] &&
-            std::wcscmp(kNamingFieldNames[i], field.name) == 0) {
+    const auto first = static_cast<std::make_unsigned_t<wchar_t>>(field.name[0]);
+    if (first >= kNamingFieldsByFirst.size()) {
+        return std::nullopt;
+    }
+    for (unsigned candidates = kNamingFieldsByFirst[first]; candidates != 0;
+         candidates &= candidates - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(candidates));
+        if (std::wcscmp(kNamingFieldNames[i], field.name) == 0) {
             return i;
         }
     }

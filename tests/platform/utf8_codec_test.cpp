@@ -195,4 +195,26 @@ TEST(Utf8Codec, ValidExactlyWhenItRoundTrips) {
     }
 }
 
+// The decoding into a string that already holds a text, longer or shorter than the new one, in
+// room enough or not, leaves exactly the new text.
+TEST(Utf8Codec, DecodingIntoAHeldTextReplacesIt) {
+    const std::wstring held[] = {L"", L"x", std::wstring(40, L'h'), L"\u00E9\u00E9\u00E9\u00E9"};
+    const std::string texts[] = {"", "abc", std::string(33, 'a') + "\xC3\xA9", "\xF0\x9F\x98\x80",
+                                 "a\xFF"
+                                 "b"};
+    for (const std::wstring& before : held) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(testing::PrintToString(text));
+            std::wstring wide = before;
+            wide.reserve(64);
+            utf8ToWide(text, wide);
+            EXPECT_EQ(wide, utf8ToWide(text));
+            std::wstring tight = before;
+            tight.shrink_to_fit();
+            utf8ToWide(text, tight);
+            EXPECT_EQ(tight, utf8ToWide(text));
+        }
+    }
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "utilities/xml/xml_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/internal/batch_text_scan.h"
 #include "utilities/xml/internal/document_store.h"
+#include "utilities/xml/internal/field_name_index.h"
 #include "utilities/xml/internal/selection_cache.h"
 #include "utilities/xml/internal/xml_name.h"
 
@@ -241,8 +243,27 @@ std::vector<pugi::xml_node> selectNodes(Logger* logger, const DocumentStore& sto
     return store.inDocumentOrder(matches);
 }
 
-// The character data of `node` and its descendants, in document order, as the document holds
-// it: a view of the one text of the usual element, or else the texts gathered into `gathered`.
+// The character data of the element `element` and its descendants, in document order, as the
+// document holds it: a view of the one text of the usual element, or else the texts gathered into
+// `gathered`.
+std::string_view elementTextView(pugi::xml_node element, std::string& gathered) {
+    // The usual element: one text and nothing else. Each question is a call into the engine, so
+    // the type comes first: a missing child is of type node_null.
+    const pugi::xml_node only = element.first_child();
+    if (const pugi::xml_node_type type = only.type();
+        (type == pugi::node_pcdata || type == pugi::node_cdata) && !only.next_sibling()) {
+        return only.value();
+    }
+    for (pugi::xml_node current = element.first_child(); current;
+         current = nextInSubtree(current, element)) {
+        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
+            gathered += current.value();
+        }
+    }
+    return gathered;
+}
+
+// elementTextView for any node.
 std::string_view nodeTextView(pugi::xml_node node, std::string& gathered) {
     switch (node.type()) {
         case pugi::node_pcdata:
@@ -252,28 +273,10 @@ std::string_view nodeTextView(pugi::xml_node node, std::string& gathered) {
             return node.value();
         case pugi::node_element:
         case pugi::node_document:
-            break;
+            return elementTextView(node, gathered);
         default:
             return {};
     }
-    // The usual element: one text and nothing else.
-    if (const pugi::xml_node only = node.first_child();
-        only && !only.next_sibling() &&
-        (only.type() == pugi::node_pcdata || only.type() == pugi::node_cdata)) {
-        return only.value();
-    }
-    for (pugi::xml_node current = node.first_child(); current;
-         current = nextInSubtree(current, node)) {
-        if (current.type() == pugi::node_pcdata || current.type() == pugi::node_cdata) {
-            gathered += current.value();
-        }
-    }
-    return gathered;
-}
-
-std::string nodeTextUtf8(pugi::xml_node node) {
-    std::string gathered;
-    return std::string(nodeTextView(node, gathered));
 }
 
 std::wstring nodeText(pugi::xml_node node) {
@@ -502,7 +505,7 @@ void fillAttributes(pugi::xml_node element, std::span<XMLParser::AttributeText> 
             wanted.found = true;
             --left;
             if (wanted.value != nullptr) {
-                *wanted.value = platform::utf8ToWide(attribute.value());
+                platform::utf8ToWide(attribute.value(), *wanted.value);
             }
         }
     }
@@ -810,30 +813,77 @@ XMLParser::StringMap XMLParser::getMapFromNode(const IXMLDOMNodePtr& node) const
 
 namespace {
 
-// Fills every field not found yet that `element`, named `name`, is named for; the number filled.
-std::size_t takeField(const std::shared_ptr<DocumentStore>& store, pugi::xml_node element,
-                      const char* name, std::span<XMLParser::ChildText> fields) {
-    std::size_t taken = 0;
-    for (XMLParser::ChildText& field : fields) {
-        if (field.found || !sameName(name, field.name)) {
-            continue;
+// One pass over a document's elements for up to FieldNameIndex::kMaxNames fields: the fields still
+// to be found, and which of them an element's name could be.
+class FieldPass {
+  public:
+    explicit FieldPass(std::span<XMLParser::ChildText> fields) : fields_(fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (!fields[i].found) {
+                index_.add(i, fields[i].name);
+                unfound_ |= std::uint64_t{1} << i;
+            }
         }
-        if (field.text != nullptr) {
-            *field.text = nodeText(element);
+    }
+
+    [[nodiscard]] bool done() const { return unfound_ == 0; }
+
+    // Whether a field still to be found could be named `name`; false for most names.
+    [[nodiscard]] bool wants(const char* name) const {
+        return (index_.candidates(name) & unfound_) != 0;
+    }
+
+    // Fills every field still to be found that the element `element`, named `name`, is named for.
+    void take(const std::shared_ptr<DocumentStore>& store, pugi::xml_node element,
+              const char* name) {
+        for (std::uint64_t candidates = index_.candidates(name) & unfound_; candidates != 0;
+             candidates &= candidates - 1) {
+            const int number = std::countr_zero(candidates);
+            XMLParser::ChildText& field = fields_[static_cast<std::size_t>(number)];
+            if (!sameName(name, field.name)) {
+                continue;
+            }
+            fill(store, element, field);
+            unfound_ &= ~(std::uint64_t{1} << number);
+        }
+    }
+
+  private:
+    static void fill(const std::shared_ptr<DocumentStore>& store, pugi::xml_node element,
+                     XMLParser::ChildText& field) {
+        if (field.text != nullptr || field.utf8 != nullptr) {
+            std::string gathered;
+            const std::string_view text = elementTextView(element, gathered);
+            if (field.text != nullptr) {
+                platform::utf8ToWide(text, *field.text);
+            }
+            if (field.utf8 != nullptr) {
+                field.utf8->assign(text);
+            }
         }
         if (field.element != nullptr) {
             *field.element = HandleAccess::element(store, element);
-        }
-        if (field.utf8 != nullptr) {
-            *field.utf8 = nodeTextUtf8(element);
         }
         if (!field.attributes.empty()) {
             fillAttributes(element, field.attributes);
         }
         field.found = true;
-        ++taken;
     }
-    return taken;
+
+    std::span<XMLParser::ChildText> fields_;
+    detail::FieldNameIndex index_;
+    std::uint64_t unfound_ = 0;
+};
+
+// Runs `pass` over `fields` in parts that one FieldPass holds; each field is read on its own, so a
+// pass per part reads what one pass over all would.
+template <typename Pass>
+void inFieldPasses(std::span<XMLParser::ChildText> fields, Pass&& pass) {
+    constexpr std::size_t kPart = detail::FieldNameIndex::kMaxNames;
+    for (std::size_t start = 0; start < fields.size(); start += kPart) {
+        FieldPass part(fields.subspan(start, std::min(kPart, fields.size() - start)));
+        pass(part);
+    }
 }
 
 }  // namespace
@@ -843,43 +893,44 @@ bool XMLParser::readChildTexts(const IXMLDOMNodePtr& node, std::span<ChildText> 
     if (doc == nullptr || ref == nullptr) {
         return false;
     }
-    std::size_t left = fields.size();
-    for (pugi::xml_node child = ref->node.first_child(); child && left != 0;
-         child = child.next_sibling()) {
-        if (child.type() == pugi::node_element) {
-            left -= takeField(doc, child, child.name(), fields);
+    inFieldPasses(fields, [&](FieldPass& pass) {
+        for (pugi::xml_node child = ref->node.first_child(); child && !pass.done();
+             child = child.next_sibling()) {
+            // The name first: it rules out most children without asking for their type.
+            const char* name = child.name();
+            if (pass.wants(name) && child.type() == pugi::node_element) {
+                pass.take(doc, child, name);
+            }
         }
-    }
+    });
     return true;
 }
 
 namespace {
 
-// Offers each element of the document whose parent `accepts` to the fields, in document order,
-// until every field is found. `accepts` is asked for the name of each element the walk enters,
-// once; the document's own children are offered when `topAccepted`. Walked without recursion: a
-// hostile document may nest very deeply. The holder of removed nodes, the document's last child,
-// is never entered.
+// Offers each element of the document whose parent `accepts` to the fields of `pass`, in document
+// order, until every field is found. `accepts` is asked for the name of each element the walk
+// enters, once; the document's own children are offered when `topAccepted`. Walked without
+// recursion: a hostile document may nest very deeply. The holder of removed nodes, the document's
+// last child, is never entered.
 template <typename Accepts>
-void readInDocumentOrder(const std::shared_ptr<DocumentStore>& store,
-                         std::span<XMLParser::ChildText> fields, bool topAccepted,
-                         Accepts&& accepts) {
-    std::size_t left = fields.size();
+void readInDocumentOrder(const std::shared_ptr<DocumentStore>& store, FieldPass& pass,
+                         bool topAccepted, Accepts&& accepts) {
     pugi::xml_node current = store->document().first_child();
     // How far below the document `current` lies, 0 for its children; only an element or the
     // document has children, so at depth 1 and below the parent is an element.
     std::size_t depth = 0;
     // Whether `current`'s parent accepts it.
     bool accepted = topAccepted;
-    while (current && left != 0) {
+    while (current && !pass.done()) {
         if (depth == 0 && store->isHolder(current)) {
             return;
         }
         if (current.type() == pugi::node_element) {
             const char* name = current.name();
-            if (accepted) {
-                left -= takeField(store, current, name, fields);
-                if (left == 0) {
+            if (accepted && pass.wants(name)) {
+                pass.take(store, current, name);
+                if (pass.done()) {
                     return;
                 }
             }
@@ -913,12 +964,16 @@ void XMLParser::readTextsUnder(const std::wstring& parentName, std::span<ChildTe
         return;
     }
     const std::string parent = platform::wideToUtf8(parentName);
-    readInDocumentOrder(doc, fields, false, [&](const char* name) { return parent == name; });
+    inFieldPasses(fields, [&](FieldPass& pass) {
+        readInDocumentOrder(doc, pass, false, [&](const char* name) { return parent == name; });
+    });
 }
 
 void XMLParser::readFirstElements(std::span<ChildText> fields) const {
     if (doc != nullptr) {
-        readInDocumentOrder(doc, fields, true, [](const char*) { return true; });
+        inFieldPasses(fields, [&](FieldPass& pass) {
+            readInDocumentOrder(doc, pass, true, [](const char*) { return true; });
+        });
     }
 }
 

@@ -200,6 +200,7 @@ TEST(NotificationDocument, NamingFieldsReadAsThePassReadsThemInAnyMix) {
         {L"types", L"typ", L"type", L"sub-types"},
         {L"state", L"timestamp", L"notification-id", L"missing"},
         {L"sub-type", L"sub-types", L"t", L""},
+        {L"\u00E9t\u00E9", L"type", L"\u0174ype"},
     };
     kelvo::XMLParser reference;
     ASSERT_TRUE(reference.initWithXMLString(text));
