@@ -54,6 +54,18 @@ constexpr NotificationTypeRow kTypeRows[] = {
     {kCustomNotificationType, nullptr, nullptr, L"CustomNotifications"},
 };
 
+// Whether `text` is exactly `name`. A character at a time: most rows differ from the text within
+// a few characters, and a comparison with the std::wstring would count the name's length first.
+bool isNamed(const std::wstring& text, const wchar_t* name) {
+    for (const wchar_t c : text) {
+        if (*name == L'\0' || *name != c) {
+            return false;
+        }
+        ++name;
+    }
+    return *name == L'\0';
+}
+
 }  // namespace
 
 std::span<const NotificationKindRow> notificationKindRows() {
@@ -68,12 +80,12 @@ const NotificationKindRow* findNotificationKind(const std::wstring& type,
                                                 const std::wstring& subType) {
     const NotificationKindRow* anySubType = nullptr;
     for (const NotificationKindRow& row : kKindRows) {
-        if (type != row.type) {
+        if (!isNamed(type, row.type)) {
             continue;
         }
         if (row.subType == nullptr) {
             anySubType = &row;
-        } else if (subType == row.subType) {
+        } else if (isNamed(subType, row.subType)) {
             return &row;
         }
     }
@@ -82,7 +94,7 @@ const NotificationKindRow* findNotificationKind(const std::wstring& type,
 
 const NotificationTypeRow* findNotificationType(const std::wstring& type) {
     for (const NotificationTypeRow& row : kTypeRows) {
-        if (type == row.type) {
+        if (isNamed(type, row.type)) {
             return &row;
         }
     }
@@ -91,7 +103,7 @@ const NotificationTypeRow* findNotificationType(const std::wstring& type) {
 
 const NotificationKindRow* findTrayGroup(const std::wstring& groupKey) {
     for (const NotificationKindRow& row : kKindRows) {
-        if (row.subType != nullptr && groupKey == row.subType) {
+        if (row.subType != nullptr && isNamed(groupKey, row.subType)) {
             return &row;
         }
     }

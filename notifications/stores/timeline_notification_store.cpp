@@ -10,6 +10,7 @@
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
 #include "notifications/stores/notification_factory.h"
+#include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
 
 namespace velmora {
@@ -17,6 +18,12 @@ namespace {
 
 // Only notifications of this origin set the limit under which new ones are dropped.
 constexpr std::wstring_view kServerOrigin = L"SERVER";
+
+// The key of `timestamp` in the time indexes. A text read from a document is decoded UTF-8, so
+// encoding it gives it back whole, and byte order of UTF-8 is code point order.
+std::string timeKey(const std::wstring& timestamp) {
+    return platform::wideToUtf8(timestamp);
+}
 
 }  // namespace
 
@@ -69,16 +76,17 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
     NotificationBase* object = created.get();
+    std::string key = timeKey(*timestamp);
     if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
         pinnedById.emplace(id, object);
-        pinnedByTime.emplace(*timestamp, id);
+        pinnedByTime.emplace(key, object);
     }
     allById.emplace(id, std::move(created));
     if (object->getOrigin() == kServerOrigin && *timestamp > newestServerTimestamp_) {
         setNewestServerTimestamp(*timestamp, time);
     }
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
-    allByTime.emplace_hint(allByTime.end(), *timestamp, id);
+    allByTime.emplace_hint(allByTime.end(), std::move(key), object);
     return true;
 }
 
@@ -104,9 +112,8 @@ void TimelineNotificationStore::setNewestServerTimestamp(std::wstring timestamp,
 
 std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
     for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {
-        const auto object = allById.find(entry->second);
-        if (object != allById.end() && object->second->getOrigin() == kServerOrigin) {
-            return entry->first;
+        if (entry->second->getOrigin() == kServerOrigin) {
+            return platform::utf8ToWide(entry->first);
         }
     }
     return {};

@@ -130,6 +130,26 @@ TEST_F(TimelineStoreTest, NewestServerTimestampIsChosenByTextOrder) {
     EXPECT_EQ(newest, L"");
 }
 
+// Beyond ASCII the order is still the wide text's, code point by code point, and the limit found
+// again after a re-parse reads as the timestamp that was filed.
+TEST_F(TimelineStoreTest, NewestServerTimestampOrdersAsWideTextBeyondAscii) {
+    const wchar_t* const rising[] = {L"1",        L"1z",      L"1\u00e9",
+                                     L"1\u00e9z", L"1\uFFFD", L"1\U0001F600"};
+    // Filed out of order, so that the index and not the arrival decides.
+    for (const std::size_t i : {3u, 0u, 5u, 1u, 4u, 2u}) {
+        ASSERT_TRUE(add({.id = std::to_wstring(i), .origin = L"SERVER", .timestamp = rising[i]}));
+    }
+    std::wstring newest;
+    store->getNewestServerTimestamp(newest);
+    EXPECT_EQ(newest, rising[5]);
+    for (std::size_t i = 5; i > 0; --i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(add({.id = std::to_wstring(i), .origin = L"LOCAL", .timestamp = rising[i]}));
+        store->getNewestServerTimestamp(newest);
+        EXPECT_EQ(newest, rising[i - 1]);
+    }
+}
+
 TEST_F(TimelineStoreTest, ReparseThatChangesTheOriginMovesTheLimit) {
     ASSERT_TRUE(add({.id = L"old", .origin = L"SERVER", .timestamp = L"1000"}));
     ASSERT_TRUE(add({.id = L"new", .origin = L"SERVER", .timestamp = L"3000"}));
