@@ -10,6 +10,15 @@
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
+namespace {
+
+// Around the escaped product name in the messages' markup, as wide text and in UTF-8.
+constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
+constexpr std::wstring_view kClose = L"</span>";
+constexpr std::string_view kOpenUtf8 = "<span class=\"prodName\">";
+constexpr std::string_view kCloseUtf8 = "</span>";
+
+}  // namespace
 
 AppsNotificationBase::AppsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 AppsNotificationBase::~AppsNotificationBase() = default;
@@ -135,13 +144,47 @@ std::wstring AppsNotificationBase::getProductName() const {
 
 std::wstring AppsNotificationBase::productMarkup(std::wstring_view before,
                                                  std::wstring_view after) const {
-    constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
-    constexpr std::wstring_view kClose = L"</span>";
     const std::wstring name = getProductName();
     std::wstring markup;
     markup.reserve(before.size() + kOpen.size() + name.size() + kClose.size() + after.size());
     markup.append(before).append(kOpen).append(name).append(kClose).append(after);
     return markup;
+}
+
+void AppsNotificationBase::setProductMessage(std::wstring_view wording, std::string_view before,
+                                             std::string_view after,
+                                             std::span<const HeldText::Piece> tail) {
+    constexpr std::wstring_view kPlaceholder = L"{0}";
+    const std::size_t at = wording.find(kPlaceholder);
+    if (at == std::wstring_view::npos) {
+        // A text without the placeholder stays as it is.
+        const HeldText::Piece whole[] = {wording};
+        setJoinedMsgHTML(whole, tail);
+        return;
+    }
+    // The escaped name as the payload holds it (rawName_ is set in UTF-8).
+    std::string utf8Name;
+    std::wstring wideName;
+    HeldText::Piece name;
+    if (const std::string* raw = rawName_.utf8()) {
+        utf8Name = *raw;
+        // Always true.
+        static_cast<void>(xmlEscape(utf8Name));
+        name = utf8Name;
+    } else {
+        wideName = getProductName();
+        name = wideName;
+    }
+    const HeldText::Piece pieces[] = {
+        wording.substr(0, at),
+        before,
+        kOpenUtf8,
+        name,
+        kCloseUtf8,
+        after,
+        wording.substr(at + kPlaceholder.size()),
+    };
+    setJoinedMsgHTML(pieces, tail);
 }
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {

@@ -1,6 +1,7 @@
 #include "notifications/model/held_text.h"
 
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "platform/utf8_codec.h"
@@ -9,7 +10,7 @@ namespace velmora {
 namespace {
 
 // Whether UTF-8 carries `text` whole: no unpaired surrogate, nothing past U+10FFFF.
-bool carriedByUtf8(const std::wstring& text) {
+bool carriedByUtf8(std::wstring_view text) {
     if constexpr (sizeof(wchar_t) == 2) {
         return platform::utf8ToWide(platform::wideToUtf8(text)) == text;
     }
@@ -20,6 +21,16 @@ bool carriedByUtf8(const std::wstring& text) {
         }
     }
     return true;
+}
+
+// Whether every character of `text` is ASCII, which both encodings carry alike.
+template <typename Char>
+bool isAscii(std::basic_string_view<Char> text) {
+    std::make_unsigned_t<Char> bits = 0;
+    for (const Char c : text) {
+        bits |= static_cast<std::make_unsigned_t<Char>>(c);
+    }
+    return bits < 0x80;
 }
 
 }  // namespace
@@ -40,6 +51,54 @@ HeldText& HeldText::operator=(const std::wstring& text) {
 void HeldText::assignUtf8(std::string utf8) {
     utf8.shrink_to_fit();
     text_ = std::move(utf8);
+}
+
+void HeldText::assignJoined(std::span<const Piece> pieces, std::span<const Piece> more) {
+    const auto forEachPiece = [&](const auto& take) {
+        for (const std::span<const Piece> part : {pieces, more}) {
+            for (const Piece& piece : part) {
+                std::visit(take, piece);
+            }
+        }
+    };
+    // At least the UTF-8 size: exact when the wide pieces are ASCII, as the usual ones are.
+    std::size_t size = 0;
+    bool joinsInUtf8 = true;
+    forEachPiece([&]<typename Text>(Text text) {
+        if constexpr (std::is_same_v<Text, std::wstring_view>) {
+            joinsInUtf8 = joinsInUtf8 && (isAscii(text) || carriedByUtf8(text));
+        } else {
+            joinsInUtf8 = joinsInUtf8 && (isAscii(text) || platform::isValidUtf8(text));
+        }
+        size += text.size();
+    });
+    if (!joinsInUtf8) {
+        std::wstring joined;
+        forEachPiece([&]<typename Text>(Text text) {
+            if constexpr (std::is_same_v<Text, std::wstring_view>) {
+                joined += text;
+            } else {
+                joined += platform::utf8ToWide(text);
+            }
+        });
+        *this = joined;
+        return;
+    }
+    std::string joined;
+    joined.reserve(size);
+    forEachPiece([&]<typename Text>(Text text) {
+        if constexpr (std::is_same_v<Text, std::string_view>) {
+            joined += text;
+        } else if (isAscii(text)) {
+            // Narrowed in place: the codec's own string would be one more to join.
+            for (const wchar_t c : text) {
+                joined.push_back(static_cast<char>(c));
+            }
+        } else {
+            joined += platform::wideToUtf8(text);
+        }
+    });
+    assignUtf8(std::move(joined));
 }
 
 std::wstring HeldText::wide() const {
