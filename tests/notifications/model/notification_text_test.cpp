@@ -62,6 +62,9 @@ TEST(XmlEscape, EscapesEachOfTheFiveCharactersOnce) {
         // Nothing to escape: left exactly as it is.
         {L"\u00e9t\u00e9 \u4e2d\U0001F600", L"\u00e9t\u00e9 \u4e2d\U0001F600"},
         {L"a;b#c%d", L"a;b#c%d"},
+        // Characters 64 or 128 away from the five, and those right beside them.
+        {L"bfg|~\u00a2\u00a6\u00bc\u0126\u0122!%(=?", L"bfg|~\u00a2\u00a6\u00bc\u0126\u0122!%(=?"},
+        {L"b\"f&g'|<~>", L"b&quot;f&amp;g&apos;|&lt;~&gt;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
