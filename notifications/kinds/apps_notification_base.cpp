@@ -7,6 +7,7 @@
 #include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
 #include "notifications/model/quendel_jump_address.h"
+#include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
@@ -189,6 +190,30 @@ void AppsNotificationBase::setProductMessage(std::wstring_view wording, std::str
 
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
     return truncateWithEllipsis(rawName_.wide(), maximum);
+}
+
+std::wstring AppsNotificationBase::trayTextWithName(std::wstring_view wording,
+                                                    std::uint32_t maximum) const {
+    constexpr std::wstring_view kPlaceholder = L"{0}";
+    const std::string* raw = rawName_.utf8();
+    if (raw == nullptr || raw->size() > maximum || !isAscii(std::string_view(*raw))) {
+        // A text without the placeholder stays as it is.
+        return kelvo::StringUtils::withFirstReplaced(wording, kPlaceholder,
+                                                     trayProductName(maximum));
+    }
+    const std::size_t at = wording.find(kPlaceholder);
+    if (at == std::wstring_view::npos) {
+        return std::wstring(wording);
+    }
+    const std::wstring_view rest = wording.substr(at + kPlaceholder.size());
+    std::wstring text;
+    text.resize(at + raw->size() + rest.size());
+    auto out =
+        std::copy(wording.begin(), wording.begin() + static_cast<std::ptrdiff_t>(at), text.begin());
+    // One character a byte: no cut applies, since the name is not longer than `maximum`.
+    out = std::copy(raw->begin(), raw->end(), out);
+    std::copy(rest.begin(), rest.end(), out);
+    return text;
 }
 
 void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,

@@ -84,6 +84,9 @@ class AppsNotificationBase : public NotificationBase {
 
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;
+    // `wording` with its first "{0}" replaced by trayProductName(maximum), made as one string of
+    // its final size; the usual name (ASCII, not cut) is widened into place.
+    std::wstring trayTextWithName(std::wstring_view wording, std::uint32_t maximum) const;
 
   private:
     std::wstring version_;

@@ -56,10 +56,10 @@ bool AppsNotificationInstalled::generateMessage() {
     }
     setTrayTitle(host().localizedText(VelmoraText::Quendel));
     // A text without the placeholder stays as it is.
-    setTrayMessage(kelvo::StringUtils::withFirstReplaced(
-        host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
-                                         : TrayText::ProductInstalled),
-        L"{0}", trayProductName(kTrayNameLength)));
+    setTrayMessage(
+        trayTextWithName(host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
+                                                          : TrayText::ProductInstalled),
+                         kTrayNameLength));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "notifications/model/notification_text.h"
 #include "platform/utf8_codec.h"
 
 namespace velmora {
@@ -21,16 +22,6 @@ bool carriedByUtf8(std::wstring_view text) {
         }
     }
     return true;
-}
-
-// Whether every character of `text` is ASCII, which both encodings carry alike.
-template <typename Char>
-bool isAscii(std::basic_string_view<Char> text) {
-    std::make_unsigned_t<Char> bits = 0;
-    for (const Char c : text) {
-        bits |= static_cast<std::make_unsigned_t<Char>>(c);
-    }
-    return bits < 0x80;
 }
 
 }  // namespace

@@ -4,10 +4,23 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace velmora {
 
 class NotificationHost;
+
+// Whether every character of `text` is ASCII: one character a byte in UTF-8, the same code either
+// way, so that such a text converts one to one.
+template <typename Char>
+[[nodiscard]] bool isAscii(std::basic_string_view<Char> text) {
+    std::make_unsigned_t<Char> bits = 0;
+    for (const Char c : text) {
+        bits |= static_cast<std::make_unsigned_t<Char>>(c);
+    }
+    return bits < 0x80;
+}
 
 // `text` cut to at most `max` wide characters, back to its last blank when the cut piece holds
 // one, followed by "...". A text that is empty or not longer than `max` comes back unchanged.

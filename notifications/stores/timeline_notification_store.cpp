@@ -7,6 +7,7 @@
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_text.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
 #include "notifications/stores/notification_factory.h"
@@ -22,6 +23,10 @@ constexpr std::wstring_view kServerOrigin = L"SERVER";
 // The key of `timestamp` in the time indexes. A text read from a document is decoded UTF-8, so
 // encoding it gives it back whole, and byte order of UTF-8 is code point order.
 std::string timeKey(const std::wstring& timestamp) {
+    if (isAscii(std::wstring_view(timestamp))) {
+        // The engine's digits: narrowed one to one, without the codec's general path.
+        return std::string(timestamp.begin(), timestamp.end());
+    }
     return platform::wideToUtf8(timestamp);
 }
 
@@ -57,9 +62,8 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
         if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
-            std::wstring newest = findNewestServerTimestamp();
-            const std::uint64_t newestTime = kelvo::StringUtils::utilStringToUInt64(newest);
-            setNewestServerTimestamp(std::move(newest), newestTime);
+            const std::wstring newest = findNewestServerTimestamp();
+            setNewestServerTimestamp(newest, kelvo::StringUtils::utilStringToUInt64(newest));
         }
         return parsed;
     }
@@ -104,9 +108,9 @@ void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) cons
     out = newestServerTimestamp_;
 }
 
-void TimelineNotificationStore::setNewestServerTimestamp(std::wstring timestamp,
+void TimelineNotificationStore::setNewestServerTimestamp(const std::wstring& timestamp,
                                                          std::uint64_t time) {
-    newestServerTimestamp_ = std::move(timestamp);
+    newestServerTimestamp_ = timestamp;
     newestServerTime_ = time;
 }
 

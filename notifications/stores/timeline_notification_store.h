@@ -86,8 +86,9 @@ class TimelineNotificationStore {
     // with it by setNewestServerTimestamp.
     std::uint64_t newestServerTime_ = 0;
 
-    // `timestamp` and `time`, its value as a number, as the newest server timestamp.
-    void setNewestServerTimestamp(std::wstring timestamp, std::uint64_t time);
+    // `timestamp` and `time`, its value as a number, as the newest server timestamp. Copied into
+    // the text held, whose room mostly takes it: timestamps come rising and of one length.
+    void setNewestServerTimestamp(const std::wstring& timestamp, std::uint64_t time);
 
     // Walks allByTime from its newest text for the first notification from the server.
     std::wstring findNewestServerTimestamp() const;

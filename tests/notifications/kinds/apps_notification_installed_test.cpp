@@ -150,6 +150,41 @@ TEST_F(AppsNotificationInstalledTest, LongProductNamesAreCutForTheTray) {
     EXPECT_EQ(notification.getTrayMessage(), L"Tolvane Cobbet Professional... has been installed");
 }
 
+// The name takes the first placeholder of any wording, cut at 36 characters and not before, of
+// whatever script; a wording without the placeholder stays as it is.
+TEST_F(AppsNotificationInstalledTest, TrayTextFillsTheFirstPlaceholderWithTheCutName) {
+    const std::wstring exact(36, L'x');
+    const std::wstring accented = L"Caf\u00e9 \U0001F600 Cobbet";
+    const std::wstring longAccented =
+        std::wstring(30, L'\u00e9') + L" \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
+    const struct {
+        std::wstring wording;
+        std::wstring name;
+        std::wstring message;
+    } cases[] = {
+        {L"{0} has been installed", exact, exact + L" has been installed"},
+        {L"{0} has been installed", exact + L"y", exact + L"..." + L" has been installed"},
+        {L"{0} has been installed", L"", L" has been installed"},
+        {L"{0} has been installed", accented, accented + L" has been installed"},
+        {L"{0} has been installed", longAccented,
+         std::wstring(30, L'\u00e9') + L"... has been installed"},
+        {L"Installed: {0}", L"Cobbet", L"Installed: Cobbet"},
+        {L"{0}", L"Cobbet", L"Cobbet"},
+        {L"{0} and {0}", L"Cobbet", L"Cobbet and {0}"},
+        {L"Installed", L"Cobbet", L"Installed"},
+        {L"Install\u00e9 {0} !", L"Cobbet", L"Install\u00e9 Cobbet !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.wording + L" / " + c.name));
+        host.setText(TrayText::ProductInstalled, c.wording);
+        ProductPayload product;
+        product.productName = c.name;
+        AppsNotificationInstalled fresh{host};
+        ASSERT_TRUE(fresh.parseNotification(document(product)));
+        EXPECT_EQ(fresh.getTrayMessage(), c.message);
+    }
+}
+
 TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccepted) {
     ProductPayload missing;
     missing.productName.reset();
