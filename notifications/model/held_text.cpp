@@ -1,7 +1,7 @@
 #include "notifications/model/held_text.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <type_traits>
 #include <utility>
 
 #include "notifications/model/notification_text.h"
@@ -45,50 +45,54 @@ void HeldText::assignUtf8(std::string utf8) {
 }
 
 void HeldText::assignJoined(std::span<const Piece> pieces, std::span<const Piece> more) {
-    const auto forEachPiece = [&](const auto& take) {
-        for (const std::span<const Piece> part : {pieces, more}) {
-            for (const Piece& piece : part) {
-                std::visit(take, piece);
-            }
-        }
-    };
+    const std::span<const Piece> parts[] = {pieces, more};
     // At least the UTF-8 size: exact when the wide pieces are ASCII, as the usual ones are.
     std::size_t size = 0;
     bool joinsInUtf8 = true;
-    forEachPiece([&]<typename Text>(Text text) {
-        if constexpr (std::is_same_v<Text, std::wstring_view>) {
-            joinsInUtf8 = joinsInUtf8 && (isAscii(text) || carriedByUtf8(text));
-        } else {
-            joinsInUtf8 = joinsInUtf8 && (isAscii(text) || platform::isValidUtf8(text));
+    for (const std::span<const Piece> part : parts) {
+        for (const Piece& piece : part) {
+            if (const auto* wide = std::get_if<std::wstring_view>(&piece)) {
+                joinsInUtf8 = joinsInUtf8 && (isAscii(*wide) || carriedByUtf8(*wide));
+                size += wide->size();
+            } else {
+                const std::string_view utf8 = *std::get_if<std::string_view>(&piece);
+                joinsInUtf8 = joinsInUtf8 && (isAscii(utf8) || platform::isValidUtf8(utf8));
+                size += utf8.size();
+            }
         }
-        size += text.size();
-    });
+    }
     if (!joinsInUtf8) {
         std::wstring joined;
-        forEachPiece([&]<typename Text>(Text text) {
-            if constexpr (std::is_same_v<Text, std::wstring_view>) {
-                joined += text;
-            } else {
-                joined += platform::utf8ToWide(text);
+        for (const std::span<const Piece> part : parts) {
+            for (const Piece& piece : part) {
+                if (const auto* wide = std::get_if<std::wstring_view>(&piece)) {
+                    joined += *wide;
+                } else {
+                    joined += platform::utf8ToWide(*std::get_if<std::string_view>(&piece));
+                }
             }
-        });
+        }
         *this = joined;
         return;
     }
     std::string joined;
     joined.reserve(size);
-    forEachPiece([&]<typename Text>(Text text) {
-        if constexpr (std::is_same_v<Text, std::string_view>) {
-            joined += text;
-        } else if (isAscii(text)) {
-            // Narrowed in place: the codec's own string would be one more to join.
-            for (const wchar_t c : text) {
-                joined.push_back(static_cast<char>(c));
+    for (const std::span<const Piece> part : parts) {
+        for (const Piece& piece : part) {
+            const auto* wide = std::get_if<std::wstring_view>(&piece);
+            if (wide == nullptr) {
+                joined += *std::get_if<std::string_view>(&piece);
+            } else if (isAscii(*wide)) {
+                // Narrowed in place: the codec's own string would be one more to join.
+                const std::size_t at = joined.size();
+                joined.resize(at + wide->size());
+                std::copy(wide->begin(), wide->end(),
+                          joined.begin() + static_cast<std::ptrdiff_t>(at));
+            } else {
+                joined += platform::wideToUtf8(*wide);
             }
-        } else {
-            joined += platform::wideToUtf8(text);
         }
-    });
+    }
     assignUtf8(std::move(joined));
 }
 
