@@ -143,8 +143,9 @@ class NotificationBase : public JobBase {
     // an empty timestamp.
     [[nodiscard]] bool generateTimeString();
 
-    std::wstring getTrayMessage() const { return osTrayMessage_; }
-    std::wstring getTrayTitle() const { return osTrayTitle_; }
+    // Valid until the kind's next generation or the object's deletion.
+    const std::wstring& getTrayMessage() const { return osTrayMessage_; }
+    const std::wstring& getTrayTitle() const { return osTrayTitle_; }
 
     // Read-only views for the stores, the manager, the worker and the tests; only the parse, the
     // kind's generation and the named operations below write the fields.

@@ -301,6 +301,38 @@ TEST_F(TimelineStoreTest, NewObjectWhoseParseFailsIsDeleted) {
     EXPECT_TRUE(add({.id = L"n2", .origin = L"SERVER", .timestamp = L"1"}));
 }
 
+// A notification that is not filed leaves nothing under its id: the same id later is a new
+// notification, made and filed afresh, not a known one parsed again.
+TEST_F(TimelineStoreTest, IdNotFiledOnceIsFiledAfreshLater) {
+    const struct {
+        const char* name;
+        StoreKindFields refused;
+    } cases[] = {
+        {"its parse failed", {.id = L"x", .timestamp = L"5000", .refuse = true}},
+        {"older than the newest from the server", {.id = L"x", .timestamp = L"10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(store->clear());
+        ASSERT_TRUE(add({.id = L"limit", .origin = L"SERVER", .timestamp = L"1000"}));
+        EXPECT_FALSE(add(c.refused));
+        EXPECT_EQ(store->find(L"x"), nullptr);
+        const int createdBefore = kinds.created;
+        ASSERT_TRUE(add({.id = L"x", .origin = L"SERVER", .timestamp = L"2000"}));
+        EXPECT_EQ(kinds.created - createdBefore, 1);
+        NotificationBase* filed = store->find(L"x");
+        ASSERT_NE(filed, nullptr);
+        EXPECT_FALSE(filed->wasReparsed());
+        std::wstring newest;
+        store->getNewestServerTimestamp(newest);
+        EXPECT_EQ(newest, L"2000");
+        // Once filed, it is the known one.
+        ASSERT_TRUE(add({.id = L"x", .origin = L"SERVER", .timestamp = L"2000"}));
+        EXPECT_EQ(store->find(L"x"), filed);
+        EXPECT_TRUE(filed->wasReparsed());
+    }
+}
+
 TEST_F(TimelineStoreTest, TableMakesNothingForPairsOfNoTimelineKind) {
     const struct {
         const wchar_t* type;
