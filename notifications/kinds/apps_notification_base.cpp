@@ -18,6 +18,8 @@ constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
 constexpr std::wstring_view kClose = L"</span>";
 constexpr std::string_view kOpenUtf8 = "<span class=\"prodName\">";
 constexpr std::string_view kCloseUtf8 = "</span>";
+// Where the product goes in the wordings.
+constexpr std::wstring_view kPlaceholder = L"{0}";
 
 }  // namespace
 
@@ -155,7 +157,6 @@ std::wstring AppsNotificationBase::productMarkup(std::wstring_view before,
 void AppsNotificationBase::setProductMessage(std::wstring_view wording, std::string_view before,
                                              std::string_view after,
                                              std::span<const HeldText::Piece> tail) {
-    constexpr std::wstring_view kPlaceholder = L"{0}";
     const std::size_t at = wording.find(kPlaceholder);
     if (at == std::wstring_view::npos) {
         // A text without the placeholder stays as it is.
@@ -194,7 +195,6 @@ std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const 
 
 std::wstring AppsNotificationBase::trayTextWithName(std::wstring_view wording,
                                                     std::uint32_t maximum) const {
-    constexpr std::wstring_view kPlaceholder = L"{0}";
     const std::string* raw = rawName_.utf8();
     if (raw == nullptr || raw->size() > maximum || !isAscii(std::string_view(*raw))) {
         // A text without the placeholder stays as it is.
