@@ -7,9 +7,21 @@
 #include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
 #include "notifications/model/quendel_jump_address.h"
+#include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
 
 namespace velmora {
+namespace {
+
+// Around the escaped product name in the messages' markup, as wide text and in UTF-8.
+constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
+constexpr std::wstring_view kClose = L"</span>";
+constexpr std::string_view kOpenUtf8 = "<span class=\"prodName\">";
+constexpr std::string_view kCloseUtf8 = "</span>";
+// Where the product goes in the wordings.
+constexpr std::wstring_view kPlaceholder = L"{0}";
+
+}  // namespace
 
 AppsNotificationBase::AppsNotificationBase(NotificationHost& host) : NotificationBase(host) {}
 AppsNotificationBase::~AppsNotificationBase() = default;
@@ -135,8 +147,6 @@ std::wstring AppsNotificationBase::getProductName() const {
 
 std::wstring AppsNotificationBase::productMarkup(std::wstring_view before,
                                                  std::wstring_view after) const {
-    constexpr std::wstring_view kOpen = L"<span class=\"prodName\">";
-    constexpr std::wstring_view kClose = L"</span>";
     const std::wstring name = getProductName();
     std::wstring markup;
     markup.reserve(before.size() + kOpen.size() + name.size() + kClose.size() + after.size());
@@ -144,8 +154,66 @@ std::wstring AppsNotificationBase::productMarkup(std::wstring_view before,
     return markup;
 }
 
+void AppsNotificationBase::setProductMessage(std::wstring_view wording, std::string_view before,
+                                             std::string_view after,
+                                             std::span<const HeldText::Piece> tail) {
+    const std::size_t at = wording.find(kPlaceholder);
+    if (at == std::wstring_view::npos) {
+        // A text without the placeholder stays as it is.
+        const HeldText::Piece whole[] = {wording};
+        setJoinedMsgHTML(whole, tail);
+        return;
+    }
+    // The escaped name as the payload holds it (rawName_ is set in UTF-8).
+    std::string utf8Name;
+    std::wstring wideName;
+    HeldText::Piece name;
+    if (const std::string* raw = rawName_.utf8()) {
+        utf8Name = *raw;
+        // Always true.
+        static_cast<void>(xmlEscape(utf8Name));
+        name = utf8Name;
+    } else {
+        wideName = getProductName();
+        name = wideName;
+    }
+    const HeldText::Piece pieces[] = {
+        wording.substr(0, at),
+        before,
+        kOpenUtf8,
+        name,
+        kCloseUtf8,
+        after,
+        wording.substr(at + kPlaceholder.size()),
+    };
+    setJoinedMsgHTML(pieces, tail);
+}
+
 std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const {
     return truncateWithEllipsis(rawName_.wide(), maximum);
+}
+
+std::wstring AppsNotificationBase::trayTextWithName(std::wstring_view wording,
+                                                    std::uint32_t maximum) const {
+    const std::string* raw = rawName_.utf8();
+    if (raw == nullptr || raw->size() > maximum || !isAscii(std::string_view(*raw))) {
+        // A text without the placeholder stays as it is.
+        return kelvo::StringUtils::withFirstReplaced(wording, kPlaceholder,
+                                                     trayProductName(maximum));
+    }
+    const std::size_t at = wording.find(kPlaceholder);
+    if (at == std::wstring_view::npos) {
+        return std::wstring(wording);
+    }
+    const std::wstring_view rest = wording.substr(at + kPlaceholder.size());
+    std::wstring text;
+    text.resize(at + raw->size() + rest.size());
+    auto out =
+        std::copy(wording.begin(), wording.begin() + static_cast<std::ptrdiff_t>(at), text.begin());
+    // One character a byte: no cut applies, since the name is not longer than `maximum`.
+    out = std::copy(raw->begin(), raw->end(), out);
+    std::copy(rest.begin(), rest.end(), out);
+    return text;
 }
 
 void AppsNotificationBase::readProductFields(const kelvo::XMLParser& payload,

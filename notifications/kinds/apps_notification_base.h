@@ -76,8 +76,17 @@ class AppsNotificationBase : public NotificationBase {
     // between `before` and `after` (a link or bold around it), made as one string.
     std::wstring productMarkup(std::wstring_view before, std::wstring_view after) const;
 
+    // msgHTML = `wording` with its first "{0}" replaced by productMarkup(before, after) (markup in
+    // ASCII here), followed by `tail`; made without a wide copy of the name or of the message where
+    // UTF-8 carries them.
+    void setProductMessage(std::wstring_view wording, std::string_view before,
+                           std::string_view after, std::span<const HeldText::Piece> tail = {});
+
     // The product name for a tray text, cut to `maximum` characters.
     std::wstring trayProductName(std::uint32_t maximum) const;
+    // `wording` with its first "{0}" replaced by trayProductName(maximum), made as one string of
+    // its final size; the usual name (ASCII, not cut) is widened into place.
+    std::wstring trayTextWithName(std::wstring_view wording, std::uint32_t maximum) const;
 
   private:
     std::wstring version_;

@@ -43,22 +43,23 @@ bool AppsNotificationInstalled::generateNotificationXML() {
 }
 
 bool AppsNotificationInstalled::generateMessage() {
-    const bool hasTutorial = !ProdTutorialURL_.empty();
-    // A text without the placeholder stays as it is.
-    std::wstring html = kelvo::StringUtils::withFirstReplaced(
-        host().localizedText(VelmoraText::ProductInstalled), L"{0}",
-        hasTutorial ? productMarkup(L"", L"") : productMarkup(L"<strong>", L"</strong>"));
-    if (hasTutorial) {
-        html += L"   |   <a id=\"1\">" +
-                host().localizedText(VelmoraText::ProductInstalledTutorial) + L"</a>";
+    const std::wstring& wording = host().localizedText(VelmoraText::ProductInstalled);
+    if (ProdTutorialURL_.empty()) {
+        setProductMessage(wording, "<strong>", "</strong>");
+    } else {
+        const HeldText::Piece tutorialLink[] = {
+            "   |   <a id=\"1\">",
+            host().localizedText(VelmoraText::ProductInstalledTutorial),
+            "</a>",
+        };
+        setProductMessage(wording, "", "", tutorialLink);
     }
-    setMsgHTML(std::move(html));
     setTrayTitle(host().localizedText(VelmoraText::Quendel));
     // A text without the placeholder stays as it is.
-    setTrayMessage(kelvo::StringUtils::withFirstReplaced(
-        host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
-                                         : TrayText::ProductInstalled),
-        L"{0}", trayProductName(kTrayNameLength)));
+    setTrayMessage(
+        trayTextWithName(host().localizedText(willLaunch_ ? TrayText::ProductInstalledandLaunched
+                                                          : TrayText::ProductInstalled),
+                         kTrayNameLength));
     return true;
 }
 

@@ -219,16 +219,24 @@ namespace {
 
 // Whether a text put into the UI document reads back from it unchanged: not white space alone,
 // no carriage return (a load makes it a line feed), nothing the document's UTF-8 cannot carry.
+// Tested from the usual characters down, so that those cost two comparisons.
 bool readsBackFromDocument(const std::wstring& text) {
-    bool blank = !text.empty();
+    // Whether a character other than white space came: an empty text reads back as it is.
+    bool shown = text.empty();
     for (const wchar_t c : text) {
         const auto code = static_cast<std::uint32_t>(c);
-        if (c == L'\r' || c == L'\0' || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+        if (code > 0x20) {
+            if (code >= 0xD800 && (code <= 0xDFFF || code > 0x10FFFF)) {
+                return false;
+            }
+            shown = true;
+        } else if (c == L'\r' || c == L'\0') {
             return false;
+        } else if (c != L' ' && c != L'\t' && c != L'\n') {
+            shown = true;
         }
-        blank = blank && (c == L' ' || c == L'\t' || c == L'\n');
     }
-    return !blank;
+    return shown;
 }
 
 }  // namespace

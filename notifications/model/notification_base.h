@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -142,6 +143,7 @@ class NotificationBase : public JobBase {
     // an empty timestamp.
     [[nodiscard]] bool generateTimeString();
 
+    // Valid until the kind's next generation or the object's deletion.
     const std::wstring& getTrayMessage() const { return osTrayMessage_; }
     const std::wstring& getTrayTitle() const { return osTrayTitle_; }
 
@@ -185,6 +187,11 @@ class NotificationBase : public JobBase {
     void setNotificationXml(std::wstring xml);
     // Held for the notification's life: without the spare room the texts were built with.
     void setMsgHTML(const std::wstring& html) { msgHTML_ = html; }
+    // The same for the message `pieces` join (see HeldText::assignJoined).
+    void setJoinedMsgHTML(std::span<const HeldText::Piece> pieces,
+                          std::span<const HeldText::Piece> more = {}) {
+        msgHTML_.assignJoined(pieces, more);
+    }
     void setTrayMessage(std::wstring message) { osTrayMessage_ = trimmed(std::move(message)); }
     void setTrayTitle(std::wstring title) { osTrayTitle_ = trimmed(std::move(title)); }
     void setTrackingSystemPayload(std::wstring text) { trackingSystemPayload_ = std::move(text); }

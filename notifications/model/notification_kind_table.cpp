@@ -1,5 +1,10 @@
 #include "notifications/model/notification_kind_table.h"
 
+#include <array>
+#include <cstddef>
+#include <iterator>
+#include <string_view>
+
 #include "notifications/kinds/addons_notification_status.h"
 #include "notifications/kinds/apps_notification_installed.h"
 #include "notifications/kinds/apps_notification_new_app_available.h"
@@ -54,6 +59,33 @@ constexpr NotificationTypeRow kTypeRows[] = {
     {kCustomNotificationType, nullptr, nullptr, L"CustomNotifications"},
 };
 
+// The rows' names as views, their lengths counted at compile time: most rows differ from a text
+// in length alone, and a comparison with the text's std::wstring would count the name first.
+struct RowNames {
+    std::wstring_view type;
+    // Empty where the row takes every sub-type.
+    std::wstring_view subType;
+};
+
+constexpr auto kKindRowNames = [] {
+    std::array<RowNames, std::size(kKindRows)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i].type = kKindRows[i].type;
+        if (kKindRows[i].subType != nullptr) {
+            names[i].subType = kKindRows[i].subType;
+        }
+    }
+    return names;
+}();
+
+constexpr auto kTypeRowNames = [] {
+    std::array<std::wstring_view, std::size(kTypeRows)> names{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = kTypeRows[i].type;
+    }
+    return names;
+}();
+
 }  // namespace
 
 std::span<const NotificationKindRow> notificationKindRows() {
@@ -67,32 +99,32 @@ std::span<const NotificationTypeRow> notificationTypeRows() {
 const NotificationKindRow* findNotificationKind(const std::wstring& type,
                                                 const std::wstring& subType) {
     const NotificationKindRow* anySubType = nullptr;
-    for (const NotificationKindRow& row : kKindRows) {
-        if (type != row.type) {
+    for (std::size_t i = 0; i < kKindRowNames.size(); ++i) {
+        if (type != kKindRowNames[i].type) {
             continue;
         }
-        if (row.subType == nullptr) {
-            anySubType = &row;
-        } else if (subType == row.subType) {
-            return &row;
+        if (kKindRows[i].subType == nullptr) {
+            anySubType = &kKindRows[i];
+        } else if (subType == kKindRowNames[i].subType) {
+            return &kKindRows[i];
         }
     }
     return anySubType;
 }
 
 const NotificationTypeRow* findNotificationType(const std::wstring& type) {
-    for (const NotificationTypeRow& row : kTypeRows) {
-        if (type == row.type) {
-            return &row;
+    for (std::size_t i = 0; i < kTypeRowNames.size(); ++i) {
+        if (type == kTypeRowNames[i]) {
+            return &kTypeRows[i];
         }
     }
     return nullptr;
 }
 
 const NotificationKindRow* findTrayGroup(const std::wstring& groupKey) {
-    for (const NotificationKindRow& row : kKindRows) {
-        if (row.subType != nullptr && groupKey == row.subType) {
-            return &row;
+    for (std::size_t i = 0; i < kKindRowNames.size(); ++i) {
+        if (kKindRows[i].subType != nullptr && groupKey == kKindRowNames[i].subType) {
+            return &kKindRows[i];
         }
     }
     return nullptr;

@@ -103,13 +103,24 @@ const char* xmlEntityOf(Char c) {
     return xmlEntity(static_cast<std::make_unsigned_t<Char>>(c));
 }
 
+// Whether `c` is one of the five: they all lie below 64, so one bit of a mask each, which makes
+// the look for the first of them two comparisons a character.
+template <typename Char>
+bool takesEntity(Char c) {
+    constexpr std::uint64_t kFive = (std::uint64_t{1} << '&') | (std::uint64_t{1} << '"') |
+                                    (std::uint64_t{1} << '\'') | (std::uint64_t{1} << '<') |
+                                    (std::uint64_t{1} << '>');
+    const auto code = static_cast<std::make_unsigned_t<Char>>(c);
+    return code < 64 && ((kFive >> code) & 1) != 0;
+}
+
 // One look at each character: the usual text, with nothing to escape, is left as it is without a
 // copy. The five characters are ASCII, so UTF-8 escapes byte by byte: its other bytes are never
 // ASCII, and decoding reads the escaped text as the escape of the decoded one.
 template <typename Char>
 void escapeXmlEntities(std::basic_string<Char>& text) {
     std::size_t first = 0;
-    while (first < text.size() && xmlEntityOf(text[first]) == nullptr) {
+    while (first < text.size() && !takesEntity(text[first])) {
         ++first;
     }
     if (first == text.size()) {

@@ -7,9 +7,11 @@
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
+#include "notifications/model/notification_text.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
 #include "notifications/stores/notification_factory.h"
+#include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
 
 namespace velmora {
@@ -17,6 +19,16 @@ namespace {
 
 // Only notifications of this origin set the limit under which new ones are dropped.
 constexpr std::wstring_view kServerOrigin = L"SERVER";
+
+// The key of `timestamp` in the time indexes. A text read from a document is decoded UTF-8, so
+// encoding it gives it back whole, and byte order of UTF-8 is code point order.
+std::string timeKey(const std::wstring& timestamp) {
+    if (isAscii(std::wstring_view(timestamp))) {
+        // The engine's digits: narrowed one to one, without the codec's general path.
+        return std::string(timestamp.begin(), timestamp.end());
+    }
+    return platform::wideToUtf8(timestamp);
+}
 
 }  // namespace
 
@@ -44,15 +56,18 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
 
-    if (NotificationBase* known = find(id)) {
+    // One look-up finds a known id or files a new one: the new one holds its place from here and
+    // gives it back unless it is filed.
+    const auto [slot, isNew] = allById.try_emplace(id);
+    if (!isNew) {
+        NotificationBase* known = slot->second.get();
         // Filed once: a later delivery changes neither its keys nor its pinned filing.
         known->markReparsed();
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
         if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
-            std::wstring newest = findNewestServerTimestamp();
-            const std::uint64_t newestTime = kelvo::StringUtils::utilStringToUInt64(newest);
-            setNewestServerTimestamp(std::move(newest), newestTime);
+            const std::wstring newest = findNewestServerTimestamp();
+            setNewestServerTimestamp(newest, kelvo::StringUtils::utilStringToUInt64(newest));
         }
         return parsed;
     }
@@ -60,25 +75,28 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     // As numbers, so that a shorter text is not taken for a later time.
     const std::uint64_t time = kelvo::StringUtils::utilStringToUInt64(*timestamp);
     if (!allByTime.empty() && !newestServerTimestamp_.empty() && time < newestServerTime_) {
+        allById.erase(slot);
         return false;
     }
 
     std::unique_ptr<NotificationBase> created =
         factory_ ? factory_(host_, type, subType) : createNotification(host_, type, subType);
     if (!created || !created->parseNotification(document)) {
+        allById.erase(slot);
         return false;
     }
     NotificationBase* object = created.get();
+    std::string key = timeKey(*timestamp);
     if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
         pinnedById.emplace(id, object);
-        pinnedByTime.emplace(*timestamp, id);
+        pinnedByTime.emplace(key, object);
     }
-    allById.emplace(id, std::move(created));
+    slot->second = std::move(created);
     if (object->getOrigin() == kServerOrigin && *timestamp > newestServerTimestamp_) {
         setNewestServerTimestamp(*timestamp, time);
     }
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
-    allByTime.emplace_hint(allByTime.end(), *timestamp, id);
+    allByTime.emplace_hint(allByTime.end(), std::move(key), object);
     return true;
 }
 
@@ -96,17 +114,16 @@ void TimelineNotificationStore::getNewestServerTimestamp(std::wstring& out) cons
     out = newestServerTimestamp_;
 }
 
-void TimelineNotificationStore::setNewestServerTimestamp(std::wstring timestamp,
+void TimelineNotificationStore::setNewestServerTimestamp(const std::wstring& timestamp,
                                                          std::uint64_t time) {
-    newestServerTimestamp_ = std::move(timestamp);
+    newestServerTimestamp_ = timestamp;
     newestServerTime_ = time;
 }
 
 std::wstring TimelineNotificationStore::findNewestServerTimestamp() const {
     for (auto entry = allByTime.rbegin(); entry != allByTime.rend(); ++entry) {
-        const auto object = allById.find(entry->second);
-        if (object != allById.end() && object->second->getOrigin() == kServerOrigin) {
-            return entry->first;
+        if (entry->second->getOrigin() == kServerOrigin) {
+            return platform::utf8ToWide(entry->first);
         }
     }
     return {};

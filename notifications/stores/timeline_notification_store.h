@@ -67,14 +67,18 @@ class TimelineNotificationStore {
 
   private:
     NotificationHost& host_;
-    // Every filed notification by id; the one owner of the objects.
+    // Every filed notification by id; the one owner of the objects. While a new notification is
+    // parsed its id holds an empty place here, which find() passes over.
     std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> allById;
-    // Timestamp text -> id, one entry per filed notification. Keys order as text, so "999" comes
-    // after "1000"; for the engine's 13-digit timestamps that is chronological order.
-    std::multimap<std::wstring, std::wstring> allByTime;
+    // Filed timestamp text -> the object allById owns, one entry per filed notification. Keys
+    // order as text, so "999" comes after "1000"; for the engine's 13-digit timestamps that is
+    // chronological order. The text is held in UTF-8 (see timeKey): the engine's timestamps then
+    // fit in the key itself, and UTF-8 orders as the wide text does.
+    using TimeIndex = std::multimap<std::string, NotificationBase*>;
+    TimeIndex allByTime;
     // The notifications that were pinned when filed; the same objects as in allById.
     std::unordered_map<std::wstring, NotificationBase*> pinnedById;
-    std::multimap<std::wstring, std::wstring> pinnedByTime;
+    TimeIndex pinnedByTime;
     // The greatest timestamp text of allByTime whose notification now comes from the server, kept
     // up to date as notifications are filed and parsed again, so that filing a new one does not
     // look at every one held.
@@ -83,8 +87,9 @@ class TimelineNotificationStore {
     // with it by setNewestServerTimestamp.
     std::uint64_t newestServerTime_ = 0;
 
-    // `timestamp` and `time`, its value as a number, as the newest server timestamp.
-    void setNewestServerTimestamp(std::wstring timestamp, std::uint64_t time);
+    // `timestamp` and `time`, its value as a number, as the newest server timestamp. Copied into
+    // the text held, whose room mostly takes it: timestamps come rising and of one length.
+    void setNewestServerTimestamp(const std::wstring& timestamp, std::uint64_t time);
 
     // Walks allByTime from its newest text for the first notification from the server.
     std::wstring findNewestServerTimestamp() const;

@@ -80,6 +80,46 @@ TEST_F(AppsNotificationInstalledTest, TimelineTextLinksTheTutorialsWhenThereAreA
               L"You installed <strong><span class=\"prodName\">Tolvane Cobbet</span></strong>");
 }
 
+// The product markup takes the first placeholder of any wording, beside text UTF-8 carries or not.
+TEST_F(AppsNotificationInstalledTest, TimelineTextFillsTheFirstPlaceholderOfAnyWording) {
+    const std::wstring halfPair(1, static_cast<wchar_t>(0xD800));
+    const std::wstring markup =
+        L"<strong><span class=\"prodName\">Caf\u00e9 &amp; \U0001F600"
+        L"</span></strong>";
+    const struct {
+        std::wstring wording;
+        std::wstring tutorialWording;
+        bool tutorial;
+        std::wstring message;
+    } cases[] = {
+        {L"You installed {0}", L"", false, L"You installed " + markup},
+        {L"{0} is yours", L"", false, markup + L" is yours"},
+        {L"{0} and {0}", L"", false, markup + L" and {0}"},
+        {L"No product named", L"", false, L"No product named"},
+        {L"Almost {0 there", L"", false, L"Almost {0 there"},
+        {L"Vous avez install\u00e9 {0}.", L"", false, L"Vous avez install\u00e9 " + markup + L"."},
+        {L"Half " + halfPair + L" {0}", L"", false, L"Half " + halfPair + L" " + markup},
+        {L"{0}!", L"Tutoriels \u2192", true,
+         L"<span class=\"prodName\">Caf\u00e9 &amp; \U0001F600</span>!   |   "
+         L"<a id=\"1\">Tutoriels \u2192</a>"},
+        {L"No product", L"Half " + halfPair, true,
+         L"No product   |   <a id=\"1\">Half " + halfPair + L"</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.wording));
+        host.setText(VelmoraText::ProductInstalled, c.wording);
+        host.setText(VelmoraText::ProductInstalledTutorial, c.tutorialWording);
+        ProductPayload product;
+        product.productName = L"Caf\u00e9 & \U0001F600";
+        if (c.tutorial) {
+            product.extra = {{L"ProdTutorialURL", L"https://learn.tolvane.com/cobbet"}};
+        }
+        AppsNotificationInstalled fresh{host};
+        ASSERT_TRUE(fresh.parseNotification(document(product)));
+        EXPECT_EQ(fresh.getMsgHTML(), c.message);
+    }
+}
+
 TEST_F(AppsNotificationInstalledTest, UiDocumentCarriesTheServiceIconAfterScreen) {
     ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
     std::wstring xml;
@@ -108,6 +148,41 @@ TEST_F(AppsNotificationInstalledTest, LongProductNamesAreCutForTheTray) {
     product.productName = L"Tolvane Cobbet Professional Creative Edition Deluxe 2027";
     ASSERT_TRUE(notification.parseNotification(document(product)));
     EXPECT_EQ(notification.getTrayMessage(), L"Tolvane Cobbet Professional... has been installed");
+}
+
+// The name takes the first placeholder of any wording, cut at 36 characters and not before, of
+// whatever script; a wording without the placeholder stays as it is.
+TEST_F(AppsNotificationInstalledTest, TrayTextFillsTheFirstPlaceholderWithTheCutName) {
+    const std::wstring exact(36, L'x');
+    const std::wstring accented = L"Caf\u00e9 \U0001F600 Cobbet";
+    const std::wstring longAccented =
+        std::wstring(30, L'\u00e9') + L" \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9";
+    const struct {
+        std::wstring wording;
+        std::wstring name;
+        std::wstring message;
+    } cases[] = {
+        {L"{0} has been installed", exact, exact + L" has been installed"},
+        {L"{0} has been installed", exact + L"y", exact + L"..." + L" has been installed"},
+        {L"{0} has been installed", L"", L" has been installed"},
+        {L"{0} has been installed", accented, accented + L" has been installed"},
+        {L"{0} has been installed", longAccented,
+         std::wstring(30, L'\u00e9') + L"... has been installed"},
+        {L"Installed: {0}", L"Cobbet", L"Installed: Cobbet"},
+        {L"{0}", L"Cobbet", L"Cobbet"},
+        {L"{0} and {0}", L"Cobbet", L"Cobbet and {0}"},
+        {L"Installed", L"Cobbet", L"Installed"},
+        {L"Install\u00e9 {0} !", L"Cobbet", L"Install\u00e9 Cobbet !"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.wording + L" / " + c.name));
+        host.setText(TrayText::ProductInstalled, c.wording);
+        ProductPayload product;
+        product.productName = c.name;
+        AppsNotificationInstalled fresh{host};
+        ASSERT_TRUE(fresh.parseNotification(document(product)));
+        EXPECT_EQ(fresh.getTrayMessage(), c.message);
+    }
 }
 
 TEST_F(AppsNotificationInstalledTest, MissingProductNameFailsAndEmptyOneIsAccepted) {

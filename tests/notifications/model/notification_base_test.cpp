@@ -829,6 +829,11 @@ TEST_F(NotificationBaseTest, DocumentLeftByTheTrayRefreshIsBuiltAsItWouldHaveSto
         // As character references: a load keeps what they stand for.
         {"carriage return in the id", L"a&#13;b", nullptr, false},
         {"id of white space alone", L"&#32;&#9;", nullptr, false},
+        {"line feed alone", L"&#10;", nullptr, false},
+        {"white space around a character", L"&#10; x&#9;", nullptr, true},
+        {"a control character that is no white space", L"&#32;&#1;", nullptr, true},
+        {"beyond the basic plane", L"&#x1F600;&#xFFFD;&#xD7FF;", nullptr, true},
+        {"empty id", L"", nullptr, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

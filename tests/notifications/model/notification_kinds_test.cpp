@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "notifications/model/notification_kind_table.h"
+
 namespace velmora {
 namespace {
 
@@ -36,6 +40,45 @@ TEST(NotificationKinds, TimelineHoldsTheSixTimelineKindsOnly) {
         SCOPED_TRACE(c.type + L" / " + c.subType);
         EXPECT_EQ(isTimelineNotificationKind(c.type, c.subType), c.timeline);
     }
+}
+
+// A row matches only a text that is the whole of its name: not one of its prefixes, not the name
+// with more after it, not the name followed by a NUL inside the text.
+TEST(NotificationKinds, RowsMatchWholeNamesOnly) {
+    const std::wstring apps = kAppsNotificationType;
+    const std::wstring install = kAppInstallSubType;
+    const std::wstring withNul = apps + std::wstring(1, L'\0');
+    struct Case {
+        std::wstring type;
+        std::wstring subType;
+        bool timeline;
+        bool updateRequest;
+    };
+    const Case cases[] = {
+        {apps, install, true, false},
+        {apps, kUpdatesAvailableSubType, false, true},
+        {apps.substr(0, apps.size() - 1), install, false, false},
+        {apps + L"S", install, false, false},
+        {withNul, install, false, false},
+        {apps, install.substr(0, install.size() - 1), false, false},
+        {apps, install + L"S", false, false},
+        {apps, install + std::wstring(1, L'\0'), false, false},
+        {L"", install, false, false},
+        {apps, L"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type.size() << L" " << c.type << L" / "
+                                        << c.subType.size() << L" " << c.subType);
+        EXPECT_EQ(isTimelineNotificationKind(c.type, c.subType), c.timeline);
+        EXPECT_EQ(isUpdateRequestNotificationKind(c.type, c.subType), c.updateRequest);
+    }
+    EXPECT_NE(findNotificationType(apps), nullptr);
+    EXPECT_EQ(findNotificationType(withNul), nullptr);
+    EXPECT_EQ(findNotificationType(apps.substr(1)), nullptr);
+    EXPECT_TRUE(isTrayHeldForGrouping(kUpdatesAvailableSubType));
+    EXPECT_FALSE(isTrayHeldForGrouping(std::wstring(kUpdatesAvailableSubType) + L"S"));
+    EXPECT_FALSE(isTrayHeldForGrouping(std::wstring(kUpdatesAvailableSubType, 5)));
+    EXPECT_EQ(findTrayGroup(L""), nullptr);
 }
 
 TEST(NotificationKinds, ConstantsSpellTheKindNames) {

@@ -130,6 +130,26 @@ TEST_F(TimelineStoreTest, NewestServerTimestampIsChosenByTextOrder) {
     EXPECT_EQ(newest, L"");
 }
 
+// Beyond ASCII the order is still the wide text's, code point by code point, and the limit found
+// again after a re-parse reads as the timestamp that was filed.
+TEST_F(TimelineStoreTest, NewestServerTimestampOrdersAsWideTextBeyondAscii) {
+    const wchar_t* const rising[] = {L"1",        L"1z",      L"1\u00e9",
+                                     L"1\u00e9z", L"1\uFFFD", L"1\U0001F600"};
+    // Filed out of order, so that the index and not the arrival decides.
+    for (const std::size_t i : {3u, 0u, 5u, 1u, 4u, 2u}) {
+        ASSERT_TRUE(add({.id = std::to_wstring(i), .origin = L"SERVER", .timestamp = rising[i]}));
+    }
+    std::wstring newest;
+    store->getNewestServerTimestamp(newest);
+    EXPECT_EQ(newest, rising[5]);
+    for (std::size_t i = 5; i > 0; --i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(add({.id = std::to_wstring(i), .origin = L"LOCAL", .timestamp = rising[i]}));
+        store->getNewestServerTimestamp(newest);
+        EXPECT_EQ(newest, rising[i - 1]);
+    }
+}
+
 TEST_F(TimelineStoreTest, ReparseThatChangesTheOriginMovesTheLimit) {
     ASSERT_TRUE(add({.id = L"old", .origin = L"SERVER", .timestamp = L"1000"}));
     ASSERT_TRUE(add({.id = L"new", .origin = L"SERVER", .timestamp = L"3000"}));
@@ -279,6 +299,38 @@ TEST_F(TimelineStoreTest, NewObjectWhoseParseFailsIsDeleted) {
     EXPECT_EQ(store->find(L"n1"), nullptr);
     // The refused one set no limit either.
     EXPECT_TRUE(add({.id = L"n2", .origin = L"SERVER", .timestamp = L"1"}));
+}
+
+// A notification that is not filed leaves nothing under its id: the same id later is a new
+// notification, made and filed afresh, not a known one parsed again.
+TEST_F(TimelineStoreTest, IdNotFiledOnceIsFiledAfreshLater) {
+    const struct {
+        const char* name;
+        StoreKindFields refused;
+    } cases[] = {
+        {"its parse failed", {.id = L"x", .timestamp = L"5000", .refuse = true}},
+        {"older than the newest from the server", {.id = L"x", .timestamp = L"10"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(store->clear());
+        ASSERT_TRUE(add({.id = L"limit", .origin = L"SERVER", .timestamp = L"1000"}));
+        EXPECT_FALSE(add(c.refused));
+        EXPECT_EQ(store->find(L"x"), nullptr);
+        const int createdBefore = kinds.created;
+        ASSERT_TRUE(add({.id = L"x", .origin = L"SERVER", .timestamp = L"2000"}));
+        EXPECT_EQ(kinds.created - createdBefore, 1);
+        NotificationBase* filed = store->find(L"x");
+        ASSERT_NE(filed, nullptr);
+        EXPECT_FALSE(filed->wasReparsed());
+        std::wstring newest;
+        store->getNewestServerTimestamp(newest);
+        EXPECT_EQ(newest, L"2000");
+        // Once filed, it is the known one.
+        ASSERT_TRUE(add({.id = L"x", .origin = L"SERVER", .timestamp = L"2000"}));
+        EXPECT_EQ(store->find(L"x"), filed);
+        EXPECT_TRUE(filed->wasReparsed());
+    }
 }
 
 TEST_F(TimelineStoreTest, TableMakesNothingForPairsOfNoTimelineKind) {
