@@ -56,11 +56,7 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
 
-    // One look-up finds a known id or files a new one: the new one holds its place from here and
-    // gives it back unless it is filed.
-    const auto [slot, isNew] = allById.try_emplace(id);
-    if (!isNew) {
-        NotificationBase* known = slot->second.get();
+    if (NotificationBase* known = find(id)) {
         // Filed once: a later delivery changes neither its keys nor its pinned filing.
         known->markReparsed();
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
@@ -75,14 +71,12 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     // As numbers, so that a shorter text is not taken for a later time.
     const std::uint64_t time = kelvo::StringUtils::utilStringToUInt64(*timestamp);
     if (!allByTime.empty() && !newestServerTimestamp_.empty() && time < newestServerTime_) {
-        allById.erase(slot);
         return false;
     }
 
     std::unique_ptr<NotificationBase> created =
         factory_ ? factory_(host_, type, subType) : createNotification(host_, type, subType);
     if (!created || !created->parseNotification(document)) {
-        allById.erase(slot);
         return false;
     }
     NotificationBase* object = created.get();
@@ -91,7 +85,9 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         pinnedById.emplace(id, object);
         pinnedByTime.emplace(key, object);
     }
-    slot->second = std::move(created);
+    // Filed only now: the parse made host calls, inside which the host may have cleared the
+    // store.
+    allById.emplace(id, std::move(created));
     if (object->getOrigin() == kServerOrigin && *timestamp > newestServerTimestamp_) {
         setNewestServerTimestamp(*timestamp, time);
     }

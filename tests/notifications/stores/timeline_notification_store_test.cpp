@@ -261,6 +261,25 @@ TEST_F(TimelineStoreTest, ClearDeletesEachObjectOnceAndEmptiesTheIndexes) {
     EXPECT_EQ(kinds.destroyed, 5);
 }
 
+// A kind's parse makes host calls, and the host may clear the store from inside one (a sign-out
+// handled on the same thread): the new notification is filed in the store as it then stands.
+TEST_F(TimelineStoreTest, ClearInsideTheNewNotificationsParseLeavesItFiledAlone) {
+    ASSERT_TRUE(add({.id = L"held", .origin = L"SERVER", .timestamp = L"1000"}));
+    kinds.prepare = [&](StoreTestKind& kind) {
+        kind.beforeParse = [&] { EXPECT_TRUE(store->clear()); };
+    };
+
+    ASSERT_TRUE(add({.id = L"new", .timestamp = L"1001"}));
+    EXPECT_EQ(kinds.destroyed, 1);
+    EXPECT_EQ(store->find(L"held"), nullptr);
+    StoreTestKind* filed = asTestKind(store->find(L"new"));
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->getNotificationId(), L"new");
+    kinds.prepare = {};
+    EXPECT_TRUE(store->clear());
+    EXPECT_EQ(kinds.destroyed, 2);
+}
+
 TEST_F(TimelineStoreTest, RefusedDocumentsFileNothing) {
     const struct {
         const char* name;
