@@ -14,6 +14,8 @@ namespace {
 // Every log line and every host call asks for the calling thread's slot, so the lookup takes no
 // lock: a slot only ever holds the id of the thread that wrote it there (enterWorker and
 // leaveWorker run on that thread), so a thread that finds its own id reads what it wrote itself.
+// An id comes back only for a thread started after its first owner was joined, and every worker
+// is joined, so the clearing of that owner's slot happens before the new thread's first look.
 // The writers still take g_workersLock among themselves, to claim a free slot.
 struct WorkerSlot {
     // The default id marks a free slot.
