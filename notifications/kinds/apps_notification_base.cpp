@@ -40,16 +40,16 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     if (!loadNotificationPayload(host(), document, parsedPayload(), product)) {
         return false;
     }
-    // The product's fields in one pass, applied in the order in which they are checked. The two
+    // The product's fields in one pass, applied in the order in which they are checked. The
     // held texts are read as the payload holds them.
     std::string name;
-    std::wstring versionText;
+    std::string version;
     std::wstring language;
     // The two attributes of "iconInfo", empty without the element.
     std::wstring iconId;
-    std::wstring iconPath;
+    std::string iconPath;
     std::array<kelvo::XMLParser::AttributeText, 2> icon{
-        {{L"iconId", &iconId}, {L"iconPath", &iconPath}}};
+        {{L"iconId", &iconId}, {L"iconPath", nullptr, false, &iconPath}}};
     std::wstring context;
     std::string infoUrl;
     constexpr std::size_t kProductFields = 6;
@@ -58,7 +58,7 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
     constexpr std::size_t kMostKindFields = 4;
     std::array<kelvo::XMLParser::ChildText, kProductFields + kMostKindFields> all{{
         {L"productName", nullptr, false, nullptr, &name},
-        {L"version", &versionText},
+        {L"version", nullptr, false, nullptr, &version},
         {L"productLanguage", &language},
         {L"iconInfo", nullptr, false, nullptr, nullptr, icon},
         {L"updateContext", &context},
@@ -80,10 +80,12 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
         return false;
     }
     // Escaped as read: a re-parse that lacks an element keeps the earlier value, escaped once.
+    // The version is escaped in UTF-8, which decodes to the escaped wide text: the escaped
+    // characters are ASCII, which no multi-byte sequence holds.
     if (fields[1].found) {
         // Always true.
-        static_cast<void>(xmlEscape(versionText));
-        version_ = std::move(versionText);
+        static_cast<void>(xmlEscape(version));
+        version_.assignUtf8(std::move(version));
     }
     if (fields[2].found) {
         // Always true.
@@ -91,7 +93,7 @@ bool AppsNotificationBase::parseProduct(const NotificationDocument& document,
         productLanguage_ = std::move(language);
     }
     iconId_ = std::move(iconId);
-    iconPath_ = std::move(iconPath);
+    iconPath_.assignUtf8(std::move(iconPath));
 
     if (fields[4].found) {
         updateContext_ = std::move(context);
@@ -234,7 +236,7 @@ bool AppsNotificationBase::generateWithServiceIcon(const wchar_t* kindName) {
     NotificationDocumentParts parts;
     parts.kindName = kindName;
     parts.appendIcons = [this](kelvo::XMLParser& document, const kelvo::IXMLDOMElementPtr& root) {
-        return document.addTextChildToNode(L"serviceIcon", iconPath_, root);
+        return document.addTextChildToNode(L"serviceIcon", iconPath_.wide(), root);
     };
     return buildNotificationDocument(parts);
 }
@@ -263,7 +265,7 @@ bool AppsNotificationBase::openTutorialFromTimeline(const std::wstring& actionDo
     static_cast<void>(event.addParam(L"Product_ID", getProductName().c_str()));
     if (alwaysReportProductDetails || !version_.empty()) {
         // Keys and values are never null here.
-        static_cast<void>(event.addParam(L"Product_Version", version_.c_str()));
+        static_cast<void>(event.addParam(L"Product_Version", version_.wide().c_str()));
     }
     if (alwaysReportProductDetails || !productLanguage_.empty()) {
         // Keys and values are never null here.

@@ -23,8 +23,8 @@ class AppsNotificationBase : public NotificationBase {
     // productName, version, iconId and productLanguage are XML-escaped for HTML text and
     // analytics; the others are kept as received.
     std::wstring getProductName() const;
-    const std::wstring& getVersion() const { return version_; }
-    const std::wstring& getIconPath() const { return iconPath_; }
+    std::wstring getVersion() const { return version_.wide(); }
+    std::wstring getIconPath() const { return iconPath_.wide(); }
     const std::wstring& getIconId() const { return iconId_; }
     // The key under which the update store keeps the two update kinds.
     const std::wstring& getUpdateContext() const { return updateContext_; }
@@ -89,13 +89,14 @@ class AppsNotificationBase : public NotificationBase {
     std::wstring trayTextWithName(std::wstring_view wording, std::uint32_t maximum) const;
 
   private:
-    std::wstring version_;
-    std::wstring iconPath_;
     std::wstring iconId_;
     std::wstring updateContext_;
     std::wstring productLanguage_;
-    // Held as the payload holds them (UTF-8): the longest texts of the kind. The escaped product
-    // name is made from the raw one when asked for, rather than held twice.
+    // Held as the payload holds them (UTF-8): texts only ever sent, never compared, read without
+    // a wide copy. The escaped product name is made from the raw one when asked for, rather than
+    // held twice.
+    HeldText version_;
+    HeldText iconPath_;
     HeldText ProdInfoURL_;
     HeldText rawName_;
 };

@@ -487,13 +487,21 @@ inline bool sameName(const char* name, const wchar_t* wanted) {
 
 // Reads `attributes` of `element` in one pass over its attributes; the first of two equal names
 // wins, a missing one reads as empty.
-void fillAttributes(pugi::xml_node element, std::span<XMLParser::AttributeText> attributes) {
+// Every one of `attributes` as not found, with empty values.
+void clearAttributes(std::span<XMLParser::AttributeText> attributes) {
     for (XMLParser::AttributeText& wanted : attributes) {
         wanted.found = false;
         if (wanted.value != nullptr) {
             wanted.value->clear();
         }
+        if (wanted.utf8 != nullptr) {
+            wanted.utf8->clear();
+        }
     }
+}
+
+void fillAttributes(pugi::xml_node element, std::span<XMLParser::AttributeText> attributes) {
+    clearAttributes(attributes);
     std::size_t left = attributes.size();
     for (pugi::xml_attribute attribute = element.first_attribute(); attribute && left != 0;
          attribute = attribute.next_attribute()) {
@@ -506,6 +514,9 @@ void fillAttributes(pugi::xml_node element, std::span<XMLParser::AttributeText> 
             --left;
             if (wanted.value != nullptr) {
                 platform::utf8ToWide(attribute.value(), *wanted.value);
+            }
+            if (wanted.utf8 != nullptr) {
+                wanted.utf8->assign(attribute.value());
             }
         }
     }
@@ -714,12 +725,7 @@ XMLParser::StringMap XMLParser::getAttrsMapOfNode(const IXMLDOMNodePtr& node) co
 
 bool XMLParser::readAttributes(const IXMLDOMNodePtr& node,
                                std::span<AttributeText> attributes) const {
-    for (AttributeText& wanted : attributes) {
-        wanted.found = false;
-        if (wanted.value != nullptr) {
-            wanted.value->clear();
-        }
-    }
+    clearAttributes(attributes);
     const NodeRef* ref = HandleAccess::ref(node);
     if (!checksPass(logger, kAttrsMapTexts, doc != nullptr, ref != nullptr)) {
         return false;

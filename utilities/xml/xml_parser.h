@@ -84,10 +84,14 @@ class XMLParser {
     struct AttributeText {
         // An attribute name.
         const wchar_t* name;
-        // Set to the value of the first attribute with that name; empty when there is none.
+        // Set to the value of the first attribute with that name; empty when there is none. May
+        // be null.
         std::wstring* value;
         // Whether the element has an attribute with that name.
         bool found = false;
+        // When not null, set to that value as the document holds it, in UTF-8; empty when there
+        // is none.
+        std::string* utf8 = nullptr;
     };
 
     // One child element readChildTexts or readTextsUnder reads by its name.

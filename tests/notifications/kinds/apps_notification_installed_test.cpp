@@ -208,6 +208,39 @@ TEST_F(AppsNotificationInstalledTest, ReparseWithoutVersionKeepsItEscapedOnce) {
     EXPECT_EQ(notification.getVersion(), L"1 &amp; 2");
 }
 
+// The version and icon path are held as the payload holds them; they read back as the wide
+// read of the payload gives them, the version escaped, whatever their script.
+TEST_F(AppsNotificationInstalledTest, VersionAndIconPathReadBackAsThePayloadHoldsThem) {
+    const struct {
+        std::wstring version;
+        std::wstring iconPath;
+        std::wstring shownVersion;
+    } cases[] = {
+        {L"27.0", L"/icons/c.png", L"27.0"},
+        {L"", L"", L""},
+        {L"caf\u00e9 <1> & \U0001F600", L"/ic\u00f4nes/\u540D & <x>.png",
+         L"caf\u00e9 &lt;1&gt; &amp; \U0001F600"},
+        {L"'2' \"3\"", L"/icons/'q'.png", L"&apos;2&apos; &quot;3&quot;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.version + L" / " + c.iconPath));
+        ProductPayload product;
+        product.version = c.version;
+        product.icon = std::pair<std::wstring, std::wstring>{L"i", c.iconPath};
+        AppsNotificationInstalled fresh{host};
+        ASSERT_TRUE(fresh.parseNotification(document(product)));
+        EXPECT_EQ(fresh.getVersion(), c.shownVersion);
+        EXPECT_EQ(fresh.getIconPath(), c.iconPath);
+        std::wstring xml;
+        ASSERT_TRUE(fresh.getNotificationXML(L"n-1", xml));
+        kelvo::XMLParser shown;
+        ASSERT_TRUE(shown.initWithXMLString(xml));
+        std::wstring serviceIcon;
+        ASSERT_TRUE(shown.stringValueForXQuery(L"//serviceIcon", serviceIcon));
+        EXPECT_EQ(serviceIcon, c.iconPath);
+    }
+}
+
 TEST_F(AppsNotificationInstalledTest, TrayClickOpensTheApplicationsTabWithoutAQuickStartEvent) {
     ASSERT_TRUE(notification.parseNotification(document(ProductPayload{})));
     host.clearRecords();

@@ -193,18 +193,29 @@ std::vector<std::wstring> valuesFromTheMap(const XMLParser& document, const IXML
 struct ReadValues {
     std::vector<std::wstring> values;
     std::vector<bool> found;
+    // The same values as the document holds them, read alongside the wide ones.
+    std::vector<std::string> utf8;
+    // The UTF-8 values read alone, without a wide one.
+    std::vector<std::string> utf8Alone;
 };
 
 ReadValues valuesRead(const XMLParser& document, const IXMLDOMNodePtr& node,
                       const std::vector<std::wstring>& names) {
-    ReadValues read{std::vector<std::wstring>(names.size(), L"stale"), {}};
+    ReadValues read{std::vector<std::wstring>(names.size(), L"stale"),
+                    {},
+                    std::vector<std::string>(names.size(), "stale"),
+                    std::vector<std::string>(names.size(), "stale")};
     std::vector<AttributeText> attributes;
+    std::vector<AttributeText> utf8Alone;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        attributes.push_back({names[i].c_str(), &read.values[i]});
+        attributes.push_back({names[i].c_str(), &read.values[i], false, &read.utf8[i]});
+        utf8Alone.push_back({names[i].c_str(), nullptr, false, &read.utf8Alone[i]});
     }
     static_cast<void>(document.readAttributes(node, attributes));
-    for (const AttributeText& attribute : attributes) {
-        read.found.push_back(attribute.found);
+    static_cast<void>(document.readAttributes(node, utf8Alone));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        read.found.push_back(attributes[i].found);
+        EXPECT_EQ(utf8Alone[i].found, attributes[i].found) << i;
     }
     return read;
 }
@@ -242,6 +253,9 @@ TEST(ReadAttributes, ReadsWhatTheAttributeMapGives) {
         EXPECT_EQ(read.values, valuesFromTheMap(document, root, c.names));
         for (std::size_t i = 0; i < c.names.size(); ++i) {
             EXPECT_EQ(read.found[i], map.contains(c.names[i])) << i;
+            // What the document holds decodes to the wide value; a missing one reads empty.
+            EXPECT_EQ(platform::utf8ToWide(read.utf8[i]), read.values[i]) << i;
+            EXPECT_EQ(read.utf8Alone[i], read.utf8[i]) << i;
         }
     }
 }
