@@ -213,7 +213,7 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
                                                      UiDocumentHeader* header) {
     category = kNoCategory;
     if (header != nullptr) {
-        *header = UiDocumentHeader{};
+        header->clear();
     }
     std::scoped_lock guard(lock);
     const auto found = categoryIndex.find(id);
@@ -228,12 +228,7 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
     if (header == nullptr) {
         return object->getNotificationXML(id, xml);
     }
-    NotificationXmlRefresh refresh = object->refreshForTray(id);
-    if (refresh.made) {
-        xml = std::move(refresh.xml);
-        *header = std::move(refresh.header);
-    }
-    return refresh.made;
+    return object->refreshForTray(id, xml, *header);
 }
 
 NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {

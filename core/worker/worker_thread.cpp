@@ -394,7 +394,9 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
                   notificationDocument.text().c_str());
         std::wstring uiDocument;
         std::int32_t category = 0;
-        UiDocumentHeader header;
+        // Filled anew for each notification in the storage the last one left, so its copies
+        // seldom take a block. Per thread, as the tray record below.
+        thread_local UiDocumentHeader header;
         if (!notificationsManager.refreshForTray(id, uiDocument, category, header)) {
             continue;
         }
