@@ -174,10 +174,13 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
         return false;
     }
     // The id as the document now stands: the update store has put the update context in.
-    if (!document.field(L"notification-id", filedId)) {
+    const std::wstring* filed = document.namingField(NotificationDocument::NamingField::kId);
+    if (filed == nullptr) {
         return false;
     }
-    categoryIndex.emplace(filedId, category);
+    filedId = *filed;
+    // An id filed already keeps its entry; only a new one takes a node.
+    categoryIndex.try_emplace(filedId, category);
     return true;
 }
 
