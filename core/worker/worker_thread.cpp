@@ -407,22 +407,26 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         if (notification == nullptr || notification->wasReparsed()) {
             continue;
         }
-        std::wstring groupText;
-        std::wstring groupTitle;
-        std::wstring groupKey;
-        // The texts stay empty for a notification that is not grouped.
-        static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
-            notification, groupText, groupTitle, groupKey));
-
         // Filled anew for each notification in the storage the last one left: the texts are
         // copied where they were before rather than each into a new block. Per thread, as a
         // worker left behind by a stop may still be inside its send while the next one works.
+        // All that is taken from the notification is taken here, before the host calls below,
+        // any of which may delete it.
         thread_local TrayNotificationData data;
         data.clear();
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
         data.setTrayContext(id, trayContext);
+        const bool activityRequired = notification->showsWhenMachineActive();
+        std::wstring groupText;
+        std::wstring groupTitle;
+        std::wstring groupKey;
+        // The texts stay empty for a notification that is not grouped. The last use of
+        // `notification`.
+        static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
+            notification, groupText, groupTitle, groupKey));
+
         if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
@@ -436,7 +440,7 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             trayGrouping.hold(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;
         }
-        data.activityRequired = notification->showsWhenMachineActive();
+        data.activityRequired = activityRequired;
         // The id is not read again for this notification.
         data.notificationID = std::move(id);
         showTrayNotification(data);
