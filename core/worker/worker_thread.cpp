@@ -381,7 +381,8 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         if (!workerMayGoOn()) {
             return true;
         }
-        std::wstring id;
+        // In the storage the last notification left, as the tray record below.
+        thread_local std::wstring id;
         if (!notificationsManager.parseNotification(notificationDocument,
                                                     NotificationsManager::kParseFromWorker, id)) {
             continue;
@@ -421,7 +422,7 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         const bool activityRequired = notification->showsWhenMachineActive();
         std::wstring groupText;
         std::wstring groupTitle;
-        std::wstring groupKey;
+        thread_local std::wstring groupKey;
         // The texts stay empty for a notification that is not grouped. The last use of
         // `notification`.
         static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
@@ -442,7 +443,7 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         }
         data.activityRequired = activityRequired;
         // The id is not read again for this notification.
-        data.notificationID = std::move(id);
+        data.notificationID = id;
         showTrayNotification(data);
     }
     return true;

@@ -428,7 +428,7 @@ bool NotificationBase::shouldShowOSTrayNotification() {
 bool NotificationBase::supportsGroupedTrayNotification() {
     return false;
 }
-std::wstring NotificationBase::getTrayGroupKey() {
+const std::wstring& NotificationBase::getTrayGroupKey() {
     return subType_;
 }
 

@@ -143,8 +143,8 @@ class NotificationBase : public JobBase {
     [[nodiscard]] virtual bool shouldShowOSTrayNotification();
     // Base: false.
     [[nodiscard]] virtual bool supportsGroupedTrayNotification();
-    // Base: the sub-type.
-    virtual std::wstring getTrayGroupKey();
+    // Base: the sub-type. Valid until the object's next parse or its deletion.
+    virtual const std::wstring& getTrayGroupKey();
 
     // Recomputes timeString from timestamp and the current time. False, with timeString kept, for
     // an empty timestamp.
