@@ -174,10 +174,13 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
         return false;
     }
     // The id as the document now stands: the update store has put the update context in.
-    if (!document.field(L"notification-id", filedId)) {
+    const std::wstring* filed = document.namingField(NotificationDocument::NamingField::kId);
+    if (filed == nullptr) {
         return false;
     }
-    categoryIndex.emplace(filedId, category);
+    filedId = *filed;
+    // An id filed already keeps its entry; only a new one takes a node.
+    categoryIndex.try_emplace(filedId, category);
     return true;
 }
 
@@ -213,7 +216,7 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
                                                      UiDocumentHeader* header) {
     category = kNoCategory;
     if (header != nullptr) {
-        *header = UiDocumentHeader{};
+        header->clear();
     }
     std::scoped_lock guard(lock);
     const auto found = categoryIndex.find(id);
@@ -228,12 +231,7 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
     if (header == nullptr) {
         return object->getNotificationXML(id, xml);
     }
-    NotificationXmlRefresh refresh = object->refreshForTray(id);
-    if (refresh.made) {
-        xml = std::move(refresh.xml);
-        *header = std::move(refresh.header);
-    }
-    return refresh.made;
+    return object->refreshForTray(id, xml, *header);
 }
 
 NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {

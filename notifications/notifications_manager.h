@@ -67,6 +67,7 @@ class NotificationsManager {
     // The worker's refresh for its tray decision (NotificationBase::refreshForTray): `header` as
     // read from the document where that needs no new load of it (`header.read` tells), `xml` the
     // document, left empty while the document is still to be built and the header was read.
+    // `header` is filled in its own storage.
     [[nodiscard]] bool refreshForTray(const std::wstring& id, std::wstring& xml,
                                       std::int32_t& category, UiDocumentHeader& header);
 

@@ -123,6 +123,37 @@ void appendContextElement(std::wstring_view name, std::wstring_view text, std::w
     escaped.append(L"&gt;"sv);
 }
 
+// The receiver's element of `data`'s request. A module sends every request to the same
+// receiver, so the element is written once and then only when the receiver changes. Per thread,
+// as each thread writes its own requests.
+std::wstring_view receiverElement(const TrayNotificationData& data) {
+    struct Written {
+        std::wstring id;
+        std::wstring version;
+        std::wstring instanceId;
+        std::wstring element;
+    };
+    thread_local Written written;
+    if (written.element.empty() || written.id != data.receiverId ||
+        written.version != data.receiverVersion || written.instanceId != data.receiverInstanceId) {
+        written.element.clear();
+        kelvo::TextElementWriter xml(std::move(written.element),
+                                     kMarkupSize + data.receiverId.size() +
+                                         data.receiverVersion.size() +
+                                         data.receiverInstanceId.size());
+        xml.open(kReceiver);
+        xml.textElement(kReceiverId, data.receiverId);
+        xml.textElement(kReceiverVersion, data.receiverVersion);
+        xml.textElement(kReceiverInstanceId, data.receiverInstanceId);
+        xml.close();
+        written.element = xml.take();
+        written.id = data.receiverId;
+        written.version = data.receiverVersion;
+        written.instanceId = data.receiverInstanceId;
+    }
+    return written.element;
+}
+
 }  // namespace
 
 void TrayNotificationData::clear() {
@@ -184,11 +215,7 @@ std::wstring TrayNotificationData::toXml(std::wstring room) const {
         xml.escapedTextElement(kContext, escapedContext);
     }
     xml.escapedTextElement(kContextHasLocalizationInfo, boolName(contextHasLocalizationInfo));
-    xml.open(kReceiver);
-    xml.textElement(kReceiverId, receiverId);
-    xml.textElement(kReceiverVersion, receiverVersion);
-    xml.textElement(kReceiverInstanceId, receiverInstanceId);
-    xml.close();
+    xml.writtenElement(receiverElement(*this));
     xml.close();
     return xml.take();
 }

@@ -381,7 +381,8 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         if (!workerMayGoOn()) {
             return true;
         }
-        std::wstring id;
+        // In the storage the last notification left, as the tray record below.
+        thread_local std::wstring id;
         if (!notificationsManager.parseNotification(notificationDocument,
                                                     NotificationsManager::kParseFromWorker, id)) {
             continue;
@@ -394,7 +395,9 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
                   notificationDocument.text().c_str());
         std::wstring uiDocument;
         std::int32_t category = 0;
-        UiDocumentHeader header;
+        // Filled anew for each notification in the storage the last one left, so its copies
+        // seldom take a block. Per thread, as the tray record below.
+        thread_local UiDocumentHeader header;
         if (!notificationsManager.refreshForTray(id, uiDocument, category, header)) {
             continue;
         }
@@ -405,22 +408,26 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         if (notification == nullptr || notification->wasReparsed()) {
             continue;
         }
-        std::wstring groupText;
-        std::wstring groupTitle;
-        std::wstring groupKey;
-        // The texts stay empty for a notification that is not grouped.
-        static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
-            notification, groupText, groupTitle, groupKey));
-
         // Filled anew for each notification in the storage the last one left: the texts are
         // copied where they were before rather than each into a new block. Per thread, as a
         // worker left behind by a stop may still be inside its send while the next one works.
+        // All that is taken from the notification is taken here, before the host calls below,
+        // any of which may delete it.
         thread_local TrayNotificationData data;
         data.clear();
         data.message = notification->getTrayMessage();
         data.title = notification->getTrayTitle();
         const std::wstring trayContext = notification->getTrayContext();
         data.setTrayContext(id, trayContext);
+        const bool activityRequired = notification->showsWhenMachineActive();
+        std::wstring groupText;
+        std::wstring groupTitle;
+        thread_local std::wstring groupKey;
+        // The texts stay empty for a notification that is not grouped. The last use of
+        // `notification`.
+        static_cast<void>(notificationsManager.getGroupedTrayNotificationText(
+            notification, groupText, groupTitle, groupKey));
+
         if (category == NotificationsManager::kUpdateCategory) {
             data.onActionMessage = L"updateRequestViewOSTrayAction";
             appletLog(LogLevel::Debug,
@@ -434,9 +441,9 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             trayGrouping.hold(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;
         }
-        data.activityRequired = notification->showsWhenMachineActive();
+        data.activityRequired = activityRequired;
         // The id is not read again for this notification.
-        data.notificationID = std::move(id);
+        data.notificationID = id;
         showTrayNotification(data);
     }
     return true;

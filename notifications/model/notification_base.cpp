@@ -241,19 +241,36 @@ bool readsBackFromDocument(const std::wstring& text) {
 
 }  // namespace
 
-NotificationXmlRefresh NotificationBase::refreshForTray(const std::wstring& id) {
+void UiDocumentHeader::clear() {
+    id.clear();
+    type.clear();
+    subType.clear();
+    read = false;
+}
+
+bool NotificationBase::refreshForTray(const std::wstring& id, std::wstring& xml,
+                                      UiDocumentHeader& header) {
     if (uiDocumentState_ != UiDocumentState::Waiting || !readsBackFromDocument(notificationId_) ||
         !readsBackFromDocument(type_) || !readsBackFromDocument(subType_)) {
-        return refreshNotificationXML(id, true);
+        NotificationXmlRefresh refresh = refreshNotificationXML(id, true);
+        if (!refresh.made) {
+            header.clear();
+            return false;
+        }
+        xml = std::move(refresh.xml);
+        header = std::move(refresh.header);
+        return true;
     }
     // What the refresh would change of the document (time text, state, pin mark) is made again
     // by the document's first refresh; only the time text is kept as the refresh leaves it.
     static_cast<void>(generateTimeString());
     uiDocumentState_ = UiDocumentState::WaitingPastTrayRefresh;
-    NotificationXmlRefresh refresh;
-    refresh.made = true;
-    refresh.header = UiDocumentHeader{notificationId_, type_, subType_, true};
-    return refresh;
+    // Copies, as the caller holds the header across host calls that may delete this object.
+    header.id.assign(notificationId_);
+    header.type.assign(type_);
+    header.subType.assign(subType_);
+    header.read = true;
+    return true;
 }
 
 NotificationXmlRefresh NotificationBase::refreshNotificationXML(const std::wstring& /*id*/,
@@ -411,7 +428,7 @@ bool NotificationBase::shouldShowOSTrayNotification() {
 bool NotificationBase::supportsGroupedTrayNotification() {
     return false;
 }
-std::wstring NotificationBase::getTrayGroupKey() {
+const std::wstring& NotificationBase::getTrayGroupKey() {
     return subType_;
 }
 

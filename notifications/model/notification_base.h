@@ -56,6 +56,10 @@ struct UiDocumentHeader {
     std::wstring type;
     std::wstring subType;
     bool read = false;
+
+    // Back to unread and empty, keeping the storage of the texts: a header filled again for each
+    // notification seldom takes a new block.
+    void clear();
 };
 
 // What a refresh of the UI document hands out.
@@ -103,8 +107,11 @@ class NotificationBase : public JobBase {
     // The refresh the worker makes for its tray decision once the notification is filed: the
     // header as getNotificationXMLAndHeader reads it. While the UI document is still to be built
     // and id, type and sub-type read back as they are, the document stays unbuilt and `xml`
-    // empty: its first refresh makes what this one would have changed.
-    [[nodiscard]] NotificationXmlRefresh refreshForTray(const std::wstring& id);
+    // empty: its first refresh makes what this one would have changed. False only when the first
+    // generation fails, with `xml` as it was and `header` cleared. `header` is filled in its own
+    // storage.
+    [[nodiscard]] bool refreshForTray(const std::wstring& id, std::wstring& xml,
+                                      UiDocumentHeader& header);
 
     // Builds the UI document buildNotificationDocument left to be built, as it would have stood
     // had it been built then (and refreshed by refreshForTray, where that came first). The
@@ -136,8 +143,8 @@ class NotificationBase : public JobBase {
     [[nodiscard]] virtual bool shouldShowOSTrayNotification();
     // Base: false.
     [[nodiscard]] virtual bool supportsGroupedTrayNotification();
-    // Base: the sub-type.
-    virtual std::wstring getTrayGroupKey();
+    // Base: the sub-type. Valid until the object's next parse or its deletion.
+    virtual const std::wstring& getTrayGroupKey();
 
     // Recomputes timeString from timestamp and the current time. False, with timeString kept, for
     // an empty timestamp.

@@ -160,11 +160,21 @@ void HostRecorder::onLog(int level, const wchar_t* module, const wchar_t* compon
     line.text = platform::formatWide(format, args);
     va_end(args);
     line.thread = std::this_thread::get_id();
+    std::function<void(const LogLine&)> onLog;
     {
         std::scoped_lock lock(host->mutex_);
-        host->log_.push_back(std::move(line));
+        onLog = host->onLog_;
+        host->log_.push_back(line);
     }
     host->sentChanged_.notify_all();
+    if (onLog) {
+        onLog(line);
+    }
+}
+
+void HostRecorder::setOnLog(std::function<void(const LogLine&)> onLog) {
+    std::scoped_lock lock(mutex_);
+    onLog_ = std::move(onLog);
 }
 
 std::vector<SentMessage> HostRecorder::sentMessages() const {

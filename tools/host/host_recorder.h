@@ -73,6 +73,9 @@ class HostRecorder {
     void respondWith(const std::wstring& target, const std::wstring& name, Responder responder);
     // Answers whatever no script names; by default the host replies null.
     void setDefaultResponder(Responder responder);
+    // Called after each log line is recorded, outside the recorder's lock, on the logging thread:
+    // a host that calls back into the module from inside a log line.
+    void setOnLog(std::function<void(const LogLine&)> onLog);
 
     // The host's callback table, as passed to initialize.
     const HostInterface* hostInterface() const { return &table_; }
@@ -112,6 +115,7 @@ class HostRecorder {
     // Guarded by mutex_:
     std::map<std::pair<std::wstring, std::wstring>, Responder> responders_;
     Responder defaultResponder_;
+    std::function<void(const LogLine&)> onLog_;
     std::vector<SentMessage> sent_;
     std::vector<LogLine> log_;
     std::set<const wchar_t*> outstanding_;

@@ -11,6 +11,10 @@ bool isBlank(wchar_t c) {
     return c == L' ' || (c >= L'\t' && c <= L'\r');
 }
 
+bool isDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
 }  // namespace
 
 std::int64_t readLeadingInt64(std::wstring_view text) {
@@ -27,9 +31,16 @@ std::int64_t readLeadingInt64(std::wstring_view text) {
     const std::uint64_t limit =
         static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + (negative ? 1 : 0);
     std::uint64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
+    // Up to 18 digits stay below either limit, so they are taken without a test of overflow; a
+    // timestamp in milliseconds has 13. Only longer texts pay for the test, one without division.
+    constexpr std::size_t kSafeDigits = std::numeric_limits<std::int64_t>::digits10;
+    const std::size_t safeEnd = std::min(text.size(), i + kSafeDigits);
+    for (; i < safeEnd && isDigit(text[i]); ++i) {
+        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+    }
+    for (; i < text.size() && isDigit(text[i]); ++i) {
         const auto digit = static_cast<std::uint64_t>(text[i] - L'0');
-        if (magnitude > (limit - digit) / 10) {
+        if (magnitude > limit / 10 || (magnitude == limit / 10 && digit > limit % 10)) {
             magnitude = limit;
             break;
         }

@@ -294,6 +294,15 @@ void TextElementWriter::escapedTextElement(XmlName name, std::wstring_view escap
     writeElement(name, escaped, false);
 }
 
+void TextElementWriter::writtenElement(std::wstring_view element) {
+    if (failed_ || element.empty()) {
+        failed_ = true;
+        return;
+    }
+    endStartTag();
+    put(element);
+}
+
 void TextElementWriter::writeElement(XmlName name, std::wstring_view text, bool escape) {
     if (!admit(name)) {
         return;

@@ -114,6 +114,10 @@ class TextElementWriter {
     // The element `name` holding `escaped`, a text escaped already as textElement escapes one;
     // an empty text gives an empty element.
     void escapedTextElement(XmlName name, std::wstring_view escaped);
+    // An element another writer wrote whole (what its take() gave), put in as it stands: for a
+    // part that stays the same from one document to the next. "" (that writer failed) fails
+    // this one too.
+    void writtenElement(std::wstring_view element);
 
     // The text written, once every element is closed; "" once a name was not an XML name, as
     // the document could not be built.

@@ -158,6 +158,42 @@ TEST(TrayNotificationData, WritesWhatTheBuiltDocumentSerialisesTo) {
     }
 }
 
+// Requests written one after another on one thread, the receiver kept for some and changed in one
+// field at a time for others: each is the document built from its own fields.
+TEST(TrayNotificationData, EachRequestNamesItsOwnReceiver) {
+    struct Case {
+        const wchar_t* message;
+        const wchar_t* id;
+        const wchar_t* version;
+        const wchar_t* instanceId;
+    };
+    const Case cases[] = {
+        {L"first", L"Velmora_BL", L"2.4", L"{i}"},
+        {L"the same receiver", L"Velmora_BL", L"2.4", L"{i}"},
+        {L"another id", L"Other_BL", L"2.4", L"{i}"},
+        {L"another version", L"Other_BL", L"2.5", L"{i}"},
+        {L"another instance", L"Other_BL", L"2.5", L"{j}"},
+        {L"a receiver to escape", L"a<b&c", L"\x01", L"\x7F"},
+        {L"no receiver", L"", L"", L""},
+        {L"no receiver again", L"", L"", L""},
+        {L"the first again", L"Velmora_BL", L"2.4", L"{i}"},
+    };
+    std::wstring reused;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.message)));
+        TrayNotificationData data;
+        data.message = c.message;
+        data.receiverId = c.id;
+        data.receiverVersion = c.version;
+        data.receiverInstanceId = c.instanceId;
+        const std::wstring built = builtRequest(data);
+        ASSERT_NE(built, L"not built");
+        EXPECT_EQ(data.toXml(), built);
+        reused = data.toXml(std::move(reused));
+        EXPECT_EQ(reused, built);
+    }
+}
+
 // The context document and its escaped form, written in one pass, are what the writer builds and
 // what escaping that document gives.
 TEST(TrayNotificationData, TrayContextIsTheWrittenDocumentEscapedOnce) {

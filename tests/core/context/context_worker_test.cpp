@@ -101,6 +101,36 @@ TEST_F(WorkerCycleTest, TimelineNotificationsGoOutAtOnceInTimestampTextOrder) {
     EXPECT_EQ(field(field(sent[0].payload, L"//context"), L"/data/context"), L"ctx-a");
 }
 
+// A host that clears the stores from inside the worker's log line before each send: the worker
+// sends what it took from the notification before, and never reads the deleted notification.
+TEST_F(WorkerCycleTest, StoresClearedInsideTheSendsLogLineLeaveTheTrayNotificationWhole) {
+    int clears = 0;
+    host.setOnLog([this, &clears](const host::LogLine& line) {
+        if (line.text.find(L"Sending Tray Notification to Container for timeline") !=
+            std::wstring::npos) {
+            ++clears;
+            static_cast<void>(context->notificationsManager.clear(true));
+        }
+    });
+    cycle(batch({installed(L"a", L"1"), installed(L"b", L"2")}));
+    host.setOnLog({});
+    EXPECT_EQ(clears, 2);
+    const auto sent = trays();
+    ASSERT_EQ(sent.size(), 2u);
+    const wchar_t* order[] = {L"a", L"b"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_EQ(field(sent[i].payload, L"//notificationID"), order[i]);
+        EXPECT_EQ(field(sent[i].payload, L"//message"), L"own message");
+        EXPECT_EQ(field(sent[i].payload, L"//title"), L"own title");
+        EXPECT_EQ(field(sent[i].payload, L"//activityRequired"), L"false");
+        EXPECT_EQ(field(field(sent[i].payload, L"//context"), L"/data/context"),
+                  std::wstring(L"ctx-") + order[i]);
+    }
+    EXPECT_EQ(context->notificationsManager.getNotification(L"a"), nullptr);
+    EXPECT_EQ(context->notificationsManager.getNotification(L"b"), nullptr);
+}
+
 TEST_F(WorkerCycleTest, UpdatesAreGroupedOnceTheExpectedCountArrived) {
     expect(3);
     cycle(batch({update(L"zeta", L"1"), update(L"alpha", L"2")}));

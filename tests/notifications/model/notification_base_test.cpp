@@ -844,20 +844,23 @@ TEST_F(NotificationBaseTest, DocumentLeftByTheTrayRefreshIsBuiltAsItWouldHaveSto
         // Through the tray refresh, as the worker files a notification.
         TestNotification filed{host};
         ASSERT_TRUE(filed.parseNotification(document));
-        const NotificationXmlRefresh tray = filed.refreshForTray(L"");
+        // Into a header a previous notification left filled, as the worker's is.
+        std::wstring trayXml;
+        UiDocumentHeader trayHeader{L"a previous notification's id", L"its type", L"its sub-type",
+                                    true};
+        ASSERT_TRUE(filed.refreshForTray(L"", trayXml, trayHeader));
         // Refreshed with its document at once, as every notification was.
         TestNotification reference{host};
         ASSERT_TRUE(reference.parseNotification(document));
         const NotificationXmlRefresh expected = reference.getNotificationXMLAndHeader(L"");
-        ASSERT_TRUE(tray.made);
-        EXPECT_EQ(tray.xml.empty(), c.leftUnbuilt);
+        EXPECT_EQ(trayXml.empty(), c.leftUnbuilt);
         if (!c.leftUnbuilt) {
-            EXPECT_EQ(tray.xml, expected.xml);
+            EXPECT_EQ(trayXml, expected.xml);
         }
-        EXPECT_EQ(tray.header.read, expected.header.read);
-        EXPECT_EQ(tray.header.id, expected.header.id);
-        EXPECT_EQ(tray.header.type, expected.header.type);
-        EXPECT_EQ(tray.header.subType, expected.header.subType);
+        EXPECT_EQ(trayHeader.read, expected.header.read);
+        EXPECT_EQ(trayHeader.id, expected.header.id);
+        EXPECT_EQ(trayHeader.type, expected.header.type);
+        EXPECT_EQ(trayHeader.subType, expected.header.subType);
         if (c.newState != nullptr) {
             filed.setState(c.newState);
             reference.setState(c.newState);

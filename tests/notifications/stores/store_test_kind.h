@@ -97,7 +97,7 @@ class StoreTestKind : public NotificationBase {
     [[nodiscard]] bool shouldShowInTimeline() override { return showInTimeline; }
     [[nodiscard]] bool shouldShowOSTrayNotification() override { return getState() == L"NEW"; }
     [[nodiscard]] bool supportsGroupedTrayNotification() override { return grouped; }
-    std::wstring getTrayGroupKey() override { return groupKey.value_or(getSubType()); }
+    const std::wstring& getTrayGroupKey() override { return groupKey ? *groupKey : getSubType(); }
     std::wstring getTrayContext() override {
         return trayContextFromId ? L"ctx-" + getNotificationId() : std::wstring();
     }

@@ -148,6 +148,13 @@ TEST(StringUtilsNumbers, StringToUInt64ReadsHexAndDecimal) {
         {L"99999999999999999999999", kMaxSigned},
         {L"-9223372036854775808", kMinSigned},
         {L"-99999999999999999999999", kMinSigned},
+        // Where the digits taken without an overflow test end and the tested ones begin.
+        {L"999999999999999999", 999999999999999999},
+        {L"999999999999999999x9", 999999999999999999},
+        {L"9223372036854775806", kMaxSigned - 1},
+        {L"-9223372036854775807", kMinSigned + 1},
+        {L"92233720368547758070", kMaxSigned},
+        {L"00000000000000000000000042", 42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.text));

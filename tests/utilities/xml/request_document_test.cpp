@@ -280,6 +280,74 @@ TEST(TextElementWriter, NameXmlRefusesGivesNoText) {
     EXPECT_EQ(xml.take(), L"");
 }
 
+// The element the written-element test puts into documents: from `written` where that is not
+// null, else written in place.
+void writeSampleElement(TextElementWriter& xml, const std::wstring* written) {
+    if (written != nullptr) {
+        xml.writtenElement(*written);
+        return;
+    }
+    xml.open(L"e");
+    xml.textElement(L"a", L"<x> & y");
+    xml.textElement(L"b", L"");
+    xml.close();
+}
+
+// An element written by another writer goes in as it stands, wherever an element may stand, and
+// gives the text of writing it in place; one whose writer failed fails the document.
+TEST(TextElementWriter, WrittenElementGoesInAsWrittenInPlace) {
+    TextElementWriter inner;
+    writeSampleElement(inner, nullptr);
+    const std::wstring element = inner.take();
+    ASSERT_EQ(element, L"<e><a>&lt;x&gt; &amp; y</a><b/></e>");
+
+    struct Case {
+        const char* name;
+        void (*write)(TextElementWriter& xml, const std::wstring* written);
+    };
+    const Case cases[] = {
+        {"first child, with the start tag still open",
+         [](TextElementWriter& xml, const std::wstring* written) {
+             xml.open(L"r");
+             writeSampleElement(xml, written);
+             xml.close();
+         }},
+        {"after a text element and before another",
+         [](TextElementWriter& xml, const std::wstring* written) {
+             xml.open(L"r");
+             xml.textElement(L"t", L"1");
+             writeSampleElement(xml, written);
+             xml.textElement(L"u", L"");
+             xml.close();
+         }},
+        {"deeper, closing two elements after it",
+         [](TextElementWriter& xml, const std::wstring* written) {
+             xml.open(L"r");
+             xml.open(L"s");
+             writeSampleElement(xml, written);
+             xml.close();
+             xml.close();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextElementWriter inPlace;
+        c.write(inPlace, nullptr);
+        TextElementWriter fromWritten;
+        c.write(fromWritten, &element);
+        const std::wstring expected = inPlace.take();
+        ASSERT_FALSE(expected.empty());
+        EXPECT_EQ(fromWritten.take(), expected);
+    }
+
+    TextElementWriter failed;
+    failed.open(L"r");
+    failed.writtenElement(L"");
+    failed.textElement(L"a", L"v");
+    failed.close();
+    EXPECT_EQ(failed.take(), L"");
+}
+
 // A text escaped already goes in as it stands; an empty one gives an empty element, and a name
 // that is not an XML name fails the document as textElement does.
 TEST(TextElementWriter, EscapedTextGoesInAsItStands) {
