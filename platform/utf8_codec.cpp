@@ -218,4 +218,42 @@ bool isValidUtf8(std::string_view utf8) {
     return true;
 }
 
+// Whether every byte of `text` is ASCII, which makes it valid UTF-8: eight bytes at a time, their
+// high bits gathered before one test.
+bool isAscii(std::string_view text) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + sizeof high <= text.size(); i += sizeof high) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, text.data() + i, sizeof bytes);
+        high |= bytes;
+    }
+    for (; i < text.size(); ++i) {
+        high |= static_cast<unsigned char>(text[i]);
+    }
+    return (high & 0x8080808080808080U) == 0;
+}
+
+// Whether every character of a wide text is ASCII. Every wide load asks, so whole blocks of a
+// fixed length, which the compiler reads several characters at a time, then the rest.
+bool isAscii(std::wstring_view text) {
+    constexpr std::size_t kBlock = 64;
+    constexpr std::uint32_t kBeyondAscii = ~std::uint32_t{0x7F};
+    std::size_t start = 0;
+    for (; text.size() - start >= kBlock; start += kBlock) {
+        std::uint32_t high = 0;
+        for (std::size_t i = 0; i < kBlock; ++i) {
+            high |= static_cast<std::uint32_t>(text[start + i]);
+        }
+        if ((high & kBeyondAscii) != 0) {
+            return false;
+        }
+    }
+    std::uint32_t high = 0;
+    for (; start < text.size(); ++start) {
+        high |= static_cast<std::uint32_t>(text[start]);
+    }
+    return (high & kBeyondAscii) == 0;
+}
+
 }  // namespace platform

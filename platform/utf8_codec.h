@@ -31,4 +31,9 @@ std::string wideToUtf8(std::wstring_view wide);
 // for which wideToUtf8(utf8ToWide(utf8)) gives `utf8` back.
 bool isValidUtf8(std::string_view utf8);
 
+// True when every character of `text` is ASCII: such a text is valid UTF-8 and converts one to
+// one, a byte a character, either way.
+bool isAscii(std::string_view text);
+bool isAscii(std::wstring_view text);
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "notifications/kinds/notification_payload.h"
 #include "notifications/model/notification_text.h"
 #include "notifications/model/quendel_jump_address.h"
+#include "platform/utf8_codec.h"
 #include "utilities/strings/string_utils.h"
 #include "utilities/xml/xml_parser.h"
 
@@ -198,7 +199,7 @@ std::wstring AppsNotificationBase::trayProductName(std::uint32_t maximum) const 
 std::wstring AppsNotificationBase::trayTextWithName(std::wstring_view wording,
                                                     std::uint32_t maximum) const {
     const std::string* raw = rawName_.utf8();
-    if (raw == nullptr || raw->size() > maximum || !isAscii(std::string_view(*raw))) {
+    if (raw == nullptr || raw->size() > maximum || !platform::isAscii(std::string_view(*raw))) {
         // A text without the placeholder stays as it is.
         return kelvo::StringUtils::withFirstReplaced(wording, kPlaceholder,
                                                      trayProductName(maximum));

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <utility>
 
-#include "notifications/model/notification_text.h"
 #include "platform/utf8_codec.h"
 
 namespace velmora {
@@ -52,11 +51,12 @@ void HeldText::assignJoined(std::span<const Piece> pieces, std::span<const Piece
     for (const std::span<const Piece> part : parts) {
         for (const Piece& piece : part) {
             if (const auto* wide = std::get_if<std::wstring_view>(&piece)) {
-                joinsInUtf8 = joinsInUtf8 && (isAscii(*wide) || carriedByUtf8(*wide));
+                joinsInUtf8 = joinsInUtf8 && (platform::isAscii(*wide) || carriedByUtf8(*wide));
                 size += wide->size();
             } else {
                 const std::string_view utf8 = *std::get_if<std::string_view>(&piece);
-                joinsInUtf8 = joinsInUtf8 && (isAscii(utf8) || platform::isValidUtf8(utf8));
+                joinsInUtf8 =
+                    joinsInUtf8 && (platform::isAscii(utf8) || platform::isValidUtf8(utf8));
                 size += utf8.size();
             }
         }
@@ -82,7 +82,7 @@ void HeldText::assignJoined(std::span<const Piece> pieces, std::span<const Piece
             const auto* wide = std::get_if<std::wstring_view>(&piece);
             if (wide == nullptr) {
                 joined += *std::get_if<std::string_view>(&piece);
-            } else if (isAscii(*wide)) {
+            } else if (platform::isAscii(*wide)) {
                 // Narrowed in place: the codec's own string would be one more to join.
                 const std::size_t at = joined.size();
                 joined.resize(at + wide->size());

@@ -7,7 +7,6 @@
 #include "notifications/model/notification_header.h"
 #include "notifications/model/notification_kind_table.h"
 #include "notifications/model/notification_kinds.h"
-#include "notifications/model/notification_text.h"
 #include "notifications/notifications_manager.h"
 #include "notifications/stores/internal/tray_click_analytics.h"
 #include "notifications/stores/notification_factory.h"
@@ -23,7 +22,7 @@ constexpr std::wstring_view kServerOrigin = L"SERVER";
 // The key of `timestamp` in the time indexes. A text read from a document is decoded UTF-8, so
 // encoding it gives it back whole, and byte order of UTF-8 is code point order.
 std::string timeKey(const std::wstring& timestamp) {
-    if (isAscii(std::wstring_view(timestamp))) {
+    if (platform::isAscii(std::wstring_view(timestamp))) {
         // The engine's digits: narrowed one to one, without the codec's general path.
         return std::string(timestamp.begin(), timestamp.end());
     }

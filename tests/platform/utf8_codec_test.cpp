@@ -156,6 +156,43 @@ TEST(Utf8Codec, UnpairedSurrogateInWideTextBecomesReplacement) {
               "e");
 }
 
+// Every length past two blocks of the wide check and around the word of eight bytes of the narrow
+// one, with the one character beyond ASCII at every place, and the characters right at the edge.
+TEST(IsAscii, FindsTheOneCharacterBeyondAsciiAtEveryPlace) {
+    const wchar_t wideBeyond[] = {0x80,
+                                  0xFF,
+                                  0x100,
+                                  0x7FFF,
+                                  0x8000,
+                                  0xFFFF,
+                                  0x10000,
+                                  static_cast<wchar_t>(0x10FFFF),
+                                  static_cast<wchar_t>(-1)};
+    const char narrowBeyond[] = {static_cast<char>(0x80), static_cast<char>(0xC3),
+                                 static_cast<char>(0xFF)};
+    for (std::size_t length = 0; length <= 140; ++length) {
+        SCOPED_TRACE(length);
+        const std::wstring wide(length, L'\x7F');
+        const std::string narrow(length, '\x7F');
+        EXPECT_TRUE(isAscii(std::wstring_view(wide)));
+        EXPECT_TRUE(isAscii(std::string_view(narrow)));
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE(at);
+            for (const wchar_t beyond : wideBeyond) {
+                std::wstring text = wide;
+                text[at] = beyond;
+                EXPECT_FALSE(isAscii(std::wstring_view(text)));
+            }
+            for (const char beyond : narrowBeyond) {
+                std::string text = narrow;
+                text[at] = beyond;
+                EXPECT_FALSE(isAscii(std::string_view(text)));
+            }
+        }
+    }
+    EXPECT_TRUE(isAscii(std::wstring_view(L"\0\x01 ~", 4)));
+}
+
 }  // namespace
 // Valid exactly when the text comes back through wide text unchanged, over every sequence of up
 // to three bytes drawn from the bytes that decide a sequence's fate.

@@ -284,22 +284,6 @@ std::wstring nodeText(pugi::xml_node node) {
     return platform::utf8ToWide(nodeTextView(node, gathered));
 }
 
-// Whether every byte of `text` is ASCII, which makes it valid UTF-8: eight bytes at a time, their
-// high bits gathered before one test.
-bool isAscii(std::string_view text) {
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + sizeof high <= text.size(); i += sizeof high) {
-        std::uint64_t bytes;
-        std::memcpy(&bytes, text.data() + i, sizeof bytes);
-        high |= bytes;
-    }
-    for (; i < text.size(); ++i) {
-        high |= static_cast<unsigned char>(text[i]);
-    }
-    return (high & 0x8080808080808080U) == 0;
-}
-
 // Takes the engine's output straight into a string.
 template <typename Text>
 class StringWriter : public pugi::xml_writer {
@@ -434,28 +418,6 @@ std::wstring domNodeName(pugi::xml_node node) {
     }
 }
 
-// Whether every character of a wide text is ASCII. Every wide load asks, so whole blocks of a
-// fixed length, which the compiler reads several characters at a time, then the rest.
-bool isAscii(std::wstring_view text) {
-    constexpr std::size_t kBlock = 64;
-    constexpr std::uint32_t kBeyondAscii = ~std::uint32_t{0x7F};
-    std::size_t start = 0;
-    for (; text.size() - start >= kBlock; start += kBlock) {
-        std::uint32_t high = 0;
-        for (std::size_t i = 0; i < kBlock; ++i) {
-            high |= static_cast<std::uint32_t>(text[start + i]);
-        }
-        if ((high & kBeyondAscii) != 0) {
-            return false;
-        }
-    }
-    std::uint32_t high = 0;
-    for (; start < text.size(); ++start) {
-        high |= static_cast<std::uint32_t>(text[start]);
-    }
-    return (high & kBeyondAscii) == 0;
-}
-
 // sameName past the first characters.
 bool sameNameFrom(const char* name, const wchar_t* wanted) {
     for (;; ++name, ++wanted) {
@@ -582,7 +544,7 @@ bool XMLParser::loadWide(const std::wstring& xml, bool callersText) {
         if (store && parseWide(*store, xml)) {
             // The engine parses the text's UTF-8, so its offsets count wide characters only
             // while every character takes one byte.
-            if (callersText && isAscii(std::wstring_view(xml))) {
+            if (callersText && platform::isAscii(std::wstring_view(xml))) {
                 store->noteAsciiWideSource();
             }
             doc = std::move(store);
@@ -604,7 +566,7 @@ bool XMLParser::initWithUTF8XMLString(std::string_view xml) {
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     // Only well-formed UTF-8 reads as its wide form would; anything else, and a text that opens
     // with a byte order mark, takes the wide way.
-    if (!(isAscii(xml) || platform::isValidUtf8(xml)) ||
+    if (!(platform::isAscii(xml) || platform::isValidUtf8(xml)) ||
         xml.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         return loadWide(platform::utf8ToWide(xml), false);
     }
