@@ -447,8 +447,6 @@ inline bool sameName(const char* name, const wchar_t* wanted) {
     return sameNameFrom(name, wanted);
 }
 
-// Reads `attributes` of `element` in one pass over its attributes; the first of two equal names
-// wins, a missing one reads as empty.
 // Every one of `attributes` as not found, with empty values.
 void clearAttributes(std::span<XMLParser::AttributeText> attributes) {
     for (XMLParser::AttributeText& wanted : attributes) {
@@ -462,6 +460,8 @@ void clearAttributes(std::span<XMLParser::AttributeText> attributes) {
     }
 }
 
+// Reads `attributes` of `element` in one pass over its attributes; the first of two equal names
+// wins, a missing one reads as empty.
 void fillAttributes(pugi::xml_node element, std::span<XMLParser::AttributeText> attributes) {
     clearAttributes(attributes);
     std::size_t left = attributes.size();
