@@ -437,6 +437,8 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
             appletLog(LogLevel::Debug, L"Sending Tray Notification to Container for timeline....");
         }
 
+        // Its text is not read again: its storage serves the next notification's.
+        notificationDocument.releaseText();
         if (isTrayHeldForGrouping(groupKey)) {
             trayGrouping.hold(trayContext, TrayNotificationRecord{1, std::move(data)});
             continue;

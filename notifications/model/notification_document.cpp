@@ -150,12 +150,38 @@ void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fie
     }
 }
 
+namespace {
+
+// The storage of the last text a document on this thread released, for the next one to take: the
+// worker takes each notification's text in turn, and a text of a few KB is a request that makes
+// the allocator tidy its free lists and search its large bins each time. Whoever takes the
+// storage owns it alone, so a document made while another holds its text (a nested parse on this
+// thread) simply takes a new block.
+thread_local std::wstring spareText;
+
+// Storage above this is freed rather than kept idle for a text that may never need it.
+constexpr std::size_t kMaxSpareTextChars = 4096;
+
+std::wstring takeSpareText() noexcept {
+    return std::exchange(spareText, std::wstring());
+}
+
+void keepSpareText(std::wstring&& text) noexcept {
+    if (text.capacity() <= kMaxSpareTextChars && text.capacity() > spareText.capacity()) {
+        text.clear();
+        spareText = std::move(text);
+    }
+}
+
+}  // namespace
+
 const std::wstring& NotificationDocument::text() const {
     if (!text_ && !source_.empty()) {
         // Printing the element costs far more than proving that its source needs no print.
         const std::optional<std::size_t> start = parser_->sourceIndexOfElement(root_);
         if (const auto own = start ? kelvo::canonicalElementText(source_, *start) : std::nullopt) {
-            text_.emplace(*own);
+            text_.emplace(takeSpareText());
+            text_->assign(*own);
         }
     }
     if (!text_) {
@@ -164,6 +190,14 @@ const std::wstring& NotificationDocument::text() const {
         text_ = std::move(xml);
     }
     return *text_;
+}
+
+void NotificationDocument::releaseText() noexcept {
+    if (own_ || !text_) {
+        return;
+    }
+    keepSpareText(std::move(*text_));
+    text_.reset();
 }
 
 bool NotificationDocument::replaceField(const wchar_t* name, const std::wstring& value) {

@@ -67,6 +67,12 @@ class NotificationDocument {
     // loaded from, or the XML of its element, made on first use.
     const std::wstring& text() const;
 
+    // Done with text() for now: a text taken from the batch gives its storage to the next
+    // document on this thread that takes one, instead of each taking a new block. text() makes
+    // it again, the same, if it is asked for once more. A text the document was loaded from is
+    // kept, since nothing could make it again. Invalidates what text() gave.
+    void releaseText() noexcept;
+
     // The parser that holds the notification and its element (null when there is no
     // `notification` root), for reads relative to the element. Never query the whole document
     // by path: it may hold the whole batch.

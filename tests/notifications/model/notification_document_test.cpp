@@ -185,6 +185,114 @@ TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
     EXPECT_EQ(type, L"untouched");
 }
 
+// A batch of notifications and the documents that read them where they lie, with the batch's
+// text as their source.
+class ReleasedTexts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        batch =
+            L"<notifications>"
+            L"<notification><notification-id>n-1</notification-id><type>T</type>"
+            L"<payload>&lt;product&gt;a &amp; b&lt;/product&gt;</payload></notification>"
+            L"<notification ><notification-id>n-2</notification-id></notification>"
+            L"<notification><notification-id>n-3</notification-id><type>U</type>"
+            L"</notification>"
+            L"<notification><notification-id>n-4</notification-id><payload>" +
+            std::wstring(5000, L'x') +
+            L"</payload></notification>"
+            L"</notifications>";
+        ASSERT_TRUE(parser.initWithXMLString(batch));
+        kelvo::forEachSelected(
+            parser, L"/notifications/notification",
+            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
+        ASSERT_EQ(elements.size(), 4u);
+    }
+
+    NotificationDocument document(std::size_t index) {
+        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
+    }
+
+    std::wstring printed(std::size_t index) const {
+        std::wstring xml;
+        EXPECT_TRUE(parser.getXMLStringOfNode(elements[index], xml));
+        return xml;
+    }
+
+    std::wstring batch;
+    kelvo::XMLParser parser;
+    std::vector<kelvo::IXMLDOMElementPtr> elements;
+};
+
+// Whatever way a text was made (taken from the batch, printed, printed after an edit, given to
+// load), asking for it again after a release gives the same text.
+TEST_F(ReleasedTexts, ATextAskedForAgainIsTheSame) {
+    const std::wstring given =
+        L"<notification ><notification-id>own</notification-id></notification>";
+    NotificationDocument edited = document(2);
+    ASSERT_TRUE(edited.replaceField(L"type", L"V"));
+    struct Case {
+        const char* name;
+        NotificationDocument document;
+        std::wstring expected;
+    };
+    Case cases[] = {
+        {"taken from the batch", document(0), printed(0)},
+        {"printed", document(1), printed(1)},
+        {"printed after an edit", std::move(edited), printed(2)},
+        {"loaded from its own text", NotificationDocument(given), given},
+    };
+    for (Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        EXPECT_EQ(each.document.text(), each.expected);
+        each.document.releaseText();
+        EXPECT_EQ(each.document.text(), each.expected);
+        each.document.releaseText();
+        each.document.releaseText();
+        EXPECT_EQ(each.document.text(), each.expected);
+    }
+}
+
+// A released text's storage serves the next text taken on the thread, and only one text at a
+// time: a document that takes a text while another holds the storage (a nested parse) takes its
+// own, and neither text changes the other.
+TEST_F(ReleasedTexts, TheStorageServesOneTextAtATime) {
+    // Holds whatever storage an earlier test left, so that what follows starts with none.
+    NotificationDocument holder = document(2);
+    static_cast<void>(holder.text());
+
+    NotificationDocument first = document(0);
+    const wchar_t* const storage = first.text().data();
+    first.releaseText();
+    NotificationDocument second = document(0);
+    EXPECT_EQ(second.text().data(), storage);
+
+    NotificationDocument nested = document(2);
+    EXPECT_NE(nested.text().data(), storage);
+    EXPECT_EQ(nested.text(), printed(2));
+    EXPECT_EQ(second.text(), printed(0));
+    nested.releaseText();
+    // The nested one's storage is the spare now; the text held meanwhile is untouched by its use.
+    NotificationDocument third = document(2);
+    EXPECT_EQ(third.text(), printed(2));
+    EXPECT_EQ(second.text(), printed(0));
+    EXPECT_EQ(second.text().data(), storage);
+    EXPECT_EQ(first.text(), printed(0));
+}
+
+// The storage of a long text is not kept idle: the next text takes a block of its own size.
+TEST_F(ReleasedTexts, ALongTextsStorageIsNotKept) {
+    NotificationDocument holder = document(2);
+    static_cast<void>(holder.text());
+
+    NotificationDocument longText = document(3);
+    ASSERT_GT(longText.text().size(), 5000u);
+    longText.releaseText();
+    NotificationDocument next = document(0);
+    EXPECT_EQ(next.text(), printed(0));
+    EXPECT_LT(next.text().capacity(), 5000u);
+    EXPECT_EQ(longText.text(), printed(3));
+}
+
 // The fields that name a notification are read once and kept; whatever mix of fields a reader
 // asks for, and in whatever order, each reads as a pass over the notification's children reads
 // it, also for names that only begin like a naming field, a naming field that is missing and
