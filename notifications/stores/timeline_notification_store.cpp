@@ -39,7 +39,7 @@ TimelineNotificationStore::~TimelineNotificationStore() {
 }
 
 bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(
-    const NotificationDocument& document, const std::int32_t& /*mode*/) {
+    const NotificationDocument& document, const std::int32_t& /*mode*/, NotificationBase** filed) {
     // Looked at where the document holds them; copied only where the store keeps them.
     const std::optional<NotificationHeaderView> header = readNotificationHeader(host_, document);
     if (!header) {
@@ -60,9 +60,17 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         known->markReparsed();
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
+        // The parse made host calls, inside which the host may have cleared the store.
+        known = find(id);
+        if (known == nullptr) {
+            return parsed;
+        }
         if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
             const std::wstring newest = findNewestServerTimestamp();
             setNewestServerTimestamp(newest, kelvo::StringUtils::utilStringToUInt64(newest));
+        }
+        if (parsed && filed != nullptr) {
+            *filed = known;
         }
         return parsed;
     }
@@ -92,6 +100,9 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     }
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
     allByTime.emplace_hint(allByTime.end(), std::move(key), object);
+    if (filed != nullptr) {
+        *filed = object;
+    }
     return true;
 }
 

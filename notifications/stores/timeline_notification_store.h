@@ -31,8 +31,11 @@ class TimelineNotificationStore {
     // or timestamp; false, silently, for a pair of no kind and for a new notification older than
     // the newest one from the server. A new object whose parse fails is deleted; a known one stays
     // filed whatever its parse gives. Only mode 2 is ever passed, and its rules apply to any mode.
+    // On true, `filed` (when not null) = the object filed or parsed again; it may be gone already
+    // when a host call inside the parse cleared the store.
     [[nodiscard]] bool processIncomingHistoricalTimelineNotificationsDataOnLoad(
-        const NotificationDocument& document, const std::int32_t& mode);
+        const NotificationDocument& document, const std::int32_t& mode,
+        NotificationBase** filed = nullptr);
 
     // The filed object under `id`, still owned by the store and valid until the next clear; null
     // when none.
