@@ -87,14 +87,19 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
     NotificationBase* object = created.get();
+    // Asked before the object is filed: the host may clear the store inside the question.
+    const bool pinned = object->isPinnedNotification() && host_.pinnedNotificationsEnabled();
+    // Filed only now: the parse and the question made host calls, inside which the host may have
+    // cleared the store or filed this very id. A notification filed there stays; this one goes,
+    // before any index names it.
+    if (!allById.try_emplace(id, std::move(created)).second) {
+        return false;
+    }
     std::string key = timeKey(*timestamp);
-    if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
+    if (pinned) {
         pinnedById.emplace(id, object);
         pinnedByTime.emplace(key, object);
     }
-    // Filed only now: the parse made host calls, inside which the host may have cleared the
-    // store.
-    allById.emplace(id, std::move(created));
     if (object->getOrigin() == kServerOrigin && *timestamp > newestServerTimestamp_) {
         setNewestServerTimestamp(*timestamp, time);
     }

@@ -70,8 +70,8 @@ class TimelineNotificationStore {
 
   private:
     NotificationHost& host_;
-    // Every filed notification by id; the one owner of the objects. While a new notification is
-    // parsed its id holds an empty place here, which find() passes over.
+    // Every filed notification by id; the one owner of the objects. A new notification takes its
+    // place only once it has parsed.
     std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> allById;
     // Filed timestamp text -> the object allById owns, one entry per filed notification. Keys
     // order as text, so "999" comes after "1000"; for the engine's 13-digit timestamps that is

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/notifications/kinds/application_payload.h"
@@ -543,6 +544,29 @@ TEST_F(NotificationsManagerTest, ParseAgainThatClearsTheStoresLeavesNothingFiled
         UiDocumentHeader header;
         EXPECT_EQ(manager().findToShowInTray(header, uiDocument(c.filedId), c.filedId), nullptr);
     }
+}
+
+// A host that files the same id from inside the notification's own parse keeps that filing;
+// the outer one is dropped before any index names its object.
+TEST_F(NotificationsManagerTest, SameIdFiledInsideItsOwnParseKeepsTheInnerFiling) {
+    bool nested = false;
+    kinds.prepare = [&](StoreTestKind& kind) {
+        if (std::exchange(nested, true)) {
+            return;
+        }
+        kind.beforeParse = [this] { EXPECT_TRUE(parse({.id = L"n1", .state = L"READ"})); };
+    };
+    EXPECT_FALSE(parse({.id = L"n1"}));
+    EXPECT_EQ(kinds.created, 2);
+    EXPECT_EQ(kinds.destroyed, 1);
+    NotificationBase* const filed = manager().getNotification(L"n1");
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->getState(), L"READ");
+    // A change of origin walks the time index, which names the inner object only.
+    EXPECT_TRUE(parse({.id = L"n1", .origin = L"SERVER"}));
+    EXPECT_EQ(manager().getNotification(L"n1"), filed);
+    EXPECT_TRUE(manager().clear(true));
+    EXPECT_EQ(kinds.destroyed, 2);
 }
 
 // The update store's replacement of an expired request is what the next lookups find.
