@@ -17,7 +17,6 @@ namespace velmora {
 namespace {
 
 constexpr const wchar_t* kLockId = L"TQDX.VELMORA.BL.NOTIFICATION.MANAGER.LOCK.ID";
-constexpr std::int32_t kNoCategory = -1;
 
 using KindTest = bool (*)(const std::wstring& type, const std::wstring& subType);
 
@@ -118,6 +117,7 @@ NotificationsManager::~NotificationsManager() = default;
 
 bool NotificationsManager::clear(bool all) {
     std::scoped_lock guard(lock);
+    forgetLastFiled();
     if (all) {
         categoryIndex.clear();
     }
@@ -148,6 +148,11 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
                     type.c_str(), subType.c_str(), id.c_str());
 
     std::scoped_lock guard(lock);
+    forgetLastFiled();
+    // A host call inside the store's parse may clear or file again: the object it gives is
+    // remembered only when neither happened.
+    const std::uint64_t changesBefore = filingChanges;
+    NotificationBase* object = nullptr;
     std::int32_t category = kNoCategory;
     bool result = false;
     // The update store edits the document, which holds the header's texts: copies of them for the
@@ -155,12 +160,12 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
     std::optional<NotificationHeader> copied;
     if (isTimelineNotificationKind(type, subType)) {
         category = kTimelineCategory;
-        result =
-            timelineStore.processIncomingHistoricalTimelineNotificationsDataOnLoad(document, mode);
+        result = timelineStore.processIncomingHistoricalTimelineNotificationsDataOnLoad(
+            document, mode, &object);
     } else if (isUpdateRequestNotificationKind(type, subType)) {
         category = kUpdateCategory;
         copied.emplace(NotificationHeader{id, type, subType});
-        result = updateStore.addNotification(document);
+        result = updateStore.addNotification(document, &object);
     }
     if (!result) {
         const NotificationHeaderView named =
@@ -180,8 +185,29 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
     }
     filedId = *filed;
     // An id filed already keeps its entry; only a new one takes a node.
-    categoryIndex.try_emplace(filedId, category);
+    const std::int32_t indexed = categoryIndex.try_emplace(filedId, category).first->second;
+    // An id that categoryIndex gives to the other store is found there, not here.
+    if (filingChanges == changesBefore && indexed == category && object != nullptr) {
+        lastFiledId = filedId;
+        lastFiled = {category, object};
+    }
     return true;
+}
+
+void NotificationsManager::forgetLastFiled() {
+    lastFiled = {kNoCategory, nullptr};
+    ++filingChanges;
+}
+
+NotificationsManager::Filing NotificationsManager::findFiling(const std::wstring& id) const {
+    if (lastFiled.object != nullptr && lastFiledId == id) {
+        return lastFiled;
+    }
+    const auto found = categoryIndex.find(id);
+    if (found == categoryIndex.end()) {
+        return {kNoCategory, nullptr};
+    }
+    return {found->second, findInStore(found->second, id)};
 }
 
 std::int32_t NotificationsManager::categoryOf(const std::wstring& id) const {
@@ -219,12 +245,9 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
         header->clear();
     }
     std::scoped_lock guard(lock);
-    const auto found = categoryIndex.find(id);
-    if (found == categoryIndex.end()) {
-        return false;
-    }
-    category = found->second;
-    NotificationBase* object = findInStore(category, id);
+    const Filing filing = findFiling(id);
+    category = filing.category;
+    NotificationBase* object = filing.object;
     if (object == nullptr) {
         return false;
     }
@@ -236,8 +259,7 @@ bool NotificationsManager::getNotificationXMLReading(const std::wstring& id, std
 
 NotificationBase* NotificationsManager::getNotification(const std::wstring& id) {
     std::scoped_lock guard(lock);
-    const auto found = categoryIndex.find(id);
-    return found != categoryIndex.end() ? findInStore(found->second, id) : nullptr;
+    return findFiling(id).object;
 }
 
 bool NotificationsManager::shouldShowInTimelineById(const std::wstring& id) {
@@ -287,9 +309,9 @@ NotificationBase* NotificationsManager::findToShowInTray(UiDocumentHeader& heade
         return nullptr;
     }
     std::scoped_lock guard(lock);
-    const auto filed = categoryIndex.find(header.id);
-    const bool isFiled = filed != categoryIndex.end();
-    NotificationBase* shown = findInStore(isFiled ? filed->second : kTimelineCategory, header.id);
+    const Filing filing = findFiling(header.id);
+    const bool isFiled = filing.category != kNoCategory;
+    NotificationBase* shown = isFiled ? filing.object : findInStore(kTimelineCategory, header.id);
     // An id that is not filed does not stop the tray notification.
     if (shown != nullptr && !shown->shouldShowOSTrayNotification()) {
         return nullptr;
@@ -298,8 +320,7 @@ NotificationBase* NotificationsManager::findToShowInTray(UiDocumentHeader& heade
     if (isFiled && header.id == id) {
         return shown;
     }
-    const auto found = categoryIndex.find(id);
-    return found != categoryIndex.end() ? findInStore(found->second, id) : nullptr;
+    return findFiling(id).object;
 }
 
 bool NotificationsManager::getGroupedTrayNotificationText(NotificationBase* notification,

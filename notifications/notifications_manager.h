@@ -142,6 +142,9 @@ class NotificationsManager {
     void setNotificationFactory(const NotificationFactory& factory);
 
   private:
+    // The category of an id that categoryIndex does not hold.
+    static constexpr std::int32_t kNoCategory = -1;
+
     // getNotificationXML, reading the header into `header` when not null.
     [[nodiscard]] bool getNotificationXMLReading(const std::wstring& id, std::wstring& xml,
                                                  std::int32_t& category, UiDocumentHeader* header);
@@ -152,6 +155,16 @@ class NotificationsManager {
     [[nodiscard]] NotificationBase* findInStore(std::int32_t category,
                                                 const std::wstring& id) const;
 
+    // Where `id` is filed: its entry in categoryIndex (kNoCategory when it has none) and the
+    // object of that store (null when there is none). Under `lock`.
+    struct Filing {
+        std::int32_t category;
+        NotificationBase* object;
+    };
+    [[nodiscard]] Filing findFiling(const std::wstring& id) const;
+    // Forgets lastFiled and counts a change of the filings. Under `lock`.
+    void forgetLastFiled();
+
     NotificationHost& host_;
 
     // Re-entrant on the thread that holds it.
@@ -159,6 +172,16 @@ class NotificationsManager {
     // Guarded by `lock`: notification id -> the store that holds it. An entry is never
     // overwritten; only clear(true) removes entries.
     std::unordered_map<std::wstring, std::int32_t> categoryIndex;
+    // Guarded by `lock`: the filing of the notification filed last, as findFiling would find it.
+    // The worker asks for that notification by id twice right after filing it, and at 100 000
+    // held each lookup in the two tables is several cache misses. Forgotten on every clear and at
+    // the start of every filing (the update store may replace an object then), so that it never
+    // names an object that is gone; a host call in between may do either.
+    std::wstring lastFiledId;
+    Filing lastFiled{kNoCategory, nullptr};
+    // Guarded by `lock`: counts the clears and filings, so that a filing learns whether a host
+    // call inside it cleared or filed again before the object it filed is remembered.
+    std::uint64_t filingChanges = 0;
     // Guarded by `lock`.
     TimelineNotificationStore timelineStore;
     UpdateNotificationStore updateStore;

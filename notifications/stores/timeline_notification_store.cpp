@@ -39,7 +39,7 @@ TimelineNotificationStore::~TimelineNotificationStore() {
 }
 
 bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDataOnLoad(
-    const NotificationDocument& document, const std::int32_t& /*mode*/) {
+    const NotificationDocument& document, const std::int32_t& /*mode*/, NotificationBase** filed) {
     // Looked at where the document holds them; copied only where the store keeps them.
     const std::optional<NotificationHeaderView> header = readNotificationHeader(host_, document);
     if (!header) {
@@ -60,9 +60,17 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         known->markReparsed();
         const bool wasFromServer = known->getOrigin() == kServerOrigin;
         const bool parsed = known->parseNotification(document);
+        // The parse made host calls, inside which the host may have cleared the store.
+        known = find(id);
+        if (known == nullptr) {
+            return parsed;
+        }
         if ((known->getOrigin() == kServerOrigin) != wasFromServer) {
             const std::wstring newest = findNewestServerTimestamp();
             setNewestServerTimestamp(newest, kelvo::StringUtils::utilStringToUInt64(newest));
+        }
+        if (parsed && filed != nullptr) {
+            *filed = known;
         }
         return parsed;
     }
@@ -79,19 +87,27 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
         return false;
     }
     NotificationBase* object = created.get();
+    // Asked before the object is filed: the host may clear the store inside the question.
+    const bool pinned = object->isPinnedNotification() && host_.pinnedNotificationsEnabled();
+    // Filed only now: the parse and the question made host calls, inside which the host may have
+    // cleared the store or filed this very id. A notification filed there stays; this one goes,
+    // before any index names it.
+    if (!allById.try_emplace(id, std::move(created)).second) {
+        return false;
+    }
     std::string key = timeKey(*timestamp);
-    if (object->isPinnedNotification() && host_.pinnedNotificationsEnabled()) {
+    if (pinned) {
         pinnedById.emplace(id, object);
         pinnedByTime.emplace(key, object);
     }
-    // Filed only now: the parse made host calls, inside which the host may have cleared the
-    // store.
-    allById.emplace(id, std::move(created));
     if (object->getOrigin() == kServerOrigin && *timestamp > newestServerTimestamp_) {
         setNewestServerTimestamp(*timestamp, time);
     }
     // Timestamps mostly come in rising order: at the end, the hint makes the insertion constant.
     allByTime.emplace_hint(allByTime.end(), std::move(key), object);
+    if (filed != nullptr) {
+        *filed = object;
+    }
     return true;
 }
 

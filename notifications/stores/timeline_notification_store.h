@@ -31,8 +31,11 @@ class TimelineNotificationStore {
     // or timestamp; false, silently, for a pair of no kind and for a new notification older than
     // the newest one from the server. A new object whose parse fails is deleted; a known one stays
     // filed whatever its parse gives. Only mode 2 is ever passed, and its rules apply to any mode.
+    // On true, `filed` (when not null) = the object filed or parsed again; it may be gone already
+    // when a host call inside the parse cleared the store.
     [[nodiscard]] bool processIncomingHistoricalTimelineNotificationsDataOnLoad(
-        const NotificationDocument& document, const std::int32_t& mode);
+        const NotificationDocument& document, const std::int32_t& mode,
+        NotificationBase** filed = nullptr);
 
     // The filed object under `id`, still owned by the store and valid until the next clear; null
     // when none.
@@ -67,8 +70,8 @@ class TimelineNotificationStore {
 
   private:
     NotificationHost& host_;
-    // Every filed notification by id; the one owner of the objects. While a new notification is
-    // parsed its id holds an empty place here, which find() passes over.
+    // Every filed notification by id; the one owner of the objects. A new notification takes its
+    // place only once it has parsed.
     std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> allById;
     // Filed timestamp text -> the object allById owns, one entry per filed notification. Keys
     // order as text, so "999" comes after "1000"; for the engine's 13-digit timestamps that is

@@ -30,7 +30,8 @@ bool UpdateNotificationStore::addNotification(std::wstring& document) {
     return filed;
 }
 
-bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
+bool UpdateNotificationStore::addNotification(NotificationDocument& document,
+                                              NotificationBase** filed) {
     NotificationHeader header;
     if (!readNotificationHeader(host_, document, header)) {
         return false;
@@ -38,7 +39,11 @@ bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
     const auto& [id, type, subType] = header;
     // A document that already names a context by its id comes from this store's own rewrite.
     if (NotificationBase* named = find(id)) {
-        return named->parseNotification(document);
+        const bool parsed = named->parseNotification(document);
+        if (parsed && filed != nullptr) {
+            *filed = named;
+        }
+        return parsed;
     }
     if (!isUpdateRequestNotificationKind(type, subType)) {
         return false;
@@ -82,6 +87,9 @@ bool UpdateNotificationStore::addNotification(NotificationDocument& document) {
     if (created) {
         // The replaced object, if any, is deleted only now, after its successor took the place.
         byContext[key] = std::move(created);
+    }
+    if (filed != nullptr) {
+        *filed = parsing;
     }
     return true;
 }

@@ -33,8 +33,11 @@ class UpdateNotificationStore {
     // one has parsed. False, logged, for a document that does not load or lacks id, type,
     // sub-type, payload or update context; false with a WARN, nothing changed and the document
     // not rewritten, when a live request of the other sub-type holds the context; false, silently,
-    // for another kind; false when the parse fails, with the held object kept.
-    [[nodiscard]] bool addNotification(NotificationDocument& document);
+    // for another kind; false when the parse fails, with the held object kept. On true, `filed`
+    // (when not null) = the object that parsed; it may be gone already when a host call inside
+    // the parse cleared the store.
+    [[nodiscard]] bool addNotification(NotificationDocument& document,
+                                       NotificationBase** filed = nullptr);
 
     // The same for a notification text, loaded here; `document` becomes the text as filed (with
     // the update context as its id once rewritten).

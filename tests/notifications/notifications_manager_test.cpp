@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/notifications/kinds/application_payload.h"
@@ -470,6 +472,118 @@ TEST_F(NotificationsManagerTest, ClearWithoutAllKeepsTheIndex) {
     EXPECT_EQ(kinds.destroyed, 1);
     // The id still names its store, which no longer holds it.
     EXPECT_EQ(lookUp(L"n1"), std::make_pair(false, 0));
+}
+
+// The worker's lookups right after a filing find it again after each host call in between.
+TEST_F(NotificationsManagerTest, TrayLookupFindsAgainWhatTheSettingQuestionChanged) {
+    const struct {
+        const char* name;
+        std::function<void(NotificationsManager&)> answer;
+        bool stillFiled;
+    } cases[] = {
+        {"nothing", [](NotificationsManager&) {}, true},
+        {"clear all", [](NotificationsManager& m) { static_cast<void>(m.clear(true)); }, false},
+        {"clear the stores", [](NotificationsManager& m) { static_cast<void>(m.clear(false)); },
+         false},
+        {"files another",
+         [](NotificationsManager& m) {
+             std::wstring other = storeKindDocument({.id = L"other"});
+             static_cast<void>(m.parseNotification(other, 2));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(manager().clear(true));
+        ASSERT_TRUE(parse({.id = L"n1"}));
+        std::wstring xml;
+        std::int32_t category = 42;
+        UiDocumentHeader header;
+        ASSERT_TRUE(manager().refreshForTray(L"n1", xml, category, header));
+        host.setOnTraySettingQuestion([&] { c.answer(manager()); });
+        NotificationBase* const shown = manager().findToShowInTray(header, xml, L"n1");
+        host.setOnTraySettingQuestion(nullptr);
+        if (c.stillFiled) {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(shown->getNotificationId(), L"n1");
+        } else {
+            EXPECT_EQ(shown, nullptr);
+        }
+        EXPECT_EQ(manager().getNotification(L"n1"), shown);
+        EXPECT_EQ(lookUp(L"n1").first, c.stillFiled);
+    }
+}
+
+// A parse again whose last host call clears the stores leaves nothing to be found, in either
+// store.
+TEST_F(NotificationsManagerTest, ParseAgainThatClearsTheStoresLeavesNothingFiled) {
+    const struct {
+        const char* name;
+        StoreKindFields fields;
+        const wchar_t* filedId;
+        std::int32_t category;
+    } cases[] = {
+        {"timeline", {.id = L"n1"}, L"n1", NotificationsManager::kTimelineCategory},
+        {"update",
+         {.id = L"engine", .subType = kUpdates, .payload = updatePayload(L"ctx")},
+         L"ctx",
+         NotificationsManager::kUpdateCategory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        static_cast<void>(manager().clear(true));
+        ASSERT_TRUE(parse(c.fields));
+        StoreTestKind* const filed = asTestKind(manager().getNotification(c.filedId));
+        ASSERT_NE(filed, nullptr);
+        const int destroyed = kinds.destroyed;
+        filed->afterParse = [this] { static_cast<void>(manager().clear(true)); };
+        static_cast<void>(parse(c.fields));
+        EXPECT_EQ(kinds.destroyed, destroyed + 1);
+        EXPECT_EQ(manager().getNotification(c.filedId), nullptr);
+        EXPECT_EQ(lookUp(c.filedId), std::make_pair(false, c.category));
+        UiDocumentHeader header;
+        EXPECT_EQ(manager().findToShowInTray(header, uiDocument(c.filedId), c.filedId), nullptr);
+    }
+}
+
+// A host that files the same id from inside the notification's own parse keeps that filing;
+// the outer one is dropped before any index names its object.
+TEST_F(NotificationsManagerTest, SameIdFiledInsideItsOwnParseKeepsTheInnerFiling) {
+    bool nested = false;
+    kinds.prepare = [&](StoreTestKind& kind) {
+        if (std::exchange(nested, true)) {
+            return;
+        }
+        kind.beforeParse = [this] { EXPECT_TRUE(parse({.id = L"n1", .state = L"READ"})); };
+    };
+    EXPECT_FALSE(parse({.id = L"n1"}));
+    EXPECT_EQ(kinds.created, 2);
+    EXPECT_EQ(kinds.destroyed, 1);
+    NotificationBase* const filed = manager().getNotification(L"n1");
+    ASSERT_NE(filed, nullptr);
+    EXPECT_EQ(filed->getState(), L"READ");
+    // A change of origin walks the time index, which names the inner object only.
+    EXPECT_TRUE(parse({.id = L"n1", .origin = L"SERVER"}));
+    EXPECT_EQ(manager().getNotification(L"n1"), filed);
+    EXPECT_TRUE(manager().clear(true));
+    EXPECT_EQ(kinds.destroyed, 2);
+}
+
+// The update store's replacement of an expired request is what the next lookups find.
+TEST_F(NotificationsManagerTest, ReplacedUpdateRequestIsTheOneFound) {
+    ASSERT_TRUE(parse({.id = L"engine-1",
+                       .subType = kUpdates,
+                       .state = L"EXPIRED",
+                       .payload = updatePayload(L"ctx")}));
+    ASSERT_NE(manager().getNotification(L"ctx"), nullptr);
+    ASSERT_TRUE(parse({.id = L"engine-2",
+                       .subType = L"NEWAPP_AVAILABLE_NOTIFICATIONS",
+                       .payload = updatePayload(L"ctx")}));
+    EXPECT_EQ(kinds.destroyed, 1);
+    NotificationBase* const found = manager().getNotification(L"ctx");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->getSubType(), L"NEWAPP_AVAILABLE_NOTIFICATIONS");
+    EXPECT_EQ(lookUp(L"ctx"), std::make_pair(true, NotificationsManager::kUpdateCategory));
 }
 
 TEST_F(NotificationsManagerTest, HostQueriesWhileTheWorkerParses) {

@@ -138,6 +138,11 @@ void FakeNotificationHost::setOnAppletSend(std::function<void(const AppletSend&)
     onAppletSend_ = std::move(onSend);
 }
 
+void FakeNotificationHost::setOnTraySettingQuestion(std::function<void()> onQuestion) {
+    std::scoped_lock lock(mutex_);
+    onTraySettingQuestion_ = std::move(onQuestion);
+}
+
 std::vector<std::wstring> FakeNotificationHost::engineMessages() const {
     std::scoped_lock lock(mutex_);
     return engineMessages_;
@@ -332,10 +337,19 @@ void FakeNotificationHost::markAnalyticsSentByAction() {
 }
 
 bool FakeNotificationHost::isTrayNotificationEnabled(const std::wstring& type) {
-    std::scoped_lock lock(mutex_);
-    traySettingQuestions_.push_back(type);
-    const auto found = traySettings_.find(type);
-    return found != traySettings_.end() ? found->second : traySettingDefault_;
+    std::function<void()> onQuestion;
+    bool enabled = false;
+    {
+        std::scoped_lock lock(mutex_);
+        traySettingQuestions_.push_back(type);
+        const auto found = traySettings_.find(type);
+        enabled = found != traySettings_.end() ? found->second : traySettingDefault_;
+        onQuestion = onTraySettingQuestion_;
+    }
+    if (onQuestion) {
+        onQuestion();
+    }
+    return enabled;
 }
 
 bool FakeNotificationHost::updateGettingStartedState(const std::wstring& name,

@@ -81,6 +81,9 @@ class FakeNotificationHost final : public NotificationHost {
     // Called after each sendToApplet is recorded, outside the fake's lock, on the caller's thread:
     // a host answering a send by calling back into the module.
     void setOnAppletSend(std::function<void(const AppletSend&)> onSend);
+    // Called after each tray setting question is recorded, outside the fake's lock, on the
+    // caller's thread: a host answering the question by calling back into the module.
+    void setOnTraySettingQuestion(std::function<void()> onQuestion);
 
     // --- Records. ---
     std::vector<std::wstring> engineMessages() const;
@@ -163,6 +166,7 @@ class FakeNotificationHost final : public NotificationHost {
     std::wstring headerText_;
     std::uint32_t headerCount_ = 0;
     std::function<void(const AppletSend&)> onAppletSend_;
+    std::function<void()> onTraySettingQuestion_;
     // ...and the records.
     std::vector<std::wstring> engineMessages_;
     std::vector<AppletSend> appletSends_;

@@ -47,10 +47,13 @@ class StoreTestKind : public NotificationBase {
         if (hasHeader) {
             setState(hasState ? text : L"NEW");
         }
-        if (!parsed || document.field(L"refuse", text)) {
-            return false;
+        const bool result = parsed && !document.field(L"refuse", text) && generateNotificationXML();
+        if (afterParse) {
+            // A copy: the call may delete this object, and nothing of it is touched after.
+            const std::function<void()> hook = afterParse;
+            hook();
         }
-        return generateNotificationXML();
+        return result;
     }
 
     [[nodiscard]] bool generateNotificationXML() override {
@@ -104,6 +107,8 @@ class StoreTestKind : public NotificationBase {
 
     // Set by the test.
     std::function<void()> beforeParse;
+    // Runs as the last step of every parse, which may delete the object.
+    std::function<void()> afterParse;
     bool actionResult = true;
     bool showInTimeline = true;
     bool grouped = false;
