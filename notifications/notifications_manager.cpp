@@ -185,7 +185,7 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
     }
     filedId = *filed;
     // An id filed already keeps its entry; only a new one takes a node.
-    const std::int32_t indexed = categoryIndex.try_emplace(filedId, category).first->second;
+    const std::int32_t indexed = *categoryIndex.tryEmplace(filedId, category).first;
     // An id that categoryIndex gives to the other store is found there, not here.
     if (filingChanges == changesBefore && indexed == category && object != nullptr) {
         lastFiledId = filedId;
@@ -203,16 +203,16 @@ NotificationsManager::Filing NotificationsManager::findFiling(const std::wstring
     if (lastFiled.object != nullptr && lastFiledId == id) {
         return lastFiled;
     }
-    const auto found = categoryIndex.find(id);
-    if (found == categoryIndex.end()) {
+    const std::int32_t* category = categoryIndex.find(id);
+    if (category == nullptr) {
         return {kNoCategory, nullptr};
     }
-    return {found->second, findInStore(found->second, id)};
+    return {*category, findInStore(*category, id)};
 }
 
 std::int32_t NotificationsManager::categoryOf(const std::wstring& id) const {
-    const auto found = categoryIndex.find(id);
-    return found != categoryIndex.end() ? found->second : kTimelineCategory;
+    const std::int32_t* category = categoryIndex.find(id);
+    return category != nullptr ? *category : kTimelineCategory;
 }
 
 NotificationBase* NotificationsManager::findInStore(std::int32_t category,

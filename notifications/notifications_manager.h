@@ -14,13 +14,13 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "notifications/model/notification_base.h"
 #include "notifications/notification_host.h"
 #include "notifications/stores/notification_factory.h"
 #include "notifications/stores/timeline_notification_store.h"
 #include "notifications/stores/update_notification_store.h"
+#include "utilities/containers/flat_string_map.h"
 #include "utilities/threading/events.h"
 #include "utilities/threading/named_lock.h"
 
@@ -171,10 +171,10 @@ class NotificationsManager {
     kelvo::NamedLock lock;
     // Guarded by `lock`: notification id -> the store that holds it. An entry is never
     // overwritten; only clear(true) removes entries.
-    std::unordered_map<std::wstring, std::int32_t> categoryIndex;
+    kelvo::FlatStringMap<std::int32_t> categoryIndex;
     // Guarded by `lock`: the filing of the notification filed last, as findFiling would find it.
     // The worker asks for that notification by id twice right after filing it, and at 100 000
-    // held each lookup in the two tables is several cache misses. Forgotten on every clear and at
+    // held each lookup in the two tables is a cache miss or more. Forgotten on every clear and at
     // the start of every filing (the update store may replace an object then), so that it never
     // names an object that is gone; a host call in between may do either.
     std::wstring lastFiledId;

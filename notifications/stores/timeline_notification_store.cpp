@@ -92,7 +92,7 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
     // Filed only now: the parse and the question made host calls, inside which the host may have
     // cleared the store or filed this very id. A notification filed there stays; this one goes,
     // before any index names it.
-    if (!allById.try_emplace(id, std::move(created)).second) {
+    if (!allById.tryEmplace(id, std::move(created)).second) {
         return false;
     }
     std::string key = timeKey(*timestamp);
@@ -113,8 +113,8 @@ bool TimelineNotificationStore::processIncomingHistoricalTimelineNotificationsDa
 
 NotificationBase* TimelineNotificationStore::find(const std::wstring& id) const {
     // A pinned notification is always in allById too.
-    const auto all = allById.find(id);
-    return all != allById.end() ? all->second.get() : nullptr;
+    const std::unique_ptr<NotificationBase>* object = allById.find(id);
+    return object != nullptr ? object->get() : nullptr;
 }
 
 bool TimelineNotificationStore::isFiledAsPinned(const std::wstring& id) const {
@@ -166,7 +166,7 @@ bool TimelineNotificationStore::takeActionOnOSTrayItem(const std::wstring& actio
 bool TimelineNotificationStore::clear() {
     // The indexes are empty before the first object goes; allById alone owns, so each object is
     // deleted once, pinned or not.
-    std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> owned;
+    kelvo::FlatStringMap<std::unique_ptr<NotificationBase>> owned;
     owned.swap(allById);
     pinnedById.clear();
     pinnedByTime.clear();

@@ -15,6 +15,7 @@
 
 #include "notifications/model/notification_base.h"
 #include "notifications/stores/notification_factory.h"
+#include "utilities/containers/flat_string_map.h"
 
 namespace velmora {
 
@@ -71,8 +72,9 @@ class TimelineNotificationStore {
   private:
     NotificationHost& host_;
     // Every filed notification by id; the one owner of the objects. A new notification takes its
-    // place only once it has parsed.
-    std::unordered_map<std::wstring, std::unique_ptr<NotificationBase>> allById;
+    // place only once it has parsed. Each new notification is looked up here before it is filed,
+    // among up to 100 000 held: hence the flat map.
+    kelvo::FlatStringMap<std::unique_ptr<NotificationBase>> allById;
     // Filed timestamp text -> the object allById owns, one entry per filed notification. Keys
     // order as text, so "999" comes after "1000"; for the engine's 13-digit timestamps that is
     // chronological order. The text is held in UTF-8 (see timeKey): the engine's timestamps then
