@@ -27,8 +27,6 @@ class FlatStringMap {
     FlatStringMap() = default;
     FlatStringMap(const FlatStringMap&) = delete;
     FlatStringMap& operator=(const FlatStringMap&) = delete;
-    FlatStringMap(FlatStringMap&&) noexcept = default;
-    FlatStringMap& operator=(FlatStringMap&&) noexcept = default;
 
     // The value held under `key`, null when none. Valid until clear(): adding keys moves no
     // value.
