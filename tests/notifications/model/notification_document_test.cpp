@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -291,6 +292,119 @@ TEST_F(ReleasedTexts, ALongTextsStorageIsNotKept) {
     EXPECT_EQ(next.text(), printed(0));
     EXPECT_LT(next.text().capacity(), 5000u);
     EXPECT_EQ(longText.text(), printed(3));
+}
+
+// The naming texts of documents read one after another on a thread, each from its element in a
+// batch; the second notification's texts are no longer than the first's, the third's id is long.
+class ReusedNamingTexts : public ::testing::Test {
+  protected:
+    using Field = NotificationDocument::NamingField;
+
+    void SetUp() override {
+        batch = L"<notifications>" +
+                notification(L"first-notification", L"APPS_NOTIFICATIONS",
+                             L"APP_INSTALL_NOTIFICATIONS", L"1798675100001") +
+                notification(L"second-one", L"FONTS", L"LIVE_TYPE_CHANGED", L"1798675100002") +
+                notification(std::wstring(300, L'i'), L"APPS", L"APP", L"1798675100003") +
+                L"</notifications>";
+        ASSERT_TRUE(parser.initWithXMLString(batch));
+        kelvo::forEachSelected(
+            parser, L"/notifications/notification",
+            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
+        ASSERT_EQ(elements.size(), 3u);
+    }
+
+    static std::wstring notification(const std::wstring& id, const std::wstring& type,
+                                     const std::wstring& subType, const std::wstring& timestamp) {
+        return L"<notification><notification-id>" + id + L"</notification-id><type>" + type +
+               L"</type><sub-type>" + subType + L"</sub-type><timestamp>" + timestamp +
+               L"</timestamp></notification>";
+    }
+
+    NotificationDocument document(std::size_t index) {
+        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
+    }
+
+    // Each naming field as a fresh read of the element gives it.
+    std::vector<std::wstring> expected(std::size_t index) const {
+        std::vector<std::wstring> values;
+        for (const wchar_t* name : {L"notification-id", L"type", L"sub-type", L"timestamp"}) {
+            kelvo::XMLParser::ChildText field{name, &values.emplace_back()};
+            EXPECT_TRUE(parser.readChildTexts(elements[index], {&field, 1}));
+        }
+        return values;
+    }
+
+    static std::vector<std::wstring> naming(const NotificationDocument& document) {
+        std::vector<std::wstring> values;
+        for (const Field field : {Field::kId, Field::kType, Field::kSubType, Field::kTimestamp}) {
+            const std::wstring* text = document.namingField(field);
+            values.push_back(text != nullptr ? *text : L"(none)");
+        }
+        return values;
+    }
+
+    std::wstring batch;
+    kelvo::XMLParser parser;
+    std::vector<kelvo::IXMLDOMElementPtr> elements;
+};
+
+// A document done with leaves the room of its naming texts to the next document read on the
+// thread, each text in the room its namesake had: the next one's texts read as its own.
+TEST_F(ReusedNamingTexts, TheNextDocumentReadsIntoTheRoomTheLastOneLeft) {
+    std::vector<const wchar_t*> rooms;
+    {
+        const NotificationDocument first = document(0);
+        ASSERT_EQ(naming(first), expected(0));
+        for (const Field field : {Field::kId, Field::kType, Field::kSubType, Field::kTimestamp}) {
+            rooms.push_back(first.namingField(field)->data());
+        }
+    }
+    const NotificationDocument second = document(1);
+    EXPECT_EQ(naming(second), expected(1));
+    std::vector<const wchar_t*> taken;
+    for (const Field field : {Field::kId, Field::kType, Field::kSubType, Field::kTimestamp}) {
+        taken.push_back(second.namingField(field)->data());
+    }
+    EXPECT_EQ(taken, rooms);
+}
+
+// Documents held at once each read into rooms of their own: reading one changes no other's texts,
+// also when one ends and a document after it takes the room it left.
+TEST_F(ReusedNamingTexts, DocumentsHeldAtOnceKeepTheirOwnTexts) {
+    auto held = std::make_unique<NotificationDocument>(document(0));
+    const NotificationDocument other = document(1);
+    ASSERT_EQ(naming(*held), expected(0));
+    EXPECT_EQ(naming(other), expected(1));
+    const std::wstring* otherId = other.namingField(Field::kId);
+    EXPECT_NE(held->namingField(Field::kId)->data(), otherId->data());
+    held.reset();
+    const NotificationDocument after = document(0);
+    EXPECT_EQ(naming(after), expected(0));
+    EXPECT_EQ(naming(other), expected(1));
+    EXPECT_EQ(other.namingField(Field::kId), otherId);
+}
+
+// The room of a long text is not kept idle: the next document's id takes a block of its own size.
+TEST_F(ReusedNamingTexts, TheRoomOfALongTextIsNotKept) {
+    {
+        const NotificationDocument longId = document(2);
+        ASSERT_EQ(naming(longId), expected(2));
+        ASSERT_GE(longId.namingField(Field::kId)->capacity(), 300u);
+    }
+    const NotificationDocument next = document(1);
+    EXPECT_EQ(naming(next), expected(1));
+    EXPECT_LT(next.namingField(Field::kId)->capacity(), 300u);
+}
+
+// An edit reads the naming texts again, from the edited notification, after giving their room on.
+TEST_F(ReusedNamingTexts, AnEditedDocumentReadsItsNewTexts) {
+    NotificationDocument edited = document(0);
+    ASSERT_EQ(naming(edited), expected(0));
+    ASSERT_TRUE(edited.replaceField(L"notification-id", L"edited-id"));
+    std::vector<std::wstring> now = expected(0);
+    now[0] = L"edited-id";
+    EXPECT_EQ(naming(edited), now);
 }
 
 // The fields that name a notification are read once and kept; whatever mix of fields a reader
