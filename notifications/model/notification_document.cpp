@@ -101,9 +101,10 @@ std::optional<std::size_t> namingFieldOf(const kelvo::XMLParser::ChildText& fiel
 // The storage of the naming texts of documents done with on this thread, for the next documents
 // to read theirs into: the worker holds a whole batch's documents at once, four short texts each,
 // which would otherwise be as many blocks taken and given back again per batch. Bounded in count
-// and in length, so that what stays idle is a few batches' worth at most. Each text taken is its
-// taker's alone, so a document read while others hold theirs (a nested parse) simply reads into
-// new blocks.
+// and in length, so that what stays idle is a few batches' worth at most. A text taken is its
+// taker's alone: documents held at once never share storage. Only documents read where they lie
+// in a batch (the worker's) use it, so no other thread makes one: a thread's object would keep the
+// module loaded until that thread ends.
 class SpareNamingTexts {
   public:
     // Storage for one text: empty, with the room some earlier text had when there is any.
@@ -139,8 +140,10 @@ const NotificationDocument::NamingTexts& NotificationDocument::namingTexts() con
         naming_.read = true;
         // Taken last to first, as released first to last: each text mostly gets the room its
         // namesake had in the document before.
-        for (std::size_t i = kNamingFields; i-- > 0;) {
-            naming_.text[i] = spareNamingTexts.take();
+        if (!own_) {
+            for (std::size_t i = kNamingFields; i-- > 0;) {
+                naming_.text[i] = spareNamingTexts.take();
+            }
         }
         kelvo::XMLParser::ChildText fields[kNamingFields] = {
             {kNamingFieldNames[0], &naming_.text[0]},
@@ -157,7 +160,7 @@ const NotificationDocument::NamingTexts& NotificationDocument::namingTexts() con
 }
 
 void NotificationDocument::releaseNamingTexts() noexcept {
-    if (naming_.read) {
+    if (naming_.read && !own_) {
         for (std::wstring& text : naming_.text) {
             spareNamingTexts.keep(text);
         }

@@ -385,6 +385,27 @@ TEST_F(ReusedNamingTexts, DocumentsHeldAtOnceKeepTheirOwnTexts) {
     EXPECT_EQ(other.namingField(Field::kId), otherId);
 }
 
+// Only documents read where they lie in a batch take and leave room: one loaded from a text of its
+// own reads into blocks of its own, and the room stays for the next batch document.
+TEST_F(ReusedNamingTexts, ADocumentOfItsOwnTextLeavesTheRoomAlone) {
+    const wchar_t* room = nullptr;
+    {
+        const NotificationDocument first = document(0);
+        ASSERT_EQ(naming(first), expected(0));
+        room = first.namingField(Field::kId)->data();
+    }
+    {
+        std::wstring own;
+        ASSERT_TRUE(parser.getXMLStringOfNode(elements[1], own));
+        const NotificationDocument loaded(own);
+        EXPECT_EQ(naming(loaded), expected(1));
+        EXPECT_NE(loaded.namingField(Field::kId)->data(), room);
+    }
+    const NotificationDocument next = document(1);
+    EXPECT_EQ(naming(next), expected(1));
+    EXPECT_EQ(next.namingField(Field::kId)->data(), room);
+}
+
 // The room of a long text is not kept idle: the next document's id takes a block of its own size.
 TEST_F(ReusedNamingTexts, TheRoomOfALongTextIsNotKept) {
     {
