@@ -183,7 +183,7 @@ bool GlobalContext::stopAndReset() {
     return true;
 }
 
-std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
+void GlobalContext::showTrayNotification(TrayNotificationData& data) {
     data.receiverId = processor_.getAppletID();
     data.receiverVersion = processor_.getAppletVersion();
     data.receiverInstanceId = processor_.getAppletInstanceID();
@@ -194,9 +194,7 @@ std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
     thread_local std::wstring requestText;
     requestText = data.toXml(std::move(requestText));
     appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", requestText.c_str());
-    std::wstring reply;
-    trayClient->showTrayNotification(reply, data, requestText);
-    return reply;
+    trayClient->sendTrayNotification(data, requestText);
 }
 
 void GlobalContext::sendToNotificationEngine(const std::wstring& payload) {

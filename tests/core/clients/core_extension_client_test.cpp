@@ -103,5 +103,64 @@ TEST_F(CoreExtensionClientTest, NullHostStillFillsTheReceiverAndRepliesEmpty) {
     EXPECT_TRUE(recorder.sentMessages().empty());
 }
 
+// A tray request whose reply is dropped is the record the one that reads its reply sends, with
+// the receiver filled alike, whether the caller's text goes as it is or is written again; the
+// reply still goes back to the host's release once.
+TEST_F(CoreExtensionClientTest, TrayRequestWithTheReplyDroppedSendsTheSameRecord) {
+    recorder.respond(L"TrayNotificationManager_CoreExt", L"ShowTrayNotification", L"shown");
+    struct Case {
+        const char* name;
+        std::wstring receiverId;
+        // Whether the caller hands in the text it made of the data.
+        bool built;
+    };
+    const Case cases[] = {
+        {"no text given", L"", false},
+        {"a text given, the receiver set", L"Other_BL", true},
+        {"a text given, the receiver filled", L"", true},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        TrayNotificationData read;
+        read.title = L"T";
+        read.receiverId = each.receiverId;
+        read.receiverVersion = L"2.4";
+        read.receiverInstanceId = L"{instance-7}";
+        TrayNotificationData dropped = read;
+        const std::wstring readText = each.built ? read.toXml() : std::wstring();
+        const std::wstring droppedText = each.built ? dropped.toXml() : std::wstring();
+
+        recorder.clearRecords();
+        std::wstring reply;
+        EXPECT_EQ(client.showTrayNotification(reply, read, readText), L"shown");
+        const host::SentMessage withReply = onlySent();
+        recorder.clearRecords();
+        client.sendTrayNotification(dropped, droppedText);
+        const host::SentMessage withoutReply = onlySent();
+
+        EXPECT_EQ(dropped.receiverId, read.receiverId);
+        EXPECT_EQ(withoutReply.targetId, withReply.targetId);
+        EXPECT_EQ(withoutReply.name, withReply.name);
+        EXPECT_EQ(withoutReply.senderId, withReply.senderId);
+        EXPECT_EQ(withoutReply.flags, withReply.flags);
+        EXPECT_EQ(withoutReply.payload, withReply.payload);
+        EXPECT_NE(withoutReply.payload.find(
+                      L"<ActionReceiverClientInfo><id>" +
+                      (each.receiverId.empty() ? std::wstring(L"Velmora_BL") : each.receiverId)),
+                  std::wstring::npos);
+        EXPECT_EQ(recorder.unreleasedReplies(), 0u);
+        EXPECT_EQ(recorder.badReleases(), 0u);
+    }
+}
+
+TEST_F(CoreExtensionClientTest, TrayRequestWithTheReplyDroppedToANullHostFillsTheReceiverOnly) {
+    const CoreExtensionClient detached(nullptr, appletIdentity());
+    TrayNotificationData data;
+    detached.sendTrayNotification(data, L"");
+    EXPECT_EQ(data.receiverId, L"Velmora_BL");
+    EXPECT_EQ(data.receiverInstanceId, L"{instance-7}");
+    EXPECT_TRUE(recorder.sentMessages().empty());
+}
+
 }  // namespace
 }  // namespace velmora
