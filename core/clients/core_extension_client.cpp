@@ -1,7 +1,5 @@
 #include "core/clients/core_extension_client.h"
 
-#include <utility>
-
 namespace velmora {
 namespace {
 
@@ -45,40 +43,21 @@ bool CoreExtensionClient::sendCommandCenterMessage(const std::wstring& name,
     return true;
 }
 
-template <typename Reader>
-void CoreExtensionClient::sendTray(TrayNotificationData& data, const std::wstring& builtXml,
-                                   Reader& reader) const {
-    bool filled = fillWhenEmpty(data.receiverId, identity_.senderId);
-    filled = fillWhenEmpty(data.receiverVersion, identity_.senderVersion) || filled;
-    filled = fillWhenEmpty(data.receiverInstanceId, identity_.senderInstanceId) || filled;
-    if (hostInterface_ == nullptr) {
-        return;
-    }
-    // The caller's text goes into the record as it is, without a copy in between.
-    const bool rewrite = filled || builtXml.empty();
-    const std::wstring rewritten = rewrite ? data.toXml() : std::wstring();
-    static_cast<void>(hostInterface_->sendRecord(
-        identity_.requestView(RequestAddress{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0"},
-                              L"ShowTrayNotification", rewrite ? rewritten : builtXml, 1),
-        reader));
-}
-
 std::wstring& CoreExtensionClient::showTrayNotification(std::wstring& reply,
                                                         TrayNotificationData& data,
                                                         const std::wstring& builtXml) const {
-    // Set only once the send is over: `reply` may be a text the record points at.
-    std::wstring answer;
-    auto keep = [&answer](const wchar_t* text) { answer.assign(text); };
-    sendTray(data, builtXml, keep);
-    reply = std::move(answer);
+    bool filled = fillWhenEmpty(data.receiverId, identity_.senderId);
+    filled = fillWhenEmpty(data.receiverVersion, identity_.senderVersion) || filled;
+    filled = fillWhenEmpty(data.receiverInstanceId, identity_.senderInstanceId) || filled;
+    // The caller's text goes into the record as it is, without a copy in between.
+    const bool rewrite = filled || builtXml.empty();
+    const std::wstring rewritten = rewrite ? data.toXml() : std::wstring();
+    sendClientRequest(
+        hostInterface_,
+        identity_.requestView(RequestAddress{L"Applet", L"TrayNotificationManager_CoreExt", L"1.0"},
+                              L"ShowTrayNotification", rewrite ? rewritten : builtXml, 1),
+        reply);
     return reply;
-}
-
-void CoreExtensionClient::sendTrayNotification(TrayNotificationData& data,
-                                               const std::wstring& builtXml) const {
-    // The host's release still runs.
-    auto ignore = [](const wchar_t* /*reply*/) {};
-    sendTray(data, builtXml, ignore);
 }
 
 }  // namespace velmora

@@ -31,16 +31,9 @@ class CoreExtensionClient {
     std::wstring& showTrayNotification(std::wstring& reply, TrayNotificationData& data,
                                        const std::wstring& builtXml = {}) const;
 
-    // showTrayNotification for a caller that drops the reply: it is not copied either.
-    void sendTrayNotification(TrayNotificationData& data, const std::wstring& builtXml) const;
-
     const ClientIdentity& identity() const { return identity_; }
 
   private:
-    // Sends the request showTrayNotification describes and hands the reply, if any, to `reader`.
-    template <typename Reader>
-    void sendTray(TrayNotificationData& data, const std::wstring& builtXml, Reader& reader) const;
-
     const KeptHostTable* hostInterface_;
     ClientIdentity identity_;
 };

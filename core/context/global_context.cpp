@@ -183,7 +183,7 @@ bool GlobalContext::stopAndReset() {
     return true;
 }
 
-void GlobalContext::showTrayNotification(TrayNotificationData& data) {
+std::wstring GlobalContext::showTrayNotification(TrayNotificationData& data) {
     data.receiverId = processor_.getAppletID();
     data.receiverVersion = processor_.getAppletVersion();
     data.receiverInstanceId = processor_.getAppletInstanceID();
@@ -194,7 +194,9 @@ void GlobalContext::showTrayNotification(TrayNotificationData& data) {
     thread_local std::wstring requestText;
     requestText = data.toXml(std::move(requestText));
     appletLog(LogLevel::Trace, L"GlobalContext::showTrayNotification : %s", requestText.c_str());
-    trayClient->sendTrayNotification(data, requestText);
+    std::wstring reply;
+    trayClient->showTrayNotification(reply, data, requestText);
+    return reply;
 }
 
 void GlobalContext::sendToNotificationEngine(const std::wstring& payload) {

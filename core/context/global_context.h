@@ -70,9 +70,8 @@ class GlobalContext final {
     // Starts the worker (WorkerThread::start): true when one runs or its start is held.
     [[nodiscard]] bool startWorkerThread() { return worker.start(); }
 
-    // Sends one OS tray notification with the applet as the click's receiver; its reply is not
-    // read.
-    void showTrayNotification(TrayNotificationData& data);
+    // Sends one OS tray notification with the applet as the click's receiver; returns the reply.
+    std::wstring showTrayNotification(TrayNotificationData& data);
 
     // Sends one "tqdx.notifications" message to the host's notification engine.
     void sendToNotificationEngine(const std::wstring& payload);
