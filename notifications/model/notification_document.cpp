@@ -122,6 +122,7 @@ class SpareNamingTexts {
     }
 
   private:
+    // The four texts each of sixteen documents.
     static constexpr std::size_t kMaxTexts = 64;
     static constexpr std::size_t kMaxChars = 256;
     // What a string holds without a block of its own.
