@@ -38,7 +38,6 @@ NotificationDocument::NotificationDocument(kelvo::XMLParser& parser,
 }
 
 NotificationDocument::NotificationDocument(NotificationDocument&&) noexcept = default;
-// A move leaves this document's old naming texts in `other`, whose end gives their storage on.
 NotificationDocument& NotificationDocument::operator=(NotificationDocument&&) noexcept = default;
 
 NotificationDocument::~NotificationDocument() {
