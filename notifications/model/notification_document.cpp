@@ -125,7 +125,7 @@ class SpareNamingTexts {
     static constexpr std::size_t kMaxTexts = 64;
     static constexpr std::size_t kMaxChars = 256;
     // What a string holds without a block of its own.
-    static constexpr std::size_t kInlineChars = std::wstring().capacity();
+    static inline const std::size_t kInlineChars = std::wstring().capacity();
     std::array<std::wstring, kMaxTexts> texts_;
     std::size_t count_ = 0;
 };
