@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utilities/xml/xml_parser.h"
@@ -188,10 +189,30 @@ TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
 
 // A batch of notifications and the documents that read them where they lie, with the batch's
 // text as their source.
-class ReleasedTexts : public ::testing::Test {
+class BatchDocuments : public ::testing::Test {
+  protected:
+    void loadBatch(std::wstring text, std::size_t notifications) {
+        batch = std::move(text);
+        ASSERT_TRUE(parser.initWithXMLString(batch));
+        kelvo::forEachSelected(
+            parser, L"/notifications/notification",
+            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
+        ASSERT_EQ(elements.size(), notifications);
+    }
+
+    NotificationDocument document(std::size_t index) {
+        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
+    }
+
+    std::wstring batch;
+    kelvo::XMLParser parser;
+    std::vector<kelvo::IXMLDOMElementPtr> elements;
+};
+
+class ReleasedTexts : public BatchDocuments {
   protected:
     void SetUp() override {
-        batch =
+        loadBatch(
             L"<notifications>"
             L"<notification><notification-id>n-1</notification-id><type>T</type>"
             L"<payload>&lt;product&gt;a &amp; b&lt;/product&gt;</payload></notification>"
@@ -199,18 +220,10 @@ class ReleasedTexts : public ::testing::Test {
             L"<notification><notification-id>n-3</notification-id><type>U</type>"
             L"</notification>"
             L"<notification><notification-id>n-4</notification-id><payload>" +
-            std::wstring(5000, L'x') +
-            L"</payload></notification>"
-            L"</notifications>";
-        ASSERT_TRUE(parser.initWithXMLString(batch));
-        kelvo::forEachSelected(
-            parser, L"/notifications/notification",
-            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
-        ASSERT_EQ(elements.size(), 4u);
-    }
-
-    NotificationDocument document(std::size_t index) {
-        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
+                std::wstring(5000, L'x') +
+                L"</payload></notification>"
+                L"</notifications>",
+            4);
     }
 
     std::wstring printed(std::size_t index) const {
@@ -218,10 +231,6 @@ class ReleasedTexts : public ::testing::Test {
         EXPECT_TRUE(parser.getXMLStringOfNode(elements[index], xml));
         return xml;
     }
-
-    std::wstring batch;
-    kelvo::XMLParser parser;
-    std::vector<kelvo::IXMLDOMElementPtr> elements;
 };
 
 // Whatever way a text was made (taken from the batch, printed, printed after an edit, given to
@@ -296,22 +305,19 @@ TEST_F(ReleasedTexts, ALongTextsStorageIsNotKept) {
 
 // The naming texts of documents read one after another on a thread, each from its element in a
 // batch; the second notification's texts are no longer than the first's, the third's id is long.
-class ReusedNamingTexts : public ::testing::Test {
+class ReusedNamingTexts : public BatchDocuments {
   protected:
     using Field = NotificationDocument::NamingField;
 
     void SetUp() override {
-        batch = L"<notifications>" +
+        loadBatch(
+            L"<notifications>" +
                 notification(L"first-notification", L"APPS_NOTIFICATIONS",
                              L"APP_INSTALL_NOTIFICATIONS", L"1798675100001") +
                 notification(L"second-one", L"FONTS", L"LIVE_TYPE_CHANGED", L"1798675100002") +
                 notification(std::wstring(300, L'i'), L"APPS", L"APP", L"1798675100003") +
-                L"</notifications>";
-        ASSERT_TRUE(parser.initWithXMLString(batch));
-        kelvo::forEachSelected(
-            parser, L"/notifications/notification",
-            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
-        ASSERT_EQ(elements.size(), 3u);
+                L"</notifications>",
+            3);
     }
 
     static std::wstring notification(const std::wstring& id, const std::wstring& type,
@@ -319,10 +325,6 @@ class ReusedNamingTexts : public ::testing::Test {
         return L"<notification><notification-id>" + id + L"</notification-id><type>" + type +
                L"</type><sub-type>" + subType + L"</sub-type><timestamp>" + timestamp +
                L"</timestamp></notification>";
-    }
-
-    NotificationDocument document(std::size_t index) {
-        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
     }
 
     // Each naming field as a fresh read of the element gives it.
@@ -343,10 +345,6 @@ class ReusedNamingTexts : public ::testing::Test {
         }
         return values;
     }
-
-    std::wstring batch;
-    kelvo::XMLParser parser;
-    std::vector<kelvo::IXMLDOMElementPtr> elements;
 };
 
 // A document done with leaves the room of its naming texts to the next document read on the
