@@ -14,6 +14,7 @@
 
 #include "core/boundary/module_call.h"
 #include "core/logging/applet_log.h"
+#include "core/worker/batch_vector.h"
 #include "core/worker/worker_gate.h"
 #include "notifications/model/notification_base.h"
 #include "notifications/model/notification_document.h"
@@ -348,8 +349,10 @@ bool WorkerThread::processLoadedBatch(XMLParser& document, const std::wstring& t
         const std::wstring* timestamp;
         std::size_t position;
     };
-    std::vector<NotificationDocument> notifications;
-    std::vector<Place> order;
+    BatchVector<NotificationDocument> documents;
+    BatchVector<Place> places;
+    std::vector<NotificationDocument>& notifications = documents.items;
+    std::vector<Place>& order = places.items;
     notifications.reserve(static_cast<std::size_t>(count));
     order.reserve(static_cast<std::size_t>(count));
     for (std::int32_t i = 0; i < count; ++i) {

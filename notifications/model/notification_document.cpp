@@ -39,7 +39,10 @@ NotificationDocument::NotificationDocument(kelvo::XMLParser& parser,
 
 NotificationDocument::NotificationDocument(NotificationDocument&&) noexcept = default;
 NotificationDocument& NotificationDocument::operator=(NotificationDocument&&) noexcept = default;
-NotificationDocument::~NotificationDocument() = default;
+
+NotificationDocument::~NotificationDocument() {
+    releaseNamingTexts();
+}
 
 void NotificationDocument::load(const std::wstring& text) {
     own_ = std::make_unique<kelvo::XMLParser>();
@@ -94,12 +97,54 @@ std::optional<std::size_t> namingFieldOf(const kelvo::XMLParser::ChildText& fiel
     return std::nullopt;
 }
 
+// The storage of the naming texts of documents done with on this thread, for the next documents
+// to read theirs into: the worker holds a whole batch's documents at once, four short texts each,
+// which would otherwise be as many blocks taken and given back again per batch. Bounded in count
+// and in length, so that what stays idle is a few batches' worth at most. A text taken is its
+// taker's alone: documents held at once never share storage. Only documents read where they lie
+// in a batch (the worker's) use it, so no other thread makes one: a thread's object would keep the
+// module loaded until that thread ends.
+class SpareNamingTexts {
+  public:
+    // Storage for one text: empty, with the room some earlier text had when there is any.
+    std::wstring take() noexcept {
+        return count_ == 0 ? std::wstring() : std::move(texts_[--count_]);
+    }
+
+    // Keeps the storage of `text` when it holds a block of its own that is not too large.
+    void keep(std::wstring& text) noexcept {
+        if (count_ == kMaxTexts || text.capacity() <= kInlineChars || text.capacity() > kMaxChars) {
+            return;
+        }
+        text.clear();
+        texts_[count_++] = std::move(text);
+    }
+
+  private:
+    // The four texts each of sixteen documents.
+    static constexpr std::size_t kMaxTexts = 64;
+    static constexpr std::size_t kMaxChars = 256;
+    // What a string holds without a block of its own.
+    static inline const std::size_t kInlineChars = std::wstring().capacity();
+    std::array<std::wstring, kMaxTexts> texts_;
+    std::size_t count_ = 0;
+};
+
+thread_local SpareNamingTexts spareNamingTexts;
+
 }  // namespace
 
 const NotificationDocument::NamingTexts& NotificationDocument::namingTexts() const {
     static_assert(std::size(kNamingFieldNames) == kNamingFields);
     if (!naming_.read) {
         naming_.read = true;
+        // Taken last to first, as released first to last: each text mostly gets the room its
+        // namesake had in the document before.
+        if (!own_) {
+            for (std::size_t i = kNamingFields; i-- > 0;) {
+                naming_.text[i] = spareNamingTexts.take();
+            }
+        }
         kelvo::XMLParser::ChildText fields[kNamingFields] = {
             {kNamingFieldNames[0], &naming_.text[0]},
             {kNamingFieldNames[1], &naming_.text[1]},
@@ -112,6 +157,15 @@ const NotificationDocument::NamingTexts& NotificationDocument::namingTexts() con
         }
     }
     return naming_;
+}
+
+void NotificationDocument::releaseNamingTexts() noexcept {
+    if (naming_.read && !own_) {
+        for (std::wstring& text : naming_.text) {
+            spareNamingTexts.keep(text);
+        }
+    }
+    naming_ = NamingTexts();
 }
 
 const std::wstring* NotificationDocument::namingField(NamingField which) const {
@@ -217,7 +271,7 @@ bool NotificationDocument::replaceField(const wchar_t* name, const std::wstring&
         return false;
     }
     text_.reset();
-    naming_ = NamingTexts();
+    releaseNamingTexts();
     if (!parser_->readsAsItsXml(root_)) {
         // Read from here on as a load of the edited text reads.
         const std::wstring xml = text();

@@ -107,6 +107,9 @@ class NotificationDocument {
         std::wstring text[kNamingFields];
     };
     const NamingTexts& namingTexts() const;
+    // Gives the naming texts' storage to the next document on this thread that reads its own where
+    // it lies in a batch, and forgets them.
+    void releaseNamingTexts() noexcept;
     mutable NamingTexts naming_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "utilities/xml/xml_parser.h"
@@ -187,10 +189,30 @@ TEST(NotificationDocument, ATextIsLoadedOnItsOwnAndKeptAsGiven) {
 
 // A batch of notifications and the documents that read them where they lie, with the batch's
 // text as their source.
-class ReleasedTexts : public ::testing::Test {
+class BatchDocuments : public ::testing::Test {
+  protected:
+    void loadBatch(std::wstring text, std::size_t notifications) {
+        batch = std::move(text);
+        ASSERT_TRUE(parser.initWithXMLString(batch));
+        kelvo::forEachSelected(
+            parser, L"/notifications/notification",
+            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
+        ASSERT_EQ(elements.size(), notifications);
+    }
+
+    NotificationDocument document(std::size_t index) {
+        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
+    }
+
+    std::wstring batch;
+    kelvo::XMLParser parser;
+    std::vector<kelvo::IXMLDOMElementPtr> elements;
+};
+
+class ReleasedTexts : public BatchDocuments {
   protected:
     void SetUp() override {
-        batch =
+        loadBatch(
             L"<notifications>"
             L"<notification><notification-id>n-1</notification-id><type>T</type>"
             L"<payload>&lt;product&gt;a &amp; b&lt;/product&gt;</payload></notification>"
@@ -198,18 +220,10 @@ class ReleasedTexts : public ::testing::Test {
             L"<notification><notification-id>n-3</notification-id><type>U</type>"
             L"</notification>"
             L"<notification><notification-id>n-4</notification-id><payload>" +
-            std::wstring(5000, L'x') +
-            L"</payload></notification>"
-            L"</notifications>";
-        ASSERT_TRUE(parser.initWithXMLString(batch));
-        kelvo::forEachSelected(
-            parser, L"/notifications/notification",
-            [&](const kelvo::IXMLDOMElementPtr& element) { elements.push_back(element); });
-        ASSERT_EQ(elements.size(), 4u);
-    }
-
-    NotificationDocument document(std::size_t index) {
-        return {parser, elements[index], NotificationDocument::Exactness::kToCheck, batch};
+                std::wstring(5000, L'x') +
+                L"</payload></notification>"
+                L"</notifications>",
+            4);
     }
 
     std::wstring printed(std::size_t index) const {
@@ -217,10 +231,6 @@ class ReleasedTexts : public ::testing::Test {
         EXPECT_TRUE(parser.getXMLStringOfNode(elements[index], xml));
         return xml;
     }
-
-    std::wstring batch;
-    kelvo::XMLParser parser;
-    std::vector<kelvo::IXMLDOMElementPtr> elements;
 };
 
 // Whatever way a text was made (taken from the batch, printed, printed after an edit, given to
@@ -291,6 +301,129 @@ TEST_F(ReleasedTexts, ALongTextsStorageIsNotKept) {
     EXPECT_EQ(next.text(), printed(0));
     EXPECT_LT(next.text().capacity(), 5000u);
     EXPECT_EQ(longText.text(), printed(3));
+}
+
+// The naming texts of documents read one after another on a thread, each from its element in a
+// batch; the second notification's texts are no longer than the first's, the third's id is long.
+class ReusedNamingTexts : public BatchDocuments {
+  protected:
+    using Field = NotificationDocument::NamingField;
+
+    void SetUp() override {
+        loadBatch(
+            L"<notifications>" +
+                notification(L"first-notification", L"APPS_NOTIFICATIONS",
+                             L"APP_INSTALL_NOTIFICATIONS", L"1798675100001") +
+                notification(L"second-one", L"FONTS", L"LIVE_TYPE_CHANGED", L"1798675100002") +
+                notification(std::wstring(300, L'i'), L"APPS", L"APP", L"1798675100003") +
+                L"</notifications>",
+            3);
+    }
+
+    static std::wstring notification(const std::wstring& id, const std::wstring& type,
+                                     const std::wstring& subType, const std::wstring& timestamp) {
+        return L"<notification><notification-id>" + id + L"</notification-id><type>" + type +
+               L"</type><sub-type>" + subType + L"</sub-type><timestamp>" + timestamp +
+               L"</timestamp></notification>";
+    }
+
+    // Each naming field as a fresh read of the element gives it.
+    std::vector<std::wstring> expected(std::size_t index) const {
+        std::vector<std::wstring> values;
+        for (const wchar_t* name : {L"notification-id", L"type", L"sub-type", L"timestamp"}) {
+            kelvo::XMLParser::ChildText field{name, &values.emplace_back()};
+            EXPECT_TRUE(parser.readChildTexts(elements[index], {&field, 1}));
+        }
+        return values;
+    }
+
+    static std::vector<std::wstring> naming(const NotificationDocument& document) {
+        std::vector<std::wstring> values;
+        for (const Field field : {Field::kId, Field::kType, Field::kSubType, Field::kTimestamp}) {
+            const std::wstring* text = document.namingField(field);
+            values.push_back(text != nullptr ? *text : L"(none)");
+        }
+        return values;
+    }
+};
+
+// A document done with leaves the room of its naming texts to the next document read on the
+// thread, each text in the room its namesake had: the next one's texts read as its own.
+TEST_F(ReusedNamingTexts, TheNextDocumentReadsIntoTheRoomTheLastOneLeft) {
+    std::vector<const wchar_t*> rooms;
+    {
+        const NotificationDocument first = document(0);
+        ASSERT_EQ(naming(first), expected(0));
+        for (const Field field : {Field::kId, Field::kType, Field::kSubType, Field::kTimestamp}) {
+            rooms.push_back(first.namingField(field)->data());
+        }
+    }
+    const NotificationDocument second = document(1);
+    EXPECT_EQ(naming(second), expected(1));
+    std::vector<const wchar_t*> taken;
+    for (const Field field : {Field::kId, Field::kType, Field::kSubType, Field::kTimestamp}) {
+        taken.push_back(second.namingField(field)->data());
+    }
+    EXPECT_EQ(taken, rooms);
+}
+
+// Documents held at once each read into rooms of their own: reading one changes no other's texts,
+// also when one ends and a document after it takes the room it left.
+TEST_F(ReusedNamingTexts, DocumentsHeldAtOnceKeepTheirOwnTexts) {
+    auto held = std::make_unique<NotificationDocument>(document(0));
+    const NotificationDocument other = document(1);
+    ASSERT_EQ(naming(*held), expected(0));
+    EXPECT_EQ(naming(other), expected(1));
+    const std::wstring* otherId = other.namingField(Field::kId);
+    EXPECT_NE(held->namingField(Field::kId)->data(), otherId->data());
+    held.reset();
+    const NotificationDocument after = document(0);
+    EXPECT_EQ(naming(after), expected(0));
+    EXPECT_EQ(naming(other), expected(1));
+    EXPECT_EQ(other.namingField(Field::kId), otherId);
+}
+
+// Only documents read where they lie in a batch take and leave room: one loaded from a text of its
+// own reads into blocks of its own, and the room stays for the next batch document.
+TEST_F(ReusedNamingTexts, ADocumentOfItsOwnTextLeavesTheRoomAlone) {
+    const wchar_t* room = nullptr;
+    {
+        const NotificationDocument first = document(0);
+        ASSERT_EQ(naming(first), expected(0));
+        room = first.namingField(Field::kId)->data();
+    }
+    {
+        std::wstring own;
+        ASSERT_TRUE(parser.getXMLStringOfNode(elements[1], own));
+        const NotificationDocument loaded(own);
+        EXPECT_EQ(naming(loaded), expected(1));
+        EXPECT_NE(loaded.namingField(Field::kId)->data(), room);
+    }
+    const NotificationDocument next = document(1);
+    EXPECT_EQ(naming(next), expected(1));
+    EXPECT_EQ(next.namingField(Field::kId)->data(), room);
+}
+
+// The room of a long text is not kept idle: the next document's id takes a block of its own size.
+TEST_F(ReusedNamingTexts, TheRoomOfALongTextIsNotKept) {
+    {
+        const NotificationDocument longId = document(2);
+        ASSERT_EQ(naming(longId), expected(2));
+        ASSERT_GE(longId.namingField(Field::kId)->capacity(), 300u);
+    }
+    const NotificationDocument next = document(1);
+    EXPECT_EQ(naming(next), expected(1));
+    EXPECT_LT(next.namingField(Field::kId)->capacity(), 300u);
+}
+
+// An edit reads the naming texts again, from the edited notification, after giving their room on.
+TEST_F(ReusedNamingTexts, AnEditedDocumentReadsItsNewTexts) {
+    NotificationDocument edited = document(0);
+    ASSERT_EQ(naming(edited), expected(0));
+    ASSERT_TRUE(edited.replaceField(L"notification-id", L"edited-id"));
+    std::vector<std::wstring> now = expected(0);
+    now[0] = L"edited-id";
+    EXPECT_EQ(naming(edited), now);
 }
 
 // The fields that name a notification are read once and kept; whatever mix of fields a reader
