@@ -184,7 +184,7 @@ bool NotificationsManager::parseNotification(NotificationDocument& document,
         return false;
     }
     filedId = *filed;
-    // An id filed already keeps its entry; only a new one takes a node.
+    // An id filed already keeps its entry; only a new one is added.
     const std::int32_t indexed = *categoryIndex.tryEmplace(filedId, category).first;
     // An id that categoryIndex gives to the other store is found there, not here.
     if (filingChanges == changesBefore && indexed == category && object != nullptr) {
