@@ -97,14 +97,14 @@ std::optional<std::size_t> namingFieldOf(const kelvo::XMLParser::ChildText& fiel
     return std::nullopt;
 }
 
-// The storage of the naming texts of documents done with on this thread, for the next documents
-// to read theirs into: the worker holds a whole batch's documents at once, four short texts each,
-// which would otherwise be as many blocks taken and given back again per batch. Bounded in count
-// and in length, so that what stays idle is a few batches' worth at most. A text taken is its
-// taker's alone: documents held at once never share storage. Only documents read where they lie
-// in a batch (the worker's) use it, so no other thread makes one: a thread's object would keep the
+// The storage of texts that documents on this thread are done with, for the next documents to
+// take: up to `kMaxTexts` blocks of a string's own, none longer than `kMaxChars`, so that what
+// stays idle is bounded. A text taken is its taker's alone: documents held at once never share
+// storage, and one that finds none left takes a new block. Only documents read where they lie in
+// a batch (the worker's) use it, so no other thread makes one: a thread's object would keep the
 // module loaded until that thread ends.
-class SpareNamingTexts {
+template <std::size_t kMaxTexts, std::size_t kMaxChars>
+class SpareTexts {
   public:
     // Storage for one text: empty, with the room some earlier text had when there is any.
     std::wstring take() noexcept {
@@ -121,16 +121,21 @@ class SpareNamingTexts {
     }
 
   private:
-    // The four texts each of sixteen documents.
-    static constexpr std::size_t kMaxTexts = 64;
-    static constexpr std::size_t kMaxChars = 256;
     // What a string holds without a block of its own.
     static inline const std::size_t kInlineChars = std::wstring().capacity();
     std::array<std::wstring, kMaxTexts> texts_;
     std::size_t count_ = 0;
 };
 
-thread_local SpareNamingTexts spareNamingTexts;
+// The naming texts: the worker holds a whole batch's documents at once, four short texts each,
+// which would otherwise be as many blocks taken and given back again per batch. Room for the four
+// of sixteen documents.
+thread_local SpareTexts<64, 256> spareNamingTexts;
+
+// The notification's own text: the worker takes each notification's text in turn, and a text of a
+// few KB is a request that makes the allocator tidy its free lists and search its large bins each
+// time.
+thread_local SpareTexts<1, 4096> spareText;
 
 }  // namespace
 
@@ -204,37 +209,12 @@ void NotificationDocument::readFields(std::span<kelvo::XMLParser::ChildText> fie
     }
 }
 
-namespace {
-
-// The storage of the last text a document on this thread released, for the next one to take: the
-// worker takes each notification's text in turn, and a text of a few KB is a request that makes
-// the allocator tidy its free lists and search its large bins each time. Whoever takes the
-// storage owns it alone, so a document made while another holds its text (a nested parse on this
-// thread) simply takes a new block.
-thread_local std::wstring spareText;
-
-// Storage above this is freed rather than kept idle for a text that may never need it.
-constexpr std::size_t kMaxSpareTextChars = 4096;
-
-std::wstring takeSpareText() noexcept {
-    return std::exchange(spareText, std::wstring());
-}
-
-void keepSpareText(std::wstring&& text) noexcept {
-    if (text.capacity() <= kMaxSpareTextChars && text.capacity() > spareText.capacity()) {
-        text.clear();
-        spareText = std::move(text);
-    }
-}
-
-}  // namespace
-
 const std::wstring& NotificationDocument::text() const {
     if (!text_ && !source_.empty()) {
         // Printing the element costs far more than proving that its source needs no print.
         const std::optional<std::size_t> start = parser_->sourceIndexOfElement(root_);
         if (const auto own = start ? kelvo::canonicalElementText(source_, *start) : std::nullopt) {
-            text_.emplace(takeSpareText());
+            text_.emplace(spareText.take());
             text_->assign(*own);
         }
     }
@@ -250,7 +230,7 @@ void NotificationDocument::releaseText() noexcept {
     if (own_ || !text_) {
         return;
     }
-    keepSpareText(std::move(*text_));
+    spareText.keep(*text_);
     text_.reset();
 }
 
